@@ -1,0 +1,31 @@
+// The headless front end: keys from a script, no window, no sleeping through busy waits, and
+// snapshots when recording. When the keys run out at a key wait the run stops (status 3).
+#pragma once
+
+#include <deque>
+#include <vector>
+
+#include "host/key_script.h"
+#include "host/recorder.h"
+#include "platform/front_end.h"
+
+namespace host {
+
+inline constexpr int kExitKeysRanOut = 3;
+
+class HeadlessFrontEnd : public pc::FrontEnd {
+ public:
+  HeadlessFrontEnd(std::vector<ScriptedKey> keys, Recorder* recorder);
+
+  void TakeInput(const pc::Machine& machine, pc::Moment moment, std::chrono::microseconds max_wait,
+                 std::vector<std::uint16_t>& keys) override;
+  void Ended(const pc::Machine& machine, std::uint8_t return_code) override;
+  void Notice(std::string_view text) override;
+
+ private:
+  std::vector<ScriptedKey> timed_;  // pressed at their moment, in list order
+  std::deque<ScriptedKey> untimed_;  // one each time the launcher polls an empty buffer
+  Recorder* recorder_;
+};
+
+}  // namespace host

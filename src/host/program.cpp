@@ -1,0 +1,66 @@
+#include "host/program.h"
+
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <optional>
+
+#include "host/front_ends.h"
+#include "host/recorder.h"
+#include "launcher/launcher.h"
+#include "platform/machine.h"
+
+namespace host {
+
+int RunProgram(const Options& options) {
+  std::ofstream trace_out;
+  if (options.trace_file) {
+    trace_out.open(*options.trace_file);
+    if (!trace_out) {
+      std::cerr << "launcher: " << options.trace_file->string() << ": cannot write the trace\n";
+      return 1;
+    }
+  }
+
+  std::optional<ConsoleFont> font;
+  std::unique_ptr<Recorder> recorder;
+  try {
+    if (options.record_directory) {
+      font = ConsoleFont::Load(options.font.value_or(ConsoleFont::DefaultPath()));
+      recorder = std::make_unique<Recorder>(*options.record_directory, *font);
+    }
+  } catch (const std::exception& e) {
+    std::cerr << "launcher: " << e.what() << "\n";
+    return 1;
+  }
+
+  std::unique_ptr<pc::FrontEnd> front_end;
+  try {
+    front_end = MakeFrontEnd(options, recorder.get());
+  } catch (const std::exception& e) {
+    std::cerr << "launcher: " << e.what() << "\n";
+    return 1;
+  }
+
+  pc::MachineOptions machine_options;
+  machine_options.turn = std::chrono::microseconds(options.turn_us);
+  auto machine = std::make_unique<pc::Machine>(*front_end, machine_options);
+  if (trace_out.is_open()) machine->trace().Attach(&trace_out);
+  auto launcher = std::make_unique<launcher::Launcher>(*machine);
+
+  try {
+    machine->Boot();
+    launcher::Run(*launcher);
+  } catch (const pc::Terminated& end) {
+    return end.return_code;
+  } catch (const pc::HostStop& stop) {
+    std::cerr << "launcher: " << stop.what() << "\n";
+    return stop.exit_status();
+  } catch (const std::exception& e) {
+    std::cerr << "launcher: " << e.what() << "\n";
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace host

@@ -1,0 +1,83 @@
+#include "launcher/launcher.h"
+
+#include "textscreen/screen_records.h"
+
+namespace launcher {
+
+using textscreen::TextLayer;
+
+namespace {
+
+constexpr std::uint8_t kTextMode = 0x03;
+constexpr std::uint8_t kKeyEsc = 0x1B;
+// The launcher hands DOS no return code of its own choosing; it ends with 0.
+constexpr std::uint8_t kLauncherReturnCode = 0;
+
+}  // namespace
+
+void Run(Launcher& launcher) {
+  Start(launcher);
+  if (MenuLoop(launcher)) ShowPicturesAndRunGame(launcher);
+  ExitLauncher(launcher);
+}
+
+void Start(Launcher& launcher) {
+  pc::Machine& pc = launcher.pc;
+  launcher.state.program_segment_prefix_segment = pc.program_segment_prefix_segment();
+  pc.SetVideoMode(kTextMode);
+  textscreen::FillTextLayer(pc, TextLayer::Attributes, 0);
+  textscreen::WriteScreenRecord(pc, textscreen::TitleAttributeRecord, TextLayer::Attributes);
+  textscreen::WriteScreenRecord(pc, textscreen::TitleTextRecord, TextLayer::Characters);
+  // The keyboard buffer is not emptied: keys typed while the launcher loaded reach the menu.
+}
+
+bool MenuLoop(Launcher& launcher) {
+  for (;;) {
+    const std::uint8_t k = PollKey(launcher.pc);
+    if (k == kKeyEsc) return false;
+    if (k == 'a' || k == 'A') {
+      launcher.state.graphics_mode = GraphicsMode::Cga;
+      return true;
+    }
+    if (k == 'b' || k == 'B') {
+      launcher.state.graphics_mode = GraphicsMode::Mcga;
+      return true;
+    }
+  }
+}
+
+void ShowPicturesAndRunGame(Launcher& /*launcher*/) {
+  // The picture show and the game hand-off follow the menu's choice here.
+}
+
+std::uint8_t PollKey(pc::Machine& pc) {
+  const auto character = pc.DirectConsoleInput();
+  if (!character) return 0;
+  if (*character != 0) return *character;
+  // The first byte of an extended key: the second request delivers its scan code.
+  return pc.DirectConsoleInput().value_or(0);
+}
+
+void FlushTypeAhead(pc::Machine& pc) {
+  pc.DisableInterrupts();
+  const std::uint8_t head_low = pc.Peek(pc::kBiosDataSegment, pc::kKeyboardHeadOffset);
+  pc.Poke(pc::kBiosDataSegment, pc::kKeyboardTailOffset, head_low);
+  pc.EnableInterrupts();
+}
+
+void WaitKey(pc::Machine& pc) {
+  while (PollKey(pc) == 0) {
+  }
+}
+
+void ExitLauncher(Launcher& launcher) {
+  pc::Machine& pc = launcher.pc;
+  pc.SetVideoMode(kTextMode);
+  FlushTypeAhead(pc);
+  // No fill first: every cell outside the notice keeps attribute 07h from the mode set.
+  textscreen::WriteScreenRecord(pc, textscreen::ExitAttributeRecord, TextLayer::Attributes);
+  textscreen::WriteScreenRecord(pc, textscreen::ExitTextRecord, TextLayer::Characters);
+  pc.Terminate(kLauncherReturnCode);
+}
+
+}  // namespace launcher

@@ -1,0 +1,65 @@
+// The one narrow interface through which the model PC reaches the world outside it. A front end
+// (a window, a terminal, a headless run) implements it; the launcher never sees it.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pc {
+
+class Machine;
+
+// Where the launcher is when the model asks the front end for host input. Scripted runs use it
+// to press keys at a chosen moment; interactive front ends need not care.
+enum class Moment : std::uint8_t {
+  Start,     // before the launcher's first request
+  Call,      // any request of the launcher
+  KeyWait,   // a console input request found the keyboard buffer empty
+  Tone,      // the speaker has just started sounding
+  ModeSet,   // a graphics mode has just been set
+  FileRead,  // a file is being read
+  Game,      // the game program is running
+};
+
+class FrontEnd {
+ public:
+  virtual ~FrontEnd() = default;
+
+  // Host keys that arrived since the last call, as the BIOS keyboard words they make, appended to
+  // `keys`. May wait up to `max_wait` for the first one (never longer), so a launcher that polls
+  // for ever does not burn a core. A front end that must end the run throws HostStop.
+  virtual void TakeInput(const Machine& machine, Moment moment, std::chrono::microseconds max_wait,
+                         std::vector<std::uint16_t>& keys) = 0;
+
+  // A busy wait of the launcher has taken `modelled` time; interactive front ends let that much
+  // real time pass, scripted ones need not.
+  virtual void Spin(const Machine& /*machine*/, std::chrono::microseconds /*modelled*/) {}
+
+  // The launcher has ended through DOS function 4Ch.
+  virtual void Ended(const Machine& /*machine*/, std::uint8_t /*return_code*/) {}
+
+  // Something the user should be told (a missing picture, a game that could not start).
+  virtual void Notice(std::string_view text) = 0;
+};
+
+// Thrown by a front end to end the run from the host's side (window closed, keys ran out).
+class HostStop : public std::runtime_error {
+ public:
+  HostStop(int exit_status, const std::string& reason)
+      : std::runtime_error(reason), exit_status_(exit_status) {}
+  int exit_status() const { return exit_status_; }
+
+ private:
+  int exit_status_;
+};
+
+// Thrown by DOS function 4Ch: the launcher's program has ended.
+struct Terminated {
+  std::uint8_t return_code;
+};
+
+}  // namespace pc

@@ -1,0 +1,195 @@
+#include "platform/machine.h"
+
+#include <cstdio>
+
+namespace pc {
+
+Machine::Machine(FrontEnd& front_end, MachineOptions options)
+    : front_end_(front_end), options_(options) {}
+
+void Machine::Boot() {
+  keyboard_.Reset();
+  // DOS starts the program in the text mode it was started from; the screen holds blanks.
+  video_ = VideoState{};
+  video_.dac = DefaultVgaPalette();
+  for (std::uint16_t offset = 0; offset < kTextMemoryBytes; offset += 2) {
+    memory_.Write16(kTextSegment, offset, 0x0720);
+  }
+  TakeHostInput(Moment::Start);
+}
+
+void Machine::TakeHostInput(Moment moment, std::chrono::microseconds max_wait) {
+  arriving_keys_.clear();
+  front_end_.TakeInput(*this, moment, max_wait, arriving_keys_);
+  for (const std::uint16_t word : arriving_keys_) PressKey(word);
+}
+
+void Machine::PressKey(std::uint16_t bios_word) {
+  pending_keys_.push_back(bios_word);
+  DeliverPendingKeys();
+}
+
+void Machine::DeliverPendingKeys() {
+  while (interrupts_enabled_ && !pending_keys_.empty()) {
+    keyboard_.Store(pending_keys_.front());  // a full buffer drops the key
+    pending_keys_.pop_front();
+  }
+}
+
+// --- CPU ---
+
+void Machine::DisableInterrupts() {
+  trace_.Line("cli");
+  interrupts_enabled_ = false;
+}
+
+void Machine::EnableInterrupts() {
+  trace_.Line("sti");
+  interrupts_enabled_ = true;
+  DeliverPendingKeys();
+}
+
+void Machine::Spin(std::uint32_t turns) {
+  trace_.Format("spin %u", turns);
+  TakeHostInput(Moment::Call);
+  const auto modelled = options_.turn * turns;
+  modelled_time_ += modelled;
+  front_end_.Spin(*this, modelled);
+  TakeHostInput(Moment::Call);
+}
+
+// --- memory ---
+
+std::uint8_t Machine::Peek(std::uint16_t segment, std::uint16_t offset) {
+  const std::uint8_t value = memory_.Read8(segment, offset);
+  trace_.Format("peek %04x:%04x -> %02x", segment, offset, value);
+  return value;
+}
+
+void Machine::Poke(std::uint16_t segment, std::uint16_t offset, std::uint8_t value) {
+  trace_.Format("poke %04x:%04x %02x", segment, offset, value);
+  memory_.Write8(segment, offset, value);
+}
+
+// --- video BIOS ---
+
+void Machine::SetVideoMode(std::uint8_t mode) {
+  trace_.Format("int10 ah=00 al=%02x", mode);
+  TakeHostInput(Moment::Call);
+  switch (mode) {
+    case 0x03:
+      video_.mode = VideoMode::Text80x25;
+      for (std::uint16_t offset = 0; offset < 0x8000; offset += 2) {
+        memory_.Write16(kTextSegment, offset, 0x0720);
+      }
+      break;
+    case 0x04:
+      video_.mode = VideoMode::Cga320x200;
+      memory_.Fill(kTextSegment, 0, 0x8000, 0);
+      video_.cga_color_select = 0x30;  // palette 1, bright, black background
+      break;
+    case 0x13:
+      video_.mode = VideoMode::Vga320x200;
+      memory_.Fill(kVgaSegment, 0, 0x10000, 0);
+      video_.dac = DefaultVgaPalette();
+      break;
+    default:
+      return;  // a mode this machine does not have: the BIOS leaves everything as it was
+  }
+  video_.cursor_row = 0;
+  video_.cursor_column = 0;
+  video_.cursor = CursorShape{};
+  memory_.NoteVideoChange();
+  if (mode != 0x03) TakeHostInput(Moment::ModeSet);
+}
+
+void Machine::SetCursorType(std::uint8_t start_line, std::uint8_t end_line) {
+  trace_.Format("int10 ah=01 ch=%02x cl=%02x", start_line, end_line);
+  TakeHostInput(Moment::Call);
+  video_.cursor = CursorShape{start_line, end_line};
+  memory_.NoteVideoChange();
+}
+
+// --- DOS ---
+
+std::optional<std::uint16_t> Machine::TakeConsoleWord() {
+  while (const auto word = keyboard_.Take()) {
+    // The BIOS read that DOS uses hands over no key of the enhanced keyboard's extra codes.
+    if ((*word >> 8) > 0x84) continue;
+    return word;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::uint8_t> Machine::DirectConsoleInput() {
+  TakeHostInput(Moment::Call);
+  std::optional<std::uint8_t> result;
+  if (console_second_byte_) {
+    result = console_second_byte_;
+    console_second_byte_.reset();
+  } else {
+    auto word = TakeConsoleWord();
+    if (!word) {
+      TakeHostInput(Moment::KeyWait, options_.idle_wait);
+      word = TakeConsoleWord();
+    }
+    if (word) {
+      const auto scan = static_cast<std::uint8_t>(*word >> 8);
+      auto character = static_cast<std::uint8_t>(*word);
+      if (character == 0xE0 && scan != 0) character = 0;  // grey keys arrive as extended keys
+      if (character == 0) console_second_byte_ = scan;
+      result = character;
+    }
+  }
+  if (result) {
+    trace_.Format("int21 ah=06 dl=ff -> zf=0 al=%02x", *result);
+  } else {
+    trace_.Line("int21 ah=06 dl=ff -> zf=1");
+  }
+  return result;
+}
+
+void Machine::Terminate(std::uint8_t return_code) {
+  trace_.Format("int21 ah=4c al=%02x", return_code);
+  front_end_.Ended(*this, return_code);
+  throw Terminated{return_code};
+}
+
+// --- ports ---
+
+void Machine::Out(std::uint16_t port, std::uint8_t value) {
+  trace_.Format("out %02x %02x", port, value);
+  TakeHostInput(Moment::Call);
+  switch (port) {
+    case 0x43:
+      pit_command_ = value;
+      if ((value >> 6) == 2) pit_channel2_high_byte_next_ = false;
+      break;
+    case 0x42:
+      if (pit_channel2_high_byte_next_) {
+        pit_channel2_divisor_ =
+            static_cast<std::uint16_t>((pit_channel2_divisor_ & 0x00FF) | (value << 8));
+      } else {
+        pit_channel2_divisor_ = static_cast<std::uint16_t>((pit_channel2_divisor_ & 0xFF00) | value);
+      }
+      pit_channel2_high_byte_next_ = !pit_channel2_high_byte_next_;
+      break;
+    case 0x61: {
+      const bool was_sounding = (port61_ & 0x03) == 0x03;
+      port61_ = value;
+      if (!was_sounding && (port61_ & 0x03) == 0x03) TakeHostInput(Moment::Tone);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+std::uint8_t Machine::In(std::uint16_t port) {
+  TakeHostInput(Moment::Call);
+  const std::uint8_t value = port == 0x61 ? port61_ : 0xFF;
+  trace_.Format("in %02x -> %02x", port, value);
+  return value;
+}
+
+}  // namespace pc

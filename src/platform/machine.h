@@ -1,0 +1,111 @@
+// The model PC: real-mode memory, the interrupt flag and keyboard interrupt, the BIOS keyboard
+// buffer, the video BIOS, the DOS services, timer channel 2 with the speaker gate, and the clock
+// of busy-wait turns. The launcher calls it as a DOS program calls its machine; every request
+// first takes in host input, as the keyboard interrupt comes between instructions.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/front_end.h"
+#include "platform/keyboard_buffer.h"
+#include "platform/memory.h"
+#include "platform/trace.h"
+#include "platform/video.h"
+
+namespace pc {
+
+struct MachineOptions {
+  // Modelled length of one turn of the launcher's busy loops.
+  std::chrono::microseconds turn{50};
+  // Longest wait for host input when a console request finds no key.
+  std::chrono::microseconds idle_wait{std::chrono::milliseconds(4)};
+};
+
+// The segment at which DOS built the launcher's program segment prefix.
+inline constexpr std::uint16_t kLauncherPspSegment = 0x0FF0;
+
+class Machine {
+ public:
+  Machine(FrontEnd& front_end, MachineOptions options = {});
+  Machine(const Machine&) = delete;
+  Machine& operator=(const Machine&) = delete;
+
+  // Power-on and program load: BIOS data area, text mode as DOS leaves it, keys typed ahead.
+  void Boot();
+
+  // --- CPU ---
+  void DisableInterrupts();  // cli
+  void EnableInterrupts();   // sti
+  bool interrupts_enabled() const { return interrupts_enabled_; }
+  // A busy wait of `turns` turns of an empty loop.
+  void Spin(std::uint32_t turns);
+  // What DOS hands the program at entry.
+  std::uint16_t program_segment_prefix_segment() const { return kLauncherPspSegment; }
+
+  // --- memory ---
+  Memory& memory() { return memory_; }
+  const Memory& memory() const { return memory_; }
+  // Byte reads and writes that the trace shows (the launcher's use of the BIOS data area).
+  std::uint8_t Peek(std::uint16_t segment, std::uint16_t offset);
+  void Poke(std::uint16_t segment, std::uint16_t offset, std::uint8_t value);
+
+  // --- video BIOS, interrupt 10h ---
+  void SetVideoMode(std::uint8_t mode);                         // AH=00h, AL=mode
+  void SetCursorType(std::uint8_t start_line, std::uint8_t end_line);  // AH=01h, CH, CL
+
+  // --- DOS, interrupt 21h ---
+  // AH=06h with DL=FFh: a character if one is waiting (ZF clear), nothing otherwise (ZF set).
+  std::optional<std::uint8_t> DirectConsoleInput();
+  // AH=4Ch: the program ends. Does not return.
+  [[noreturn]] void Terminate(std::uint8_t return_code);
+
+  // --- ports ---
+  void Out(std::uint16_t port, std::uint8_t value);
+  std::uint8_t In(std::uint16_t port);
+
+  // --- for the front ends and the tests ---
+  // A host key arriving: the keyboard interrupt stores it while interrupts are enabled; keys
+  // that arrive while they are disabled wait until they are enabled.
+  void PressKey(std::uint16_t bios_word);
+  const VideoState& video() const { return video_; }
+  std::chrono::microseconds modelled_time() const { return modelled_time_; }
+  const KeyboardBuffer& keyboard() const { return keyboard_; }
+  Trace& trace() { return trace_; }
+  const Trace& trace() const { return trace_; }
+  const MachineOptions& options() const { return options_; }
+  // The name given to the last file open, for messages about what the launcher is showing.
+  const std::string& last_opened_name() const { return last_opened_name_; }
+
+ private:
+  void TakeHostInput(Moment moment, std::chrono::microseconds max_wait = {});
+  void DeliverPendingKeys();
+  std::optional<std::uint16_t> TakeConsoleWord();
+
+  FrontEnd& front_end_;
+  MachineOptions options_;
+  Memory memory_;
+  KeyboardBuffer keyboard_{memory_};
+  VideoState video_;
+  Trace trace_;
+
+  bool interrupts_enabled_ = true;
+  std::deque<std::uint16_t> pending_keys_;  // arrived while interrupts were disabled
+  std::vector<std::uint16_t> arriving_keys_;
+  std::optional<std::uint8_t> console_second_byte_;  // DOS keeps an extended key's scan code
+  std::chrono::microseconds modelled_time_{0};
+  std::string last_opened_name_;
+
+  // Timer channel 2 and port 61h.
+  std::uint8_t pit_command_ = 0;
+  std::uint16_t pit_channel2_divisor_ = 0;
+  bool pit_channel2_high_byte_next_ = false;
+  std::uint8_t port61_ = 0x30;
+};
+
+}  // namespace pc

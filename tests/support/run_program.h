@@ -1,0 +1,39 @@
+// Runs the launcher program as a whole process, as a user would, and gathers what it left.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+struct ProgramResult {
+  int exit_status = -1;  // the process's exit status; 128 + N when killed by signal N
+  std::string standard_error;
+  std::string standard_output;
+};
+
+// Runs the launcher binary with `arguments`, standard input from /dev/null, and extra
+// environment entries ("NAME=value") added to the test's own environment.
+ProgramResult RunLauncher(const std::vector<std::string>& arguments,
+                          const std::vector<std::string>& extra_environment = {});
+
+// A fresh, empty directory for one test, removed when the object goes away.
+class ScratchDirectory {
+ public:
+  ScratchDirectory();
+  ~ScratchDirectory();
+  ScratchDirectory(const ScratchDirectory&) = delete;
+  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+std::vector<std::uint8_t> ReadFileBytes(const std::filesystem::path& path);
+std::string ReadFileText(const std::filesystem::path& path);
+void WriteFileBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
+
+}  // namespace testing_support

@@ -1,0 +1,44 @@
+// A front end for unit tests: keys that a test queues are pressed at the moments it names, and
+// notices are kept for the test to read.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/front_end.h"
+#include "platform/machine.h"
+
+namespace testing_support {
+
+class TestFrontEnd : public pc::FrontEnd {
+ public:
+  // Pressed the next time the launcher polls an empty keyboard buffer, one per poll.
+  void QueueKey(std::uint16_t bios_word) { at_key_wait_.push_back(bios_word); }
+  // Pressed (all at once, in order) the first time the machine reaches `moment`.
+  void QueueKeyAt(pc::Moment moment, std::uint16_t bios_word) { at_moment_[moment].push_back(bios_word); }
+  // When the launcher waits with no key left: the test's run ends with HostStop.
+  int key_waits() const { return key_waits_; }
+  const std::vector<std::string>& notices() const { return notices_; }
+
+  void TakeInput(const pc::Machine& machine, pc::Moment moment, std::chrono::microseconds max_wait,
+                 std::vector<std::uint16_t>& keys) override;
+  void Notice(std::string_view text) override { notices_.emplace_back(text); }
+
+ private:
+  std::deque<std::uint16_t> at_key_wait_;
+  std::map<pc::Moment, std::vector<std::uint16_t>> at_moment_;
+  std::vector<std::string> notices_;
+  int key_waits_ = 0;
+};
+
+// A model PC with its own test front end, booted.
+struct TestMachine {
+  TestFrontEnd front_end;
+  pc::Machine machine{front_end};
+  TestMachine() { machine.Boot(); }
+};
+
+}  // namespace testing_support
