@@ -25,6 +25,13 @@ enum class Moment : std::uint8_t {
   Game,      // the game program is running
 };
 
+struct SpeakerEvent {
+  std::chrono::microseconds at{0};  // modelled time of the change
+  bool sounding = false;            // gate (bit 0) and speaker data (bit 1) of port 61h both set
+  std::uint16_t divisor = 0;        // timer channel 2's divisor; 0 counts as 65,536
+  double frequency_hz() const { return 1193182.0 / (divisor == 0 ? 65536.0 : divisor); }
+};
+
 class FrontEnd {
  public:
   virtual ~FrontEnd() = default;
@@ -38,6 +45,16 @@ class FrontEnd {
   // A busy wait of the launcher has taken `modelled` time; interactive front ends let that much
   // real time pass, scripted ones need not.
   virtual void Spin(const Machine& /*machine*/, std::chrono::microseconds /*modelled*/) {}
+
+  // The speaker (timer channel 2 through port 61h) started or stopped sounding at `event.at`
+  // of modelled time. Front ends play it or record it.
+  virtual void SpeakerChanged(const Machine& /*machine*/, const SpeakerEvent& /*event*/) {}
+
+  // The game program is about to run: hand the terminal or keyboard to it. While it runs the
+  // machine keeps calling TakeInput with Moment::Game, so a window keeps answering the desktop.
+  virtual void ChildStarting(const Machine& /*machine*/) {}
+  // The game program has ended: take the terminal or keyboard back.
+  virtual void ChildEnded(const Machine& /*machine*/) {}
 
   // The launcher has ended through DOS function 4Ch.
   virtual void Ended(const Machine& /*machine*/, std::uint8_t /*return_code*/) {}

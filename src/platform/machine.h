@@ -58,10 +58,15 @@ class Machine {
   // --- video BIOS, interrupt 10h ---
   void SetVideoMode(std::uint8_t mode);                         // AH=00h, AL=mode
   void SetCursorType(std::uint8_t start_line, std::uint8_t end_line);  // AH=01h, CH, CL
+  // (AX=1012h: set a block of DAC registers)
 
   // --- DOS, interrupt 21h ---
   // AH=06h with DL=FFh: a character if one is waiting (ZF clear), nothing otherwise (ZF set).
   std::optional<std::uint8_t> DirectConsoleInput();
+  // (file services: open, read, close)
+
+  // (process services: resize memory block, load and execute, return code of the child)
+
   // AH=4Ch: the program ends. Does not return.
   [[noreturn]] void Terminate(std::uint8_t return_code);
 
@@ -79,6 +84,8 @@ class Machine {
   Trace& trace() { return trace_; }
   const Trace& trace() const { return trace_; }
   const MachineOptions& options() const { return options_; }
+  // Tells the user something through the front end (a missing picture, a game that did not start).
+  void Notice(std::string_view text) { front_end_.Notice(text); }
   // The name given to the last file open, for messages about what the launcher is showing.
   const std::string& last_opened_name() const { return last_opened_name_; }
 

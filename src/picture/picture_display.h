@@ -1,0 +1,18 @@
+// Picture display: the graphics mode, the picture area, and the copy of a loaded picture's rows
+// into CGA or mode 13h memory.
+#pragma once
+
+#include <cstdint>
+
+#include "launcher/launcher_state.h"
+
+namespace picture {
+
+void SetGraphicsMode(launcher::Launcher& launcher);
+void ClearPictureArea(launcher::Launcher& launcher);
+std::uint16_t CellOffset(const launcher::Launcher& launcher, std::uint8_t row, std::uint8_t column);
+std::uint16_t NextCgaLine(std::uint16_t position);
+void DrawPicture(launcher::Launcher& launcher, std::uint16_t screen_position,
+                 std::uint16_t source_position, std::uint8_t row_count, std::uint8_t width_cells);
+
+}  // namespace picture
