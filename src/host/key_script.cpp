@@ -57,7 +57,7 @@ std::optional<std::uint16_t> ParseKey(std::string_view key) {
   if (name == "comma") name = ",";
   if (name.size() == 1) {
     // After a modifier the letter names the key, so ctrl+C and ctrl+c are the same.
-    return BiosWordForCharacter(modifier == Modifier::None ? key.back() : name[0], modifier);
+    return BiosWordForCharacter(name[0], modifier);
   }
   if (const auto named = NamedKeyFromName(name)) {
     const auto word = BiosWordForNamedKey(*named, modifier);

@@ -11,6 +11,7 @@ void TestFrontEnd::TakeInput(const pc::Machine& /*machine*/, pc::Moment moment,
   }
   if (moment != pc::Moment::KeyWait || !keys.empty()) return;
   ++key_waits_;
+  if (at_key_wait_.empty() && !stop_when_out_of_keys_) return;
   if (at_key_wait_.empty()) throw pc::HostStop(3, "the test has no more keys");
   keys.push_back(at_key_wait_.front());
   at_key_wait_.pop_front();

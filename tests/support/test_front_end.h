@@ -19,7 +19,9 @@ class TestFrontEnd : public pc::FrontEnd {
   void QueueKey(std::uint16_t bios_word) { at_key_wait_.push_back(bios_word); }
   // Pressed (all at once, in order) the first time the machine reaches `moment`.
   void QueueKeyAt(pc::Moment moment, std::uint16_t bios_word) { at_moment_[moment].push_back(bios_word); }
-  // When the launcher waits with no key left: the test's run ends with HostStop.
+  // When the launcher polls an empty buffer with no key left, the test's run ends with HostStop,
+  // so that a wait for ever shows as a failure; a test of a single poll can turn that off.
+  void set_stop_when_out_of_keys(bool stop) { stop_when_out_of_keys_ = stop; }
   int key_waits() const { return key_waits_; }
   const std::vector<std::string>& notices() const { return notices_; }
 
@@ -32,6 +34,7 @@ class TestFrontEnd : public pc::FrontEnd {
   std::map<pc::Moment, std::vector<std::uint16_t>> at_moment_;
   std::vector<std::string> notices_;
   int key_waits_ = 0;
+  bool stop_when_out_of_keys_ = true;
 };
 
 // A model PC with its own test front end, booted.

@@ -1,0 +1,77 @@
+// The program as a user runs it headless: the title screen, ESC, the exit screen; usage errors;
+// a run whose keys run out.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/expected_screens.h"
+#include "support/run_program.h"
+
+namespace {
+
+using testing_support::ReadFileBytes;
+using testing_support::ReadFileText;
+using testing_support::RunLauncher;
+using testing_support::ScratchDirectory;
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+TEST(HeadlessRun, EscShowsTheTitleThenLeavesThroughTheExitScreen) {
+  ScratchDirectory game;
+  ScratchDirectory out;
+  const auto record = out.path() / "record";
+  const auto trace = out.path() / "trace.txt";
+  const auto result = RunLauncher({"--frontend", "headless", "--dir", game.path().string(),
+                                   "--keys", "esc", "--record", record.string(), "--trace",
+                                   trace.string()});
+  EXPECT_EQ(result.exit_status, 0) << result.standard_error;
+  EXPECT_EQ(result.standard_error, "");
+
+  EXPECT_EQ(testing_support::DescribeDifferences(testing_support::ExpectedTitleScreen(),
+                                                 ReadFileBytes(record / "001-text.bin")),
+            "");
+  EXPECT_EQ(testing_support::DescribeDifferences(testing_support::ExpectedExitScreen(),
+                                                 ReadFileBytes(record / "002-text.bin")),
+            "");
+  EXPECT_TRUE(std::filesystem::exists(record / "001.png"));
+  EXPECT_TRUE(std::filesystem::exists(record / "002.png"));
+  EXPECT_FALSE(std::filesystem::exists(record / "003-text.bin"));
+
+  // Text mode only, no sound, no file: the whole conversation with the PC.
+  const std::vector<std::string> expected = {
+      "int10 ah=00 al=03",
+      "snapshot 001 text key-wait",
+      "int21 ah=06 dl=ff -> zf=0 al=1b",
+      "int10 ah=00 al=03",
+      "cli",
+      "peek 0040:001a -> 20",
+      "poke 0040:001c 20",
+      "sti",
+      "int21 ah=4c al=00",
+      "snapshot 002 text end",
+  };
+  EXPECT_EQ(Lines(ReadFileText(trace)), expected);
+}
+
+TEST(HeadlessRun, StopsWithStatus3NamingTheScreenWhenTheKeysRunOut) {
+  ScratchDirectory game;
+  const auto result =
+      RunLauncher({"--frontend", "headless", "--dir", game.path().string(), "--keys", "x,ctrl+c"});
+  EXPECT_EQ(result.exit_status, 3);
+  EXPECT_NE(result.standard_error.find("title screen"), std::string::npos) << result.standard_error;
+}
+
+TEST(HeadlessRun, UnknownKeyNameIsAUsageError) {
+  const auto result = RunLauncher({"--frontend", "headless", "--keys", "a,f13"});
+  EXPECT_EQ(result.exit_status, 2);
+  EXPECT_NE(result.standard_error.find("f13"), std::string::npos) << result.standard_error;
+}
+
+}  // namespace
