@@ -50,6 +50,10 @@ std::variant<Options, int> ParseOptions(int argc, char** argv) {
                  "Console font (PSF) for text-mode pictures of the screen (default: "
                  "$LAUNCHER_FONT or Debian's Uni2-VGA16)")
       ->option_text("FILE");
+  app.add_option("--dosbox", options.dosbox,
+                 "DOSBox, to run a game that is a DOS program (default: dosbox on PATH)")
+      ->check(CLI::ExistingFile)
+      ->option_text("PATH");
 
   try {
     app.parse(argc, argv);
@@ -59,7 +63,8 @@ std::variant<Options, int> ParseOptions(int argc, char** argv) {
   } catch (const CLI::CallForVersion& e) {
     return app.exit(e);
   } catch (const CLI::ParseError& e) {
-    std::cerr << "launcher: " << e.what() << "\n" << "Try 'launcher --help'.\n";
+    std::cerr << "launcher: " << e.what() << "\n"
+              << "Try 'launcher --help'.\n";
     return kExitUsage;
   } catch (const KeyScriptError& e) {
     std::cerr << "launcher: " << e.what() << "\n";

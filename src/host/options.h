@@ -23,6 +23,7 @@ struct Options {
   std::optional<std::filesystem::path> record_directory;
   std::optional<std::filesystem::path> trace_file;
   std::optional<std::filesystem::path> font;
+  std::optional<std::filesystem::path> dosbox;
 };
 
 inline constexpr int kExitUsage = 2;

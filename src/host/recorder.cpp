@@ -9,13 +9,15 @@
 
 #include "host/png_writer.h"
 #include "host/rasteriser.h"
+#include "host/wav_writer.h"
 
 namespace host {
 namespace {
 
 void WriteBytes(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
   std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
   out.close();
   if (!out) throw std::runtime_error(path.string() + ": " + std::strerror(errno));
 }
@@ -47,7 +49,8 @@ void Recorder::Snapshot(const pc::Machine& machine, std::string_view why) {
   const char* kind = "text";
   switch (machine.video().mode) {
     case pc::VideoMode::Text80x25:
-      WriteBytes(base.string() + "-text.bin", memory.View(pc::kTextSegment, 0, pc::kTextMemoryBytes));
+      WriteBytes(base.string() + "-text.bin",
+                 memory.View(pc::kTextSegment, 0, pc::kTextMemoryBytes));
       break;
     case pc::VideoMode::Cga320x200:
       kind = "cga";
@@ -61,11 +64,18 @@ void Recorder::Snapshot(const pc::Machine& machine, std::string_view why) {
   }
   WritePng(base.string() + ".png", Rasterise(machine, font_));
   last_generation_ = memory.video_generation();
-  machine.trace().Format("snapshot %s %s %.*s", stem, kind, static_cast<int>(why.size()), why.data());
+  machine.trace().Format("snapshot %s %s %.*s", stem, kind, static_cast<int>(why.size()),
+                         why.data());
 }
 
 void Recorder::SnapshotIfChanged(const pc::Machine& machine, std::string_view why) {
   if (machine.memory().video_generation() != last_generation_) Snapshot(machine, why);
+}
+
+void Recorder::WriteSpeakerWav(std::chrono::microseconds end) {
+  std::vector<std::int16_t> samples;
+  speaker_.Render(end + speaker_.latency(), samples);
+  WriteWav(directory_ / "speaker.wav", samples, speaker_.sample_rate_hz());
 }
 
 std::string DescribeScreen(const pc::Machine& machine) {
