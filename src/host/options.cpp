@@ -63,8 +63,7 @@ std::variant<Options, int> ParseOptions(int argc, char** argv) {
   } catch (const CLI::CallForVersion& e) {
     return app.exit(e);
   } catch (const CLI::ParseError& e) {
-    std::cerr << "launcher: " << e.what() << "\n"
-              << "Try 'launcher --help'.\n";
+    std::cerr << "launcher: " << e.what() << "\n" << "Try 'launcher --help'.\n";
     return kExitUsage;
   } catch (const KeyScriptError& e) {
     std::cerr << "launcher: " << e.what() << "\n";

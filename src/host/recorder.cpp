@@ -16,8 +16,7 @@ namespace {
 
 void WriteBytes(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
   std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   out.close();
   if (!out) throw std::runtime_error(path.string() + ": " + std::strerror(errno));
 }
@@ -49,8 +48,7 @@ void Recorder::Snapshot(const pc::Machine& machine, std::string_view why) {
   const char* kind = "text";
   switch (machine.video().mode) {
     case pc::VideoMode::Text80x25:
-      WriteBytes(base.string() + "-text.bin",
-                 memory.View(pc::kTextSegment, 0, pc::kTextMemoryBytes));
+      WriteBytes(base.string() + "-text.bin", memory.View(pc::kTextSegment, 0, pc::kTextMemoryBytes));
       break;
     case pc::VideoMode::Cga320x200:
       kind = "cga";
@@ -64,8 +62,7 @@ void Recorder::Snapshot(const pc::Machine& machine, std::string_view why) {
   }
   WritePng(base.string() + ".png", Rasterise(machine, font_));
   last_generation_ = memory.video_generation();
-  machine.trace().Format("snapshot %s %s %.*s", stem, kind, static_cast<int>(why.size()),
-                         why.data());
+  machine.trace().Format("snapshot %s %s %.*s", stem, kind, static_cast<int>(why.size()), why.data());
 }
 
 void Recorder::SnapshotIfChanged(const pc::Machine& machine, std::string_view why) {

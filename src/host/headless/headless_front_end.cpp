@@ -31,8 +31,8 @@ void HeadlessFrontEnd::TakeInput(const pc::Machine& machine, pc::Moment moment,
 
   if (recorder_ != nullptr) recorder_->SnapshotIfChanged(machine, "key-wait");
   if (untimed_.empty()) {
-    throw pc::HostStop(kExitKeysRanOut, "no more keys: the launcher is waiting for a key at " +
-                                            DescribeScreen(machine));
+    throw pc::HostStop(kExitKeysRanOut,
+                       "no more keys: the launcher is waiting for a key at " + DescribeScreen(machine));
   }
   keys.push_back(untimed_.front().bios_word);
   untimed_.pop_front();
@@ -52,8 +52,6 @@ void HeadlessFrontEnd::Ended(const pc::Machine& machine, std::uint8_t /*return_c
   if (recorder_ != nullptr) recorder_->Snapshot(machine, "end");
 }
 
-void HeadlessFrontEnd::Notice(std::string_view text) {
-  std::cerr << "launcher: " << text << '\n';
-}
+void HeadlessFrontEnd::Notice(std::string_view text) { std::cerr << "launcher: " << text << '\n'; }
 
 }  // namespace host

@@ -25,7 +25,7 @@ class HeadlessFrontEnd : public pc::FrontEnd {
   void Notice(std::string_view text) override;
 
  private:
-  std::vector<ScriptedKey> timed_;   // pressed at their moment, in list order
+  std::vector<ScriptedKey> timed_;  // pressed at their moment, in list order
   std::deque<ScriptedKey> untimed_;  // one each time the launcher polls an empty buffer
   Recorder* recorder_;
 };
