@@ -57,6 +57,10 @@ int RunProgram(const Options& options) {
   int status = 0;
   try {
     machine->Boot();
+    if (options.draw_pictures) {
+      DrawPictures(*launcher, *options.draw_pictures, recorder.get());
+      return 0;
+    }
     launcher::Run(*launcher);
   } catch (const pc::Terminated& end) {
     status = end.return_code;
