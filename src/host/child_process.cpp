@@ -127,7 +127,7 @@ void ChildProcess::EndNow() {
   if (pid_ < 0) return;
   kill(pid_, SIGTERM);
   const auto deadline = std::chrono::steady_clock::now() + kEndGrace;
-  while (!WaitForEnd(std::chrono::milliseconds(50))) {
+  while (pid_ >= 0 && !WaitForEnd(std::chrono::milliseconds(50))) {
     if (std::chrono::steady_clock::now() >= deadline) {
       kill(pid_, SIGKILL);
       waitpid(pid_, nullptr, 0);

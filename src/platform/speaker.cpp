@@ -7,8 +7,12 @@ constexpr std::uint8_t kSpeakerBits = 0x03;  // bit 0 gate of channel 2, bit 1 s
 
 // A count written in binary-coded decimal, as the divisor it stands for (0 counts as 10,000).
 std::uint16_t FromBcd(std::uint16_t count) {
+  const unsigned digits = count;
   unsigned value = 0;
-  for (int shift = 12; shift >= 0; shift -= 4) value = value * 10 + ((count >> shift) & 0x0Fu);
+  for (unsigned shift = 16; shift > 0;) {
+    shift -= 4;
+    value = value * 10 + ((digits >> shift) & 0x0Fu);
+  }
   return static_cast<std::uint16_t>(value == 0 ? 10000 : value);
 }
 
