@@ -41,7 +41,7 @@ std::variant<Options, int> ParseOptions(int argc, char** argv) {
       ->option_text("LIST");
   app.add_option("--record", options.record_directory,
                  "Write a snapshot of the screen at every key wait, at the game's start and at the "
-                 "end into DIR")
+                 "end into DIR, and the speaker's sound as DIR/speaker.wav")
       ->option_text("DIR");
   app.add_option("--trace", options.trace_file,
                  "Write one line for every request the launcher makes of the PC into FILE")
