@@ -211,7 +211,7 @@ TEST_F(LoadTest, PlanesToPixelsLeavesItsSourceAndWritesNothingPast64WH) {
   struct Size {
     std::uint8_t height, width;
   };
-  for (const Size size : {Size{3, 5}, Size{1, 40}, Size{25, 1}, Size{25, 40}}) {
+  for (const Size size : {Size{3, 5}, Size{2, 16}, Size{2, 17}, Size{1, 40}, Size{25, 1}, Size{25, 40}}) {
     SCOPED_TRACE(testing::Message() << int{size.height} << " x " << int{size.width});
     const auto pixel = [](int x, int y) { return PixelFor(x, y, 9); };
     const Bytes planes = PlanarPixels(size.height, size.width, pixel);
