@@ -41,7 +41,7 @@ std::variant<Options, int> ParseOptions(int argc, char** argv) {
       ->option_text("LIST");
   app.add_option("--record", options.record_directory,
                  "Write a snapshot of the screen at every key wait, at the game's start and at the "
-                 "end into DIR")
+                 "end into DIR, and the speaker's sound as DIR/speaker.wav")
       ->option_text("DIR");
   app.add_option("--trace", options.trace_file,
                  "Write one line for every request the launcher makes of the PC into FILE")
@@ -50,10 +50,18 @@ std::variant<Options, int> ParseOptions(int argc, char** argv) {
                  "Console font (PSF) for text-mode pictures of the screen (default: "
                  "$LAUNCHER_FONT or Debian's Uni2-VGA16)")
       ->option_text("FILE");
+  app.add_option("--dosbox", options.dosbox,
+                 "DOSBox, to run a game that is a DOS program (default: dosbox on PATH)")
+      ->check(CLI::ExistingFile)
+      ->option_text("PATH");
+
+  std::string draw_pictures;
+  app.add_option("--draw-pictures", draw_pictures)->group("");  // not in --help
 
   try {
     app.parse(argc, argv);
     if (!keys.empty()) options.keys = ParseKeyScript(keys);
+    if (!draw_pictures.empty()) options.draw_pictures = ParsePictureDrawing(draw_pictures);
   } catch (const CLI::CallForHelp& e) {
     return app.exit(e);
   } catch (const CLI::CallForVersion& e) {
@@ -62,6 +70,9 @@ std::variant<Options, int> ParseOptions(int argc, char** argv) {
     std::cerr << "launcher: " << e.what() << "\n" << "Try 'launcher --help'.\n";
     return kExitUsage;
   } catch (const KeyScriptError& e) {
+    std::cerr << "launcher: " << e.what() << "\n";
+    return kExitUsage;
+  } catch (const PictureDrawingError& e) {
     std::cerr << "launcher: " << e.what() << "\n";
     return kExitUsage;
   }

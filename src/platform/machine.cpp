@@ -1,5 +1,6 @@
 #include "platform/machine.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace pc {
@@ -110,6 +111,18 @@ void Machine::SetCursorType(std::uint8_t start_line, std::uint8_t end_line) {
   memory_.NoteVideoChange();
 }
 
+void Machine::SetDacBlock(std::uint16_t first, std::uint16_t count,
+                          std::span<const std::uint8_t> levels) {
+  trace_.Format("int10 ax=1012 bx=%04x cx=%04x", first, count);
+  TakeHostInput(Moment::Call);
+  const std::size_t bytes = std::min<std::size_t>(std::size_t{count} * 3, levels.size());
+  for (std::size_t i = 0; i < bytes; ++i) {
+    const std::size_t reg = (first + i / 3) % 256;
+    video_.dac[reg * 3 + i % 3] = static_cast<std::uint8_t>(levels[i] & 0x3F);
+  }
+  memory_.NoteVideoChange();
+}
+
 // --- DOS ---
 
 std::optional<std::uint16_t> Machine::TakeConsoleWord() {
@@ -149,6 +162,51 @@ std::optional<std::uint8_t> Machine::DirectConsoleInput() {
   return result;
 }
 
+namespace {
+
+void TraceResult(const Trace& trace, const char* request, DosResult result) {
+  trace.Format("%s -> cf=%d ax=%04x", request, result.carry ? 1 : 0, result.ax);
+}
+
+}  // namespace
+
+DosResult Machine::OpenFile(std::span<const char> name, std::uint8_t access_code) {
+  TakeHostInput(Moment::Call);
+  const auto end = std::find(name.begin(), name.end(), '\0');
+  last_opened_name_.assign(name.begin(), end);
+  const DosResult result = files_.Open(last_opened_name_, access_code);
+  if (trace_.enabled()) {
+    char request[96];
+    std::snprintf(request, sizeof request, "int21 ah=3d al=%02x name=\"%.40s\"", access_code,
+                  last_opened_name_.c_str());
+    TraceResult(trace_, request, result);
+  }
+  return result;
+}
+
+DosResult Machine::ReadFile(std::uint16_t handle, std::uint16_t count,
+                            std::span<std::uint8_t> buffer) {
+  TakeHostInput(Moment::FileRead);
+  const DosResult result = files_.Read(handle, count, buffer);
+  if (trace_.enabled()) {
+    char request[48];
+    std::snprintf(request, sizeof request, "int21 ah=3f bx=%04x cx=%04x", handle, count);
+    TraceResult(trace_, request, result);
+  }
+  return result;
+}
+
+DosResult Machine::CloseFile(std::uint16_t handle) {
+  TakeHostInput(Moment::Call);
+  const DosResult result = files_.Close(handle);
+  if (result.carry) {
+    trace_.Format("int21 ah=3e bx=%04x -> cf=1 ax=%04x", handle, result.ax);
+  } else {
+    trace_.Format("int21 ah=3e bx=%04x -> cf=0", handle);
+  }
+  return result;
+}
+
 void Machine::Terminate(std::uint8_t return_code) {
   trace_.Format("int21 ah=4c al=%02x", return_code);
   front_end_.Ended(*this, return_code);
@@ -160,34 +218,16 @@ void Machine::Terminate(std::uint8_t return_code) {
 void Machine::Out(std::uint16_t port, std::uint8_t value) {
   trace_.Format("out %02x %02x", port, value);
   TakeHostInput(Moment::Call);
-  switch (port) {
-    case 0x43:
-      pit_command_ = value;
-      if ((value >> 6) == 2) pit_channel2_high_byte_next_ = false;
-      break;
-    case 0x42:
-      if (pit_channel2_high_byte_next_) {
-        pit_channel2_divisor_ =
-            static_cast<std::uint16_t>((pit_channel2_divisor_ & 0x00FF) | (value << 8));
-      } else {
-        pit_channel2_divisor_ = static_cast<std::uint16_t>((pit_channel2_divisor_ & 0xFF00) | value);
-      }
-      pit_channel2_high_byte_next_ = !pit_channel2_high_byte_next_;
-      break;
-    case 0x61: {
-      const bool was_sounding = (port61_ & 0x03) == 0x03;
-      port61_ = value;
-      if (!was_sounding && (port61_ & 0x03) == 0x03) TakeHostInput(Moment::Tone);
-      break;
-    }
-    default:
-      break;
+  const bool was_sounding = speaker_.sounding();
+  if (const auto change = speaker_.Write(port, value, modelled_time_)) {
+    front_end_.SpeakerChanged(*this, *change);
+    if (!was_sounding && change->sounding) TakeHostInput(Moment::Tone);
   }
 }
 
 std::uint8_t Machine::In(std::uint16_t port) {
   TakeHostInput(Moment::Call);
-  const std::uint8_t value = port == 0x61 ? port61_ : 0xFF;
+  const std::uint8_t value = speaker_.Read(port).value_or(0xFF);
   trace_.Format("in %02x -> %02x", port, value);
   return value;
 }

@@ -7,14 +7,18 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "platform/dos_process.h"
+#include "platform/dos_files.h"
 #include "platform/front_end.h"
 #include "platform/keyboard_buffer.h"
 #include "platform/memory.h"
+#include "platform/speaker.h"
 #include "platform/trace.h"
 #include "platform/video.h"
 
@@ -25,6 +29,10 @@ struct MachineOptions {
   std::chrono::microseconds turn{50};
   // Longest wait for host input when a console request finds no key.
   std::chrono::microseconds idle_wait{std::chrono::milliseconds(4)};
+  // The directory that DOS calls current: the pictures and the game program are found there.
+  std::filesystem::path game_directory = ".";
+  // Runs the programs that DOS function 4Bh starts; without one, none can start.
+  ProgramRunner* program_runner = nullptr;
 };
 
 // The segment at which DOS built the launcher's program segment prefix.
@@ -58,14 +66,30 @@ class Machine {
   // --- video BIOS, interrupt 10h ---
   void SetVideoMode(std::uint8_t mode);                         // AH=00h, AL=mode
   void SetCursorType(std::uint8_t start_line, std::uint8_t end_line);  // AH=01h, CH, CL
-  // (AX=1012h: set a block of DAC registers)
+  // AX=1012h: registers `first` (BX) on, `count` of them (CX), take red, green and blue from
+  // `levels` (ES:DX), 6 bits of each byte; the register number wraps at 256 as the DAC's does.
+  void SetDacBlock(std::uint16_t first, std::uint16_t count, std::span<const std::uint8_t> levels);
 
   // --- DOS, interrupt 21h ---
   // AH=06h with DL=FFh: a character if one is waiting (ZF clear), nothing otherwise (ZF set).
   std::optional<std::uint8_t> DirectConsoleInput();
-  // (file services: open, read, close)
+  // AH=3Dh, AL=access code, DS:DX the name up to its terminating zero. AX: the handle.
+  DosResult OpenFile(std::span<const char> name, std::uint8_t access_code);
+  // AH=3Fh, BX=handle, CX=count, DS:DX=buffer. AX: the number of bytes read.
+  DosResult ReadFile(std::uint16_t handle, std::uint16_t count, std::span<std::uint8_t> buffer);
+  // AH=3Eh, BX=handle.
+  DosResult CloseFile(std::uint16_t handle);
 
   // (process services: resize memory block, load and execute, return code of the child)
+  // AH=4Ah: ES = the block's segment, BX = its new size in paragraphs. On failure AX holds the
+  // error and BX the largest size the block can have.
+  DosAnswer ResizeMemoryBlock(std::uint16_t segment, std::uint16_t paragraphs);
+  // AX=4B00h: DS:DX = the zero-terminated program name, ES:BX = the parameter block. Returns
+  // when the program has ended; on failure AX holds the error.
+  DosAnswer LoadAndExecute(std::span<const char> name, const ExecParameterBlock& block);
+  // AH=4Dh: AL the last child's exit code, AH how it ended.
+  std::uint16_t ChildReturnCode();
+  const DosProcessState& dos_processes() const { return dos_processes_; }
 
   // AH=4Ch: the program ends. Does not return.
   [[noreturn]] void Terminate(std::uint8_t return_code);
@@ -88,6 +112,7 @@ class Machine {
   void Notice(std::string_view text) { front_end_.Notice(text); }
   // The name given to the last file open, for messages about what the launcher is showing.
   const std::string& last_opened_name() const { return last_opened_name_; }
+  const DosFiles& files() const { return files_; }
 
  private:
   void TakeHostInput(Moment moment, std::chrono::microseconds max_wait = {});
@@ -100,6 +125,7 @@ class Machine {
   KeyboardBuffer keyboard_{memory_};
   VideoState video_;
   Trace trace_;
+  DosFiles files_{options_.game_directory};
 
   bool interrupts_enabled_ = true;
   std::deque<std::uint16_t> pending_keys_;  // arrived while interrupts were disabled
@@ -108,11 +134,8 @@ class Machine {
   std::chrono::microseconds modelled_time_{0};
   std::string last_opened_name_;
 
-  // Timer channel 2 and port 61h.
-  std::uint8_t pit_command_ = 0;
-  std::uint16_t pit_channel2_divisor_ = 0;
-  bool pit_channel2_high_byte_next_ = false;
-  std::uint8_t port61_ = 0x30;
+  Speaker speaker_;  // timer channel 2 and port 61h
+  DosProcessState dos_processes_{kLauncherPspSegment};
 };
 
 }  // namespace pc
