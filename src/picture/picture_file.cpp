@@ -137,6 +137,29 @@ void PlaneBlockToPixels(const std::uint8_t* planes, std::size_t plane_row_bytes,
   }
 }
 
+// A run of up to 32 bytes, from eight copies of its byte, by the same overlapping moves.
+void PutShortRun(std::uint8_t* to, std::uint8_t value, std::size_t count) {
+  const std::uint64_t eight = 0x0101010101010101ull * value;
+  const auto put8 = [&](std::size_t at) { std::memcpy(to + at, &eight, 8); };
+  if (count >= 16) {
+    put8(0);
+    put8(8);
+    put8(count - 16);
+    put8(count - 8);
+  } else if (count >= 8) {
+    put8(0);
+    put8(count - 8);
+  } else if (count >= 4) {
+    const auto four = static_cast<std::uint32_t>(eight);
+    std::memcpy(to, &four, 4);
+    std::memcpy(to + count - 4, &four, 4);
+  } else {
+    to[0] = value;
+    to[count / 2] = value;
+    to[count - 1] = value;
+  }
+}
+
 std::string NameOf(const launcher::LauncherState& state) {
   return std::string(state.picture_file_name.data());
 }
@@ -250,9 +273,7 @@ std::uint16_t UnpackRuns(launcher::Launcher& launcher) {
     if (a == 0 && b == 0) break;
     if (a != 0) {
       if (a <= kShortToken && d + a <= destination.size()) {
-        std::array<std::uint8_t, kShortToken> run;
-        run.fill(b);
-        PutShort(to + d, run.data(), a);
+        PutShortRun(to + d, b, a);
         d += a;
         continue;
       }
