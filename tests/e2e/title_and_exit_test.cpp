@@ -60,6 +60,29 @@ TEST(HeadlessRun, EscShowsTheTitleThenLeavesThroughTheExitScreen) {
   EXPECT_EQ(Lines(ReadFileText(trace)), expected);
 }
 
+// An extended key counts as its scan code at the menu: F7 (41h) is A, F8 (42h) is B.
+TEST(HeadlessRun, FunctionKeysChooseTheGraphicsModeAsTheirScanCodes) {
+  const struct {
+    const char* key;
+    const char* mode_set;
+    const char* picture;
+  } cases[] = {{"f8", "int10 ah=00 al=13", "name=\"dm96.v\""},
+               {"f7", "int10 ah=00 al=04", "name=\"dm96.c\""},
+               {"ctrl+f5", "int10 ah=00 al=13", "name=\"dm96.v\""},
+               {"ctrl+f4", "int10 ah=00 al=04", "name=\"dm96.c\""}};
+  for (const auto& c : cases) {
+    ScratchDirectory game;
+    const auto trace = game.path() / "trace.txt";
+    // After the choice, the first key wait is the one after picture 96; no key is left for it.
+    const auto result = RunLauncher({"--frontend", "headless", "--dir", game.path().string(),
+                                     "--keys", c.key, "--trace", trace.string()});
+    EXPECT_EQ(result.exit_status, 3) << c.key << ": " << result.standard_error;
+    const std::string text = ReadFileText(trace);
+    EXPECT_NE(text.find(c.mode_set), std::string::npos) << c.key << "\n" << text;
+    EXPECT_NE(text.find(c.picture), std::string::npos) << c.key << "\n" << text;
+  }
+}
+
 TEST(HeadlessRun, StopsWithStatus3NamingTheScreenWhenTheKeysRunOut) {
   ScratchDirectory game;
   const auto result =
