@@ -31,6 +31,37 @@ void WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_
   if (!file || !file.flush()) throw std::runtime_error(Name(path) + ": cannot be written");
 }
 
+// The colours of a palette PNG in order of first appearance, or the colour entries of a picture
+// file as the launcher shows them.
+std::vector<host::Rgb> ReadPalette(const std::filesystem::path& path) {
+  const auto layout = dmpic::LayoutOfName(path);
+  if (!layout) {
+    auto colours = dmpic::DistinctColours(dmpic::ReadPng(path), dmpic::kPlanarColours);
+    if (colours.empty()) throw dmpic::Refusal(Name(path) + ": more than 32 colours");
+    return colours;
+  }
+  dmpic::FileHead head;
+  try {
+    head = dmpic::ReadFileHead(path, picture::kPictureReadCount);
+  } catch (const std::runtime_error& e) {
+    throw std::runtime_error(Name(path) + ": " + e.what());
+  }
+  const dmpic::LauncherView view = dmpic::ViewAsLauncher(head.bytes, *layout);
+  if (!view.problems.empty()) {
+    throw dmpic::Refusal(Name(path) + ": not a picture the launcher shows (" +
+                         view.problems.front() + ")");
+  }
+  std::vector<host::Rgb> colours;
+  for (std::size_t i = 0; i < view.colour_count; ++i) {
+    dmpic::ColourEntry entry;
+    for (std::size_t k = 0; k < 3; ++k) {
+      entry.intensity[k] = static_cast<std::uint8_t>(view.decoded[3 + 3 * i + k] >> 4);
+    }
+    colours.push_back(dmpic::ShownColour(entry));
+  }
+  return colours;
+}
+
 struct EncodeArguments {
   std::filesystem::path input, output;
   std::optional<int> height_cells, width_cells;
@@ -56,12 +87,7 @@ int Encode(const EncodeArguments& arguments) {
       throw dmpic::Refusal(Name(arguments.input) + ": " + refusal.what());
     }
     dmpic::EncodeRequest request{*layout, arguments.dither, {}};
-    if (arguments.palette) {
-      request.palette = dmpic::DistinctColours(dmpic::ReadPng(*arguments.palette), 256);
-      if (request.palette.empty()) {
-        throw dmpic::Refusal(Name(*arguments.palette) + ": more than 256 colours, not a palette");
-      }
-    }
+    if (arguments.palette) request.palette = ReadPalette(*arguments.palette);
     try {
       picture = dmpic::EncodePicture(fitted, request);
     } catch (const dmpic::Refusal& refusal) {
@@ -82,6 +108,13 @@ int Encode(const EncodeArguments& arguments) {
                "(%d, %d) (distance in 8-bit RGB levels)\n",
                Name(arguments.output).c_str(), Name(arguments.input).c_str(), picture.error.mean,
                picture.error.worst, picture.error.worst_x, picture.error.worst_y);
+  if (*layout == picture::PixelLayout::Planar && picture.error.worst > picture.error_in_range.worst) {
+    std::fprintf(stderr,
+                 "%s: against the image held to the brightest level the launcher shows (%u): "
+                 "mean %.1f, worst %.1f\n",
+                 Name(arguments.output).c_str(), unsigned{dmpic::ShownLevel(15)},
+                 picture.error_in_range.mean, picture.error_in_range.worst);
+  }
   return 0;
 }
 
@@ -193,8 +226,9 @@ int main(int argc, char** argv) {
   encode_command->add_flag("--crop", encode.crop, "cut the image at its right and bottom to fit");
   encode_command->add_flag("--pad", encode.pad, "fill the image out with black to fit");
   encode_command->add_option("--palette", encode.palette,
-                             "a PNG whose colours, in order of appearance, are the .v picture's "
-                             "colours (at most 32)");
+                             "the .v picture's colours: those of a PNG in order of appearance (at most "
+                             "32), or the entries of a picture file, such as the picture shown "
+                             "before this one");
 
   std::filesystem::path decode_input, decode_output;
   bool as_launcher = false;

@@ -195,6 +195,9 @@ EncodedPicture EncodePicture(const host::Image& image, const EncodeRequest& requ
     result.shown.rgb.insert(result.shown.rgb.end(), {c.r, c.g, c.b});
   }
   result.error = CompareImages(image, result.shown);
+  if (request.layout == picture::PixelLayout::Planar) {
+    result.error_in_range = CompareImages(IntoShownRange(image), result.shown);
+  }
 
   result.decoded = BuildDecodedPicture(request.layout, static_cast<std::uint8_t>(image.height / 8),
                                        static_cast<std::uint8_t>(image.width / 8), result.entries,

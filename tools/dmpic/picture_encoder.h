@@ -36,8 +36,9 @@ host::Image FitToCells(const host::Image& image, const FitRequest& request);
 struct EncodeRequest {
   picture::PixelLayout layout = picture::PixelLayout::Planar;
   Dither dither = Dither::FloydSteinberg;
-  // Planar only: the colours of the picture, in the order of its entries; empty: the image's own
-  // colours when it has at most 32, otherwise 32 that libimagequant chooses.
+  // Planar only: the colours of the picture, in the order of its entries, each stored as the
+  // nearest entry; empty: the image's own colours when it has at most 32, otherwise 32 that
+  // libimagequant chooses, darkest first.
   std::vector<host::Rgb> palette;
 };
 
@@ -48,6 +49,9 @@ struct EncodedPicture {
   std::vector<std::uint8_t> pixels;  // the colour of each pixel, top line first
   host::Image shown;                 // the picture as the launcher shows it
   ColourError error;                 // `shown` against the image
+  // Planar: `shown` against the image held to the brightest level that the launcher shows; the
+  // rest of `error` is beyond what any picture could show.
+  ColourError error_in_range;
   bool quantised = false;            // libimagequant chose the colours of a .v picture
 };
 
