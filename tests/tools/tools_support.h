@@ -40,3 +40,19 @@ inline void Put(host::Image& image, int x, int y, host::Rgb c) {
 }
 
 }  // namespace tools_testing
+
+namespace tools_testing {
+
+// The 8-bit level that a monitor shows for intensity c of a colour entry, from the launcher's
+// rule: percentage p = 100c div 15, 6-bit level p^2 div 256, shown as (level x 255 + 31) div 63.
+inline std::uint8_t ShownByRule(unsigned c) {
+  const unsigned p = 100 * c / 15;
+  const unsigned level = p * p / 256;
+  return static_cast<std::uint8_t>((level * 255 + 31) / 63);
+}
+
+// The four colours of CGA palette 1, bright.
+inline const std::array<host::Rgb, 4> kCgaColours = {
+    {{0x00, 0x00, 0x00}, {0x55, 0xFF, 0xFF}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0xFF}}};
+
+}  // namespace tools_testing
