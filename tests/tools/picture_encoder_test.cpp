@@ -13,50 +13,10 @@ namespace {
 
 using picture::PixelLayout;
 using tools_testing::BlankImage;
+using tools_testing::Colourful;
+using tools_testing::ShowableInCga;
+using tools_testing::ShowableInMcga;
 using tools_testing::Put;
-
-// A smooth field of colour with noise on it: far more colours than any picture has.
-host::Image Colourful(int width, int height) {
-  host::Image image = BlankImage(width, height);
-  unsigned noise = 12345;
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      noise = noise * 1103515245u + 12345u;
-      const int n = static_cast<int>((noise >> 16) % 32) - 16;
-      const auto channel = [&](double v) {
-        return static_cast<std::uint8_t>(std::clamp(static_cast<int>(v) + n, 0, 255));
-      };
-      Put(image, x, y,
-          {channel(255.0 * x / width), channel(255.0 * y / height),
-           channel(128 + 120 * std::sin((x + y) / 15.0))});
-    }
-  }
-  return image;
-}
-
-// An image in 32 colours that a .v picture shows exactly: each channel a level from the rule.
-host::Image ShowableInMcga(int width, int height) {
-  const unsigned intensities[] = {0, 3, 5, 7, 9, 11, 13, 15};
-  host::Image image = BlankImage(width, height);
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      const unsigned k = static_cast<unsigned>((x / 3 + y / 5 * 7) % 32);
-      Put(image, x, y,
-          {tools_testing::ShownByRule(intensities[k % 8]),
-           tools_testing::ShownByRule(intensities[(k / 8) * 2]),
-           tools_testing::ShownByRule(intensities[7 - k % 8])});
-    }
-  }
-  return image;
-}
-
-host::Image ShowableInCga(int width, int height) {
-  host::Image image = BlankImage(width, height);
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) Put(image, x, y, tools_testing::kCgaColours[static_cast<std::size_t>(x / 2 + y) % 4]);
-  }
-  return image;
-}
 
 dmpic::LauncherView View(const dmpic::EncodedPicture& encoded, PixelLayout layout) {
   return dmpic::ViewAsLauncher(encoded.file, layout);

@@ -100,7 +100,7 @@ int Encode(const EncodeArguments& arguments) {
   }
   const int height = picture.decoded[0], width = picture.decoded[1];
   std::fprintf(stderr, "%s: %d x %d cells (%d x %d pixels), %zu colours%s, %zu bytes\n",
-               Name(arguments.output).c_str(), height, width, width * 8, height * 8,
+               Name(arguments.output).c_str(), width, height, width * 8, height * 8,
                picture.entries.size(), picture.quantised ? " chosen by libimagequant" : "",
                picture.file.size());
   std::fprintf(stderr,
