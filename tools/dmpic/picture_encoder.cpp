@@ -75,12 +75,32 @@ std::vector<ColourEntry> PlanarEntries(const host::Image& image, const EncodeReq
     for (const host::Rgb c : request.palette) entries.push_back(NearestEntry(c));
     return entries;
   }
-  std::vector<host::Rgb> wanted = DistinctColours(image, kPlanarColours);
-  quantised = wanted.empty();
-  if (quantised) wanted = QuantisePalette(IntoShownRange(image), int{kPlanarColours});
-  for (const host::Rgb c : wanted) {
-    const ColourEntry entry = NearestEntry(c);
-    if (std::find(entries.begin(), entries.end(), entry) == entries.end()) entries.push_back(entry);
+  const auto distinct_entries = [](const std::vector<host::Rgb>& colours) {
+    std::vector<ColourEntry> distinct;
+    for (const host::Rgb c : colours) {
+      const ColourEntry entry = NearestEntry(c);
+      if (std::find(distinct.begin(), distinct.end(), entry) == distinct.end()) {
+        distinct.push_back(entry);
+      }
+    }
+    return distinct;
+  };
+  const std::vector<host::Rgb> own = DistinctColours(image, kPlanarColours);
+  quantised = own.empty();
+  if (!quantised) {
+    entries = distinct_entries(own);
+  } else {
+    // Colours that the quantiser keeps apart may fall on the same entry; asking it for more
+    // fills the slots that this frees.
+    const host::Image in_range = IntoShownRange(image);
+    int asked = int{kPlanarColours};
+    for (int attempt = 0; attempt < 4; ++attempt) {
+      const auto got = distinct_entries(QuantisePalette(in_range, asked));
+      if (got.size() > kPlanarColours) break;
+      if (got.size() > entries.size()) entries = got;
+      if (got.size() == kPlanarColours || asked >= 256) break;
+      asked = std::min(256, asked + int{kPlanarColours} - static_cast<int>(got.size()) + 1);
+    }
   }
   // The darkest colour first: colour 0 is what the cleared picture area shows.
   std::stable_sort(entries.begin(), entries.end(), [](const ColourEntry& a, const ColourEntry& b) {
