@@ -127,7 +127,7 @@ TEST(Program, EncodesDecodesAndChecksPictureFiles) {
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_NE(run.output.find("dm96.v: 20 x 10 cells (160 x 80 pixels)"), std::string::npos)
       << run.output;
-  EXPECT_NE(run.output.find("colour error against"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("by a mean colour distance of"), std::string::npos) << run.output;
 
   run = Dmpic("encode " + dir + "art.png " + dir + "dm97.c --dither fs");
   ASSERT_EQ(run.status, 0) << run.output;

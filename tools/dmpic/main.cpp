@@ -103,16 +103,18 @@ int Encode(const EncodeArguments& arguments) {
                Name(arguments.output).c_str(), width, height, width * 8, height * 8,
                picture.entries.size(), picture.quantised ? " chosen by libimagequant" : "",
                picture.file.size());
+  // Distances between the image's colours and those shown, in 8-bit RGB levels.
   std::fprintf(stderr,
-               "%s: colour error against %s as the launcher shows it: mean %.1f, worst %.1f at "
-               "(%d, %d) (distance in 8-bit RGB levels)\n",
+               "%s: what the launcher shows differs from %s by a mean colour distance of %.1f, at "
+               "most %.1f (at %d, %d), in 8-bit RGB levels\n",
                Name(arguments.output).c_str(), Name(arguments.input).c_str(), picture.error.mean,
                picture.error.worst, picture.error.worst_x, picture.error.worst_y);
   if (*layout == picture::PixelLayout::Planar && picture.error.worst > picture.error_in_range.worst) {
     std::fprintf(stderr,
-                 "%s: against the image held to the brightest level the launcher shows (%u): "
-                 "mean %.1f, worst %.1f\n",
-                 Name(arguments.output).c_str(), unsigned{dmpic::ShownLevel(15)},
+                 "%s: from %s held to the brightest level that the launcher shows (%u): a mean "
+                 "of %.1f, at most %.1f\n",
+                 Name(arguments.output).c_str(), Name(arguments.input).c_str(),
+                 unsigned{dmpic::ShownLevel(15)},
                  picture.error_in_range.mean, picture.error_in_range.worst);
   }
   return 0;
