@@ -173,7 +173,8 @@ std::vector<std::uint8_t> BuildDecodedPicture(picture::PixelLayout layout, std::
         for (std::size_t j = 0; j < width; ++j) {
           std::uint8_t byte = 0;
           for (std::size_t b = 0; b < 8; ++b) {
-            byte = static_cast<std::uint8_t>(byte | ((line[8 * j + b] >> plane) & 1u) << (7 - b));
+            const unsigned bit = (unsigned{line[8 * j + b]} >> plane) & 1u;
+            byte = static_cast<std::uint8_t>(byte | bit << (7 - b));
           }
           decoded.push_back(byte);
         }
@@ -182,7 +183,8 @@ std::vector<std::uint8_t> BuildDecodedPicture(picture::PixelLayout layout, std::
       for (std::size_t j = 0; j < 2 * width; ++j) {
         std::uint8_t byte = 0;
         for (std::size_t p = 0; p < 4; ++p) {
-          byte = static_cast<std::uint8_t>(byte | (line[4 * j + p] & 3u) << (6 - 2 * p));
+          const unsigned pixel = unsigned{line[4 * j + p]} & 3u;
+          byte = static_cast<std::uint8_t>(byte | pixel << (6 - 2 * p));
         }
         decoded.push_back(byte);
       }
