@@ -17,6 +17,7 @@
 namespace {
 
 constexpr int kExitFailure = 1;
+constexpr int kExitUsage = 2;
 
 std::string Name(const std::filesystem::path& path) { return path.string(); }
 
@@ -219,12 +220,10 @@ int main(int argc, char** argv) {
       ->check(CLI::Range(1, 25));
   encode_command->add_option("--width", encode.width_cells, "picture width in cells, 1-40")
       ->check(CLI::Range(1, 40));
-  const std::map<std::string, dmpic::Dither> dithers = {{"none", dmpic::Dither::None},
-                                                        {"ordered", dmpic::Dither::Ordered},
-                                                        {"fs", dmpic::Dither::FloydSteinberg}};
-  encode_command->add_option("--dither", encode.dither, "none, ordered or fs (Floyd-Steinberg)")
-      ->transform(CLI::CheckedTransformer(dithers, CLI::ignore_case))
-      ->default_str("fs");
+  std::string dither_name = "fs";
+  encode_command
+      ->add_option("--dither", dither_name, "none, ordered or fs (Floyd-Steinberg, the default)")
+      ->check(CLI::IsMember({"none", "ordered", "fs"}, CLI::ignore_case));
   encode_command->add_flag("--crop", encode.crop, "cut the image at its right and bottom to fit");
   encode_command->add_flag("--pad", encode.pad, "fill the image out with black to fit");
   encode_command->add_option("--palette", encode.palette,
@@ -248,24 +247,31 @@ int main(int argc, char** argv) {
   info_command->add_option("FILE", info_files, "picture files")->required();
 
   std::filesystem::path show_directory, show_output;
-  launcher::GraphicsMode show_mode = launcher::GraphicsMode::Mcga;
   auto* show_command = app.add_subcommand(
       "show", "Makes a PNG of the screen after picture 96 and after picture 97, side by side");
   show_command->add_option("DIR", show_directory, "the game directory")->required();
-  const std::map<std::string, launcher::GraphicsMode> modes = {
-      {"cga", launcher::GraphicsMode::Cga}, {"mcga", launcher::GraphicsMode::Mcga}};
-  show_command->add_option("--mode", show_mode, "cga or mcga")
+  std::string mode_name;
+  show_command->add_option("--mode", mode_name, "cga or mcga")
       ->required()
-      ->transform(CLI::CheckedTransformer(modes, CLI::ignore_case));
+      ->check(CLI::IsMember({"cga", "mcga"}, CLI::ignore_case));
   show_command->add_option("OUT.png", show_output, "the image")->required();
 
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    return app.exit(e);
+    const int status = app.exit(e);
+    return status == 0 ? 0 : kExitUsage;
   }
-  if (*encode_command) return Encode(encode);
+  if (*encode_command) {
+    const std::map<std::string, dmpic::Dither> dithers = {{"none", dmpic::Dither::None},
+                                                          {"ordered", dmpic::Dither::Ordered},
+                                                          {"fs", dmpic::Dither::FloydSteinberg}};
+    encode.dither = dithers.at(CLI::detail::to_lower(dither_name));
+    return Encode(encode);
+  }
   if (*decode_command) return Decode(decode_input, decode_output, as_launcher);
   if (*info_command) return Info(info_files);
+  const auto show_mode = CLI::detail::to_lower(mode_name) == "cga" ? launcher::GraphicsMode::Cga
+                                                                   : launcher::GraphicsMode::Mcga;
   return Show(show_directory, show_mode, show_output);
 }
