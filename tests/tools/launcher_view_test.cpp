@@ -1,10 +1,10 @@
 #include "launcher_view.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstdio>
 #include <string>
-#include <sys/wait.h>
 
 #include "host/png_writer.h"
 #include "picture_encoder.h"
@@ -101,7 +101,8 @@ ProgramRun Dmpic(const std::string& arguments) {
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return run;
   char buffer[4096];
-  while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) run.output.append(buffer, n);
+  while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
+    run.output.append(buffer, n);
   const int status = pclose(pipe);
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return run;
@@ -122,7 +123,8 @@ TEST(Program, EncodesDecodesAndChecksPictureFiles) {
   run = Dmpic("encode " + dir + "odd.png " + dir + "dm96.v --crop --dither ordered");
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_NE(run.output.find("dm96.v: 40 x 12 cells (320 x 96 pixels), 32 colours"),
-            std::string::npos) << run.output;
+            std::string::npos)
+      << run.output;
   run = Dmpic("encode " + dir + "odd.png " + dir + "dm96.v --crop --width 20 --height 10");
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_NE(run.output.find("dm96.v: 20 x 10 cells (160 x 80 pixels)"), std::string::npos)

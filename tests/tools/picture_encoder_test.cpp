@@ -14,9 +14,9 @@ namespace {
 using picture::PixelLayout;
 using tools_testing::BlankImage;
 using tools_testing::Colourful;
+using tools_testing::Put;
 using tools_testing::ShowableInCga;
 using tools_testing::ShowableInMcga;
-using tools_testing::Put;
 
 dmpic::LauncherView View(const dmpic::EncodedPicture& encoded, PixelLayout layout) {
   return dmpic::ViewAsLauncher(encoded.file, layout);
@@ -59,7 +59,7 @@ TEST_P(RoundTrip, AnImageWithinTheFormatIsLossless) {
   const RoundTripCase& c = GetParam();
   const int width = c.width_cells * 8, height = c.height_cells * 8;
   const host::Image image = c.layout == PixelLayout::Planar ? ShowableInMcga(width, height)
-                                                             : ShowableInCga(width, height);
+                                                            : ShowableInCga(width, height);
   const auto encoded = dmpic::EncodePicture(image, {c.layout, c.dither, {}});
   EXPECT_FALSE(encoded.quantised);
   EXPECT_EQ(encoded.error.worst, 0.0);
@@ -85,8 +85,8 @@ TEST(RoundTrip, TheScreenAroundAPictureHoldsColourZero) {
     const auto encoded = dmpic::EncodePicture(Colourful(80, 40), {layout, dmpic::Dither::None, {}});
     const auto view = View(encoded, layout);
     ASSERT_TRUE(view.problems.empty());
-    const host::Rgb zero = layout == PixelLayout::Planar ? dmpic::ShownColour(encoded.entries[0])
-                                                         : host::Rgb{0, 0, 0};
+    const host::Rgb zero =
+        layout == PixelLayout::Planar ? dmpic::ShownColour(encoded.entries[0]) : host::Rgb{0, 0, 0};
     int wrong = 0;
     for (int y = 0; y < 200; ++y) {
       for (int x = 0; x < 320; ++x) {
@@ -110,8 +110,8 @@ TEST(PixelData, PlanesAndPackedBytesAreLaidOutAsTheLauncherReadsThem) {
   pixels[15] = 1;
   const dmpic::ColourEntry entry{{15, 8, 0}};
   const auto planar = dmpic::BuildDecodedPicture(PixelLayout::Planar, 1, 2, {&entry, 1}, pixels);
-  const std::vector<std::uint8_t> front = {1, 2, 1, 0xF0, 0x80, 0x00,  // header, one entry
-                                           0x80, 0x01, 0, 0, 0, 0, 0, 0, 0xFF, 0x00};
+  const std::vector<std::uint8_t> front = {1,    2,    1, 0xF0, 0x80, 0x00,  // header, one entry
+                                           0x80, 0x01, 0, 0,    0,    0,    0, 0, 0xFF, 0x00};
   ASSERT_EQ(planar.size(), 3 + 3 + 40u * 2);
   EXPECT_TRUE(std::equal(front.begin(), front.end(), planar.begin()));
 
@@ -125,7 +125,8 @@ TEST(PixelData, PlanesAndPackedBytesAreLaidOutAsTheLauncherReadsThem) {
 }
 
 TEST(Colours, LevelsAndNearestEntriesFollowTheLaunchersCurve) {
-  const std::array<std::uint8_t, 16> levels = {0, 0, 0, 1, 2, 4, 6, 8, 10, 14, 17, 20, 25, 28, 33, 39};
+  const std::array<std::uint8_t, 16> levels = {0,  0,  0,  1,  2,  4,  6,  8,
+                                               10, 14, 17, 20, 25, 28, 33, 39};
   EXPECT_EQ(dmpic::LauncherLevels(), levels);
   for (unsigned c = 0; c < 16; ++c) {
     EXPECT_EQ(dmpic::ShownLevel(static_cast<std::uint8_t>(c)), tools_testing::ShownByRule(c));
@@ -147,7 +148,8 @@ TEST(Colours, AGivenPaletteKeepsItsOrderAndAChosenOneStartsWithTheDarkest) {
   const std::vector<host::Rgb> palette = {{158, 158, 158}, {0, 0, 0}, {101, 0, 0}};
   host::Image image = BlankImage(8, 8);
   Put(image, 1, 1, {158, 158, 158});
-  const auto given = dmpic::EncodePicture(image, {PixelLayout::Planar, dmpic::Dither::None, palette});
+  const auto given =
+      dmpic::EncodePicture(image, {PixelLayout::Planar, dmpic::Dither::None, palette});
   const std::vector<dmpic::ColourEntry> entries = {{{15, 15, 15}}, {{0, 0, 0}}, {{12, 0, 0}}};
   EXPECT_EQ(given.entries, entries);
   EXPECT_EQ(given.pixels[9], 0);
@@ -160,7 +162,8 @@ TEST(Colours, AGivenPaletteKeepsItsOrderAndAChosenOneStartsWithTheDarkest) {
     const host::Rgb c = dmpic::ShownColour(entry);
     return 0.299 * c.r + 0.587 * c.g + 0.114 * c.b;
   };
-  for (const auto& entry : chosen.entries) EXPECT_LE(luminance(chosen.entries[0]), luminance(entry));
+  for (const auto& entry : chosen.entries)
+    EXPECT_LE(luminance(chosen.entries[0]), luminance(entry));
 }
 
 // A flat grey that no CGA colour matches comes out, on average, nearer grey when dithered.
@@ -220,7 +223,12 @@ INSTANTIATE_TEST_SUITE_P(
     Sizes, Fit,
     testing::Values(
         FitCase{"WholeCells", 320, 96, {}, 320, 96, ""},
-        FitCase{"NotWholeCells", 330, 200, {}, 0, 0,
+        FitCase{"NotWholeCells",
+                330,
+                200,
+                {},
+                0,
+                0,
                 "330 x 200 pixels is not whole cells of 8 x 8 pixels; --crop makes it 320 x 200 "
                 "pixels (40 x 25 cells)"},
         FitCase{"PadOffered", 20, 20, {}, 0, 0, "--pad makes it 24 x 24 pixels (3 x 3 cells)"},
@@ -228,13 +236,28 @@ INSTANTIATE_TEST_SUITE_P(
         FitCase{"Cropped", 330, 205, {std::nullopt, std::nullopt, true, false}, 320, 200, ""},
         FitCase{"TooLarge", 640, 400, {}, 0, 0, "--crop makes it 320 x 200"},
         FitCase{"LargeCropped", 640, 400, {std::nullopt, std::nullopt, true, false}, 320, 200, ""},
-        FitCase{"AskedSizeNeedsCrop", 320, 200, {12, std::nullopt, false, false}, 0, 0,
+        FitCase{"AskedSizeNeedsCrop",
+                320,
+                200,
+                {12, std::nullopt, false, false},
+                0,
+                0,
                 "--crop cuts it"},
         FitCase{"AskedSizeCropped", 320, 200, {12, std::nullopt, true, false}, 320, 96, ""},
-        FitCase{"AskedSizeNeedsPad", 320, 96, {25, std::nullopt, false, false}, 0, 0,
+        FitCase{"AskedSizeNeedsPad",
+                320,
+                96,
+                {25, std::nullopt, false, false},
+                0,
+                0,
                 "--pad fills it out"},
         FitCase{"AskedSizePadded", 100, 96, {25, 40, true, true}, 320, 200, ""},
-        FitCase{"NothingLeft", 5, 5, {std::nullopt, std::nullopt, true, false}, 0, 0,
+        FitCase{"NothingLeft",
+                5,
+                5,
+                {std::nullopt, std::nullopt, true, false},
+                0,
+                0,
                 "outside the launcher's 1-40 x 1-25 cells"}),
     [](const testing::TestParamInfo<FitCase>& param_info) { return param_info.param.name; });
 

@@ -89,10 +89,14 @@ TEST_P(Info, ReportsEveryWayTheFileBreaksTheLimits) {
 INSTANTIATE_TEST_SUITE_P(
     Files, Info,
     testing::Values(
-        InfoCase{"Good", [] { return AsOneLiteral(SmallCgaPicture()); }, PixelLayout::Packed, true,
-                 {}, {}},
-        InfoCase{"Empty", [] { return Bytes{}; }, PixelLayout::Planar, false, {"the file is empty"},
+        InfoCase{"Good",
+                 [] { return AsOneLiteral(SmallCgaPicture()); },
+                 PixelLayout::Packed,
+                 true,
+                 {},
                  {}},
+        InfoCase{
+            "Empty", [] { return Bytes{}; }, PixelLayout::Planar, false, {"the file is empty"}, {}},
         // 33 bytes cut to 20: the literal block lacks 13, which the launcher takes as zeros.
         InfoCase{"CutShort",
                  [] {
@@ -100,7 +104,10 @@ INSTANTIATE_TEST_SUITE_P(
                    stream.resize(20);
                    return stream;
                  },
-                 PixelLayout::Packed, false, {"its last token lacks 13 bytes"}, {}},
+                 PixelLayout::Packed,
+                 false,
+                 {"its last token lacks 13 bytes"},
+                 {}},
         // Only the end marker is missing: the zeros after the file end the stream.
         InfoCase{"NoEndMarkerInAShortFile",
                  [] {
@@ -108,9 +115,16 @@ INSTANTIATE_TEST_SUITE_P(
                    stream.resize(stream.size() - 2);
                    return stream;
                  },
-                 PixelLayout::Packed, true, {}, {"ends without its end marker"}},
-        InfoCase{"OverLong", [] { return WithTail(AsOneLiteral(SmallCgaPicture()), 50000, 0x77); },
-                 PixelLayout::Packed, true, {}, {"50000 bytes after the end marker are never read"}},
+                 PixelLayout::Packed,
+                 true,
+                 {},
+                 {"ends without its end marker"}},
+        InfoCase{"OverLong",
+                 [] { return WithTail(AsOneLiteral(SmallCgaPicture()), 50000, 0x77); },
+                 PixelLayout::Packed,
+                 true,
+                 {},
+                 {"50000 bytes after the end marker are never read"}},
         // Literal blocks of 255 through all 41,000 bytes read, behind a 25 x 40 header: enough
         // decoded bytes for the picture, but no end marker where the launcher reads.
         InfoCase{"NoEndMarkerInTheRead",
@@ -122,29 +136,51 @@ INSTANTIATE_TEST_SUITE_P(
                    }
                    return stream;
                  },
-                 PixelLayout::Planar, false, {"no end marker within the 41000 bytes"},
+                 PixelLayout::Planar,
+                 false,
+                 {"no end marker within the 41000 bytes"},
                  {"after the pixel data are not shown"}},
         // Runs that decode to 70,000 bytes: more than the 64,000-byte buffer.
-        InfoCase{"DecodesBeyondItsBuffer", [] { return RunsOf({25, 40, 1, 0, 0, 0}, 70000 - 6); },
-                 PixelLayout::Planar, false, {"decodes to 70000 bytes, more than the 64000"},
+        InfoCase{"DecodesBeyondItsBuffer",
+                 [] {
+                   return RunsOf({25, 40, 1, 0, 0, 0}, 70000 - 6);
+                 },
+                 PixelLayout::Planar,
+                 false,
+                 {"decodes to 70000 bytes, more than the 64000"},
                  {"after the pixel data are not shown"}},
-        InfoCase{"HeaderOutsideTheLimits", [] { return AsOneLiteral({0, 41, 0}); },
-                 PixelLayout::Planar, false,
+        InfoCase{"HeaderOutsideTheLimits",
+                 [] {
+                   return AsOneLiteral({0, 41, 0});
+                 },
+                 PixelLayout::Planar,
+                 false,
                  {"height 0 cells is outside 1-25", "width 41 cells is outside 1-40",
                   "colour count 0 is outside 1-255"},
                  {}},
-        InfoCase{"TooShortForItsSize", [] { return RunsOf({25, 40, 1, 0, 0, 0}, 39999); },
-                 PixelLayout::Planar, false,
+        InfoCase{"TooShortForItsSize",
+                 [] {
+                   return RunsOf({25, 40, 1, 0, 0, 0}, 39999);
+                 },
+                 PixelLayout::Planar,
+                 false,
                  {"decoded picture of 40005 bytes is shorter than its 6-byte header and 40000 "
                   "bytes of pixels"},
                  {}},
         // Every byte FFh: pairs of 255 bytes FFh, the last of them FFh and a zero after the file.
-        InfoCase{"NotAPicture", [] { return Bytes(101, 0xFF); }, PixelLayout::Planar, false,
-                 {"its last token lacks 1 byte", "height 255 cells is outside 1-25", "width 255 cells is outside 1-40",
-                  "shorter than its"},
+        InfoCase{"NotAPicture",
+                 [] { return Bytes(101, 0xFF); },
+                 PixelLayout::Planar,
+                 false,
+                 {"its last token lacks 1 byte", "height 255 cells is outside 1-25",
+                  "width 255 cells is outside 1-40", "shorter than its"},
                  {}},
-        InfoCase{"PixelsBeyondTheColours", [] { return PlanarPicture(2, 5); }, PixelLayout::Planar,
-                 true, {}, {"pixels use colours up to 5, beyond the 2 that the file sets"}}),
+        InfoCase{"PixelsBeyondTheColours",
+                 [] { return PlanarPicture(2, 5); },
+                 PixelLayout::Planar,
+                 true,
+                 {},
+                 {"pixels use colours up to 5, beyond the 2 that the file sets"}}),
     [](const testing::TestParamInfo<InfoCase>& param_info) { return param_info.param.name; });
 
 // Garbage of every kind, long and short, is described without a fault.

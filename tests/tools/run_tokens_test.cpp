@@ -14,7 +14,9 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 using tools_testing::UnpackWithLauncher;
 
-Bytes Repeat(std::size_t count, std::uint8_t value) { return Bytes(count, value); }
+Bytes Repeat(std::size_t count, std::uint8_t value) {
+  return Bytes(count, value);
+}
 
 // `count` bytes with no two neighbours equal.
 Bytes Distinct(std::size_t count) {
@@ -92,7 +94,8 @@ TEST(ShortestStream, IsNeverLongerThanAllLiteralsOrGreedyRuns) {
       if (random() % 2) {
         decoded.insert(decoded.end(), length, value);
       } else {
-        for (std::size_t i = 0; i < length; ++i) decoded.push_back(static_cast<std::uint8_t>(random()));
+        for (std::size_t i = 0; i < length; ++i)
+          decoded.push_back(static_cast<std::uint8_t>(random()));
       }
     }
     // Every byte in literal blocks of 255.
@@ -138,10 +141,10 @@ INSTANTIATE_TEST_SUITE_P(
                     41000,
                     {3, true, 10, 6, 0}},
         // Files that stop before an end marker: zeros follow what was read.
-        MeasureCase{"NoEndMarker", {0x04, 0x33, 0x00, 0x03, 0x01, 0x02, 0x03}, 41000,
-                    {2, false, 9, 7, 0}},
-        MeasureCase{"LiteralCutShort", {0x04, 0x33, 0x00, 0x05, 0x01, 0x02}, 41000,
-                    {2, false, 11, 9, 3}},
+        MeasureCase{
+            "NoEndMarker", {0x04, 0x33, 0x00, 0x03, 0x01, 0x02, 0x03}, 41000, {2, false, 9, 7, 0}},
+        MeasureCase{
+            "LiteralCutShort", {0x04, 0x33, 0x00, 0x05, 0x01, 0x02}, 41000, {2, false, 11, 9, 3}},
         MeasureCase{"CountWithoutByte", {0x04, 0x33, 0x06}, 41000, {2, false, 6, 10, 1}},
         // Only what the read limit lets in counts: the marker at 2 lies beyond a limit of 3.
         MeasureCase{"MarkerBeyondTheRead", {0x02, 0x41, 0x00, 0x00}, 3, {1, false, 4, 2, 0}}),

@@ -25,7 +25,8 @@ inline std::vector<std::uint8_t> UnpackWithLauncher(std::span<const std::uint8_t
   const std::size_t read = std::min<std::size_t>(stream.size(), picture::kPictureReadCount);
   std::copy_n(stream.begin(), read, launcher->buffers.staging_buffer.begin());
   const std::uint16_t length = picture::UnpackRuns(*launcher);
-  return {launcher->buffers.unpack_buffer.begin(), launcher->buffers.unpack_buffer.begin() + length};
+  return {launcher->buffers.unpack_buffer.begin(),
+          launcher->buffers.unpack_buffer.begin() + length};
 }
 
 inline host::Image BlankImage(int width, int height) {
@@ -36,12 +37,12 @@ inline host::Image BlankImage(int width, int height) {
 
 inline void Put(host::Image& image, int x, int y, host::Rgb c) {
   const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) +
-                         static_cast<std::size_t>(x)) * 3;
+                         static_cast<std::size_t>(x)) *
+                        3;
   image.rgb[i] = c.r;
   image.rgb[i + 1] = c.g;
   image.rgb[i + 2] = c.b;
 }
-
 
 // The 8-bit level that a monitor shows for intensity c of a colour entry, from the launcher's
 // rule: percentage p = 100c div 15, 6-bit level p^2 div 256, shown as (level x 255 + 31) div 63.
@@ -82,8 +83,7 @@ inline host::Image ShowableInMcga(int width, int height) {
     for (int x = 0; x < width; ++x) {
       const unsigned k = static_cast<unsigned>((x / 3 + y / 5 * 7) % 32);
       Put(image, x, y,
-          {ShownByRule(intensities[k % 8]),
-           ShownByRule(intensities[(k / 8) * 2]),
+          {ShownByRule(intensities[k % 8]), ShownByRule(intensities[(k / 8) * 2]),
            ShownByRule(intensities[7 - k % 8])});
     }
   }
@@ -93,7 +93,8 @@ inline host::Image ShowableInMcga(int width, int height) {
 inline host::Image ShowableInCga(int width, int height) {
   host::Image image = BlankImage(width, height);
   for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) Put(image, x, y, kCgaColours[static_cast<std::size_t>(x / 2 + y) % 4]);
+    for (int x = 0; x < width; ++x)
+      Put(image, x, y, kCgaColours[static_cast<std::size_t>(x / 2 + y) % 4]);
   }
   return image;
 }

@@ -50,7 +50,8 @@ host::Image Canvas::ToImage() const {
   const auto byte = [](float v) {
     return static_cast<std::uint8_t>(std::clamp(std::lround(v), 0L, 255L));
   };
-  for (const Colour& c : pixels_) image.rgb.insert(image.rgb.end(), {byte(c.r), byte(c.g), byte(c.b)});
+  for (const Colour& c : pixels_)
+    image.rgb.insert(image.rgb.end(), {byte(c.r), byte(c.g), byte(c.b)});
   return image;
 }
 

@@ -50,9 +50,7 @@ class Canvas {
   host::Image ToImage() const;
 
  private:
-  Colour& At(int x, int y) {
-    return pixels_[static_cast<std::size_t>(y * width_ + x)];
-  }
+  Colour& At(int x, int y) { return pixels_[static_cast<std::size_t>(y * width_ + x)]; }
   int width_, height_;
   bool antialiased_ = true;
   std::vector<Colour> pixels_;

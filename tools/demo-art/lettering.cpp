@@ -29,9 +29,11 @@ const std::map<char, Glyph>& Glyphs() {
   static const std::map<char, Glyph> kGlyphs = {
       {' ', {2.2f, {}}},
       {'A', {4, {{{0, 6}, {2, 0}, {4, 6}}, {{0.7f, 4}, {3.3f, 4}}}}},
-      {'B', {4, {{{0, 0}, {0, 6}},
-                 Arc(2.4f, 1.5f, 1.5f, 1.5f, 90, -90, {{0, 0}}, {{0, 3}}),
-                 Arc(2.5f, 4.5f, 1.5f, 1.5f, 90, -90, {{0, 3}}, {{0, 6}})}}},
+      {'B',
+       {4,
+        {{{0, 0}, {0, 6}},
+         Arc(2.4f, 1.5f, 1.5f, 1.5f, 90, -90, {{0, 0}}, {{0, 3}}),
+         Arc(2.5f, 4.5f, 1.5f, 1.5f, 90, -90, {{0, 3}}, {{0, 6}})}}},
       {'C', {4, {Arc(2.1f, 3, 2.1f, 3, 50, 310)}}},
       {'D', {4, {{{0, 0}, {0, 6}}, Arc(1.2f, 3, 2.8f, 3, 90, -90, {{0, 0}}, {{0, 6}})}}},
       {'E', {3.6f, {{{3.6f, 0}, {0, 0}, {0, 6}, {3.6f, 6}}, {{0, 3}, {2.8f, 3}}}}},
@@ -42,9 +44,11 @@ const std::map<char, Glyph>& Glyphs() {
       {'N', {4, {{{0, 6}, {0, 0}, {4, 6}, {4, 0}}}}},
       {'O', {4.4f, {Arc(2.2f, 3, 2.2f, 3, 0, 360)}}},
       {'P', {4, {{{0, 6}, {0, 0}}, Arc(2.4f, 1.6f, 1.6f, 1.6f, 90, -90, {{0, 0}}, {{0, 3.2f}})}}},
-      {'R', {4, {{{0, 6}, {0, 0}},
-                 Arc(2.4f, 1.6f, 1.6f, 1.6f, 90, -90, {{0, 0}}, {{0, 3.2f}}),
-                 {{2, 3.2f}, {4, 6}}}}},
+      {'R',
+       {4,
+        {{{0, 6}, {0, 0}},
+         Arc(2.4f, 1.6f, 1.6f, 1.6f, 90, -90, {{0, 0}}, {{0, 3.2f}}),
+         {{2, 3.2f}, {4, 6}}}}},
       {'S', {4, {Arc(2, 1.5f, 1.9f, 1.5f, 25, 270, {}, Arc(2, 4.5f, 2, 1.5f, 90, -155))}}},
       {'T', {4, {{{0, 0}, {4, 0}}, {{2, 0}, {2, 6}}}}},
       {'U', {4, {Arc(2, 4, 2, 2, 180, 360, {{0, 0}}, {{4, 0}})}}},
@@ -84,7 +88,8 @@ float Distance(const std::vector<Stroke>& strokes, float x, float y) {
     for (std::size_t i = 0; i + 1 < stroke.size(); ++i) {
       nearest = std::min(nearest, DistanceToSegment(stroke[i], stroke[i + 1], x, y));
     }
-    if (stroke.size() == 1) nearest = std::min(nearest, DistanceToSegment(stroke[0], stroke[0], x, y));
+    if (stroke.size() == 1)
+      nearest = std::min(nearest, DistanceToSegment(stroke[0], stroke[0], x, y));
   }
   return nearest;
 }
@@ -108,7 +113,8 @@ void DrawLettering(Canvas& canvas, std::string_view text, float centre_x, float 
     letters.push_back(LayOut(std::string_view(&c, 1), x, top, style));
     x += (GlyphOf(c).width + style.spacing) * style.unit;
   }
-  const auto draw = [&](Point offset, float grow, const std::function<Colour(float, float)>& paint) {
+  const auto draw = [&](Point offset, float grow,
+                        const std::function<Colour(float, float)>& paint) {
     for (const auto& strokes : letters) {
       if (strokes.empty()) continue;
       std::vector<Point> all;

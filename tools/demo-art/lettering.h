@@ -13,9 +13,9 @@ namespace demo_art {
 using Stroke = std::vector<Point>;
 
 struct LetteringStyle {
-  float unit = 5;            // pixels a grid unit
-  float thickness = 1;       // of a stroke, in units
-  float spacing = 1.3f;      // between letters, in units
+  float unit = 5;        // pixels a grid unit
+  float thickness = 1;   // of a stroke, in units
+  float spacing = 1.3f;  // between letters, in units
   std::function<Colour(float, float)> paint;
   Colour outline;
   float outline_px = 1.5f;

@@ -18,7 +18,9 @@ struct Colour3 {
   float r = 0, g = 0, b = 0;
 };
 
-Colour3 ToFloat(host::Rgb c) { return {float(c.r), float(c.g), float(c.b)}; }
+Colour3 ToFloat(host::Rgb c) {
+  return {float(c.r), float(c.g), float(c.b)};
+}
 
 float Distance2(Colour3 a, Colour3 b) {
   const float dr = a.r - b.r, dg = a.g - b.g, db = a.b - b.b;
@@ -145,7 +147,9 @@ ColourEntry NearestEntry(host::Rgb wanted) {
   return {{nearest(wanted.r), nearest(wanted.g), nearest(wanted.b)}};
 }
 
-std::array<host::Rgb, 4> CgaPictureColours() { return host::CgaPalette(0x30); }
+std::array<host::Rgb, 4> CgaPictureColours() {
+  return host::CgaPalette(0x30);
+}
 
 std::vector<host::Rgb> DistinctColours(const host::Image& image, std::size_t limit) {
   std::vector<host::Rgb> colours;
@@ -228,8 +232,8 @@ std::vector<std::uint8_t> MapToPalette(const host::Image& image, std::span<const
           const std::size_t x = rightwards ? step : width - 1 - step;
           const std::size_t e = x + 1;  // the error columns are shifted by the spare one
           const Colour3 w = wanted(x, y);
-          const Colour3 c = matcher.IntoRange(
-              {w.r + this_line[e].r, w.g + this_line[e].g, w.b + this_line[e].b});
+          const Colour3 c =
+              matcher.IntoRange({w.r + this_line[e].r, w.g + this_line[e].g, w.b + this_line[e].b});
           const std::size_t index = matcher.Nearest(c);
           indices[y * width + x] = static_cast<std::uint8_t>(index);
           const Colour3 got = matcher.At(index);
@@ -259,7 +263,8 @@ ColourError CompareImages(const host::Image& wanted, const host::Image& shown) {
   const std::size_t pixels = static_cast<std::size_t>(wanted.width * wanted.height);
   double total = 0;
   for (std::size_t i = 0; i < pixels; ++i) {
-    const double d = std::sqrt(double(Distance2(ToFloat(PixelAt(wanted, i)), ToFloat(PixelAt(shown, i)))));
+    const double d =
+        std::sqrt(double(Distance2(ToFloat(PixelAt(wanted, i)), ToFloat(PixelAt(shown, i)))));
     total += d;
     if (d > error.worst) {
       error.worst = d;

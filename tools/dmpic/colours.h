@@ -50,7 +50,7 @@ std::vector<std::uint8_t> MapToPalette(const host::Image& image, std::span<const
                                        Dither dither);
 
 struct ColourError {
-  double mean = 0;   // distance between the two images' colours, in 8-bit RGB, per pixel
+  double mean = 0;  // distance between the two images' colours, in 8-bit RGB, per pixel
   double worst = 0;
   int worst_x = 0, worst_y = 0;
 };

@@ -55,9 +55,12 @@ std::optional<picture::PixelLayout> LayoutOfName(const std::filesystem::path& na
   const std::string extension = name.extension().string();
   if (extension.size() != 2) return std::nullopt;
   switch (std::tolower(static_cast<unsigned char>(extension[1]))) {
-    case 'v': return picture::PixelLayout::Planar;
-    case 'c': return picture::PixelLayout::Packed;
-    default: return std::nullopt;
+    case 'v':
+      return picture::PixelLayout::Planar;
+    case 'c':
+      return picture::PixelLayout::Packed;
+    default:
+      return std::nullopt;
   }
 }
 
@@ -96,7 +99,8 @@ LauncherView ViewAsLauncher(std::span<const std::uint8_t> file, picture::PixelLa
               l.buffers.staging_buffer.begin());
   LauncherView view;
   view.decoded_length = picture::UnpackRuns(l);
-  const auto decoded = std::span<const std::uint8_t>(l.buffers.unpack_buffer).first(view.decoded_length);
+  const auto decoded =
+      std::span<const std::uint8_t>(l.buffers.unpack_buffer).first(view.decoded_length);
   view.decoded.assign(decoded.begin(), decoded.end());
   view.problems = picture::PictureLimitProblems(decoded, layout);
   if (!view.problems.empty()) return view;
@@ -115,8 +119,9 @@ LauncherView ViewAsLauncher(std::span<const std::uint8_t> file, picture::PixelLa
   const std::size_t ready_bytes = layout == picture::PixelLayout::Planar
                                       ? std::size_t{64} * view.height_cells * view.width_cells
                                       : picture::kCgaPixelBytes;
-  view.ready_pixels.assign(l.buffers.staging_buffer.begin(),
-                           l.buffers.staging_buffer.begin() + static_cast<std::ptrdiff_t>(ready_bytes));
+  view.ready_pixels.assign(
+      l.buffers.staging_buffer.begin(),
+      l.buffers.staging_buffer.begin() + static_cast<std::ptrdiff_t>(ready_bytes));
 
   picture::ClearPictureArea(l);
   picture::DrawPicture(l, picture::CellOffset(l, 0, 0), 0,

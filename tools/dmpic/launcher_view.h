@@ -36,7 +36,7 @@ struct LauncherView {
   std::array<std::uint8_t, 768> dac_table{};
   // The display-ready pixels: 64 x W x H colour numbers (MCGA) or 16,000 packed bytes (CGA).
   std::vector<std::uint8_t> ready_pixels;
-  host::Image screen;  // 320 x 200: the picture drawn at the top-left of a freshly set mode
+  host::Image screen;   // 320 x 200: the picture drawn at the top-left of a freshly set mode
   host::Image picture;  // the picture's own 8W x 8H pixels of that screen
 };
 

@@ -1,6 +1,5 @@
 // dmpic: makes, views and checks the launcher's picture files.
 #include <CLI/CLI.hpp>
-
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -19,9 +18,13 @@ namespace {
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 
-std::string Name(const std::filesystem::path& path) { return path.string(); }
+std::string Name(const std::filesystem::path& path) {
+  return path.string();
+}
 
-void Say(const std::string& text) { std::cerr << "dmpic: " << text << "\n"; }
+void Say(const std::string& text) {
+  std::cerr << "dmpic: " << text << "\n";
+}
 
 void WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
@@ -82,8 +85,8 @@ int Encode(const EncodeArguments& arguments) {
     const host::Image image = dmpic::ReadPng(arguments.input);
     host::Image fitted;
     try {
-      fitted = dmpic::FitToCells(image, {arguments.height_cells, arguments.width_cells,
-                                         arguments.crop, arguments.pad});
+      fitted = dmpic::FitToCells(
+          image, {arguments.height_cells, arguments.width_cells, arguments.crop, arguments.pad});
     } catch (const dmpic::Refusal& refusal) {
       throw dmpic::Refusal(Name(arguments.input) + ": " + refusal.what());
     }
@@ -110,13 +113,14 @@ int Encode(const EncodeArguments& arguments) {
                "most %.1f (at %d, %d), in 8-bit RGB levels\n",
                Name(arguments.output).c_str(), Name(arguments.input).c_str(), picture.error.mean,
                picture.error.worst, picture.error.worst_x, picture.error.worst_y);
-  if (*layout == picture::PixelLayout::Planar && picture.error.worst > picture.error_in_range.worst) {
+  if (*layout == picture::PixelLayout::Planar &&
+      picture.error.worst > picture.error_in_range.worst) {
     std::fprintf(stderr,
                  "%s: from %s held to the brightest level that the launcher shows (%u): a mean "
                  "of %.1f, at most %.1f\n",
                  Name(arguments.output).c_str(), Name(arguments.input).c_str(),
-                 unsigned{dmpic::ShownLevel(15)},
-                 picture.error_in_range.mean, picture.error_in_range.worst);
+                 unsigned{dmpic::ShownLevel(15)}, picture.error_in_range.mean,
+                 picture.error_in_range.worst);
   }
   return 0;
 }
@@ -160,8 +164,9 @@ int Info(const std::vector<std::filesystem::path>& files) {
       for (const auto& line : info.lines) std::cout << "  " << line << "\n";
       for (const auto& note : info.notes) std::cout << "  note: " << note << "\n";
       for (const auto& problem : info.problems) std::cout << "  problem: " << problem << "\n";
-      std::cout << "  " << (info.shown_as_is() ? "the launcher shows it as it is"
-                                               : "the launcher does not show it as it is")
+      std::cout << "  "
+                << (info.shown_as_is() ? "the launcher shows it as it is"
+                                       : "the launcher does not show it as it is")
                 << "\n";
     }
     if (!info.shown_as_is()) status = kExitFailure;
@@ -226,10 +231,11 @@ int main(int argc, char** argv) {
       ->check(CLI::IsMember({"none", "ordered", "fs"}, CLI::ignore_case));
   encode_command->add_flag("--crop", encode.crop, "cut the image at its right and bottom to fit");
   encode_command->add_flag("--pad", encode.pad, "fill the image out with black to fit");
-  encode_command->add_option("--palette", encode.palette,
-                             "the .v picture's colours: those of a PNG in order of appearance (at most "
-                             "32), or the entries of a picture file, such as the picture shown "
-                             "before this one");
+  encode_command->add_option(
+      "--palette", encode.palette,
+      "the .v picture's colours: those of a PNG in order of appearance (at most "
+      "32), or the entries of a picture file, such as the picture shown "
+      "before this one");
 
   std::filesystem::path decode_input, decode_output;
   bool as_launcher = false;
@@ -242,8 +248,9 @@ int main(int argc, char** argv) {
 
   std::vector<std::filesystem::path> info_files;
   auto* info_command = app.add_subcommand(
-      "info", "Describes picture files and how they break the limits; exit status 0 only when "
-              "the launcher shows every one as it is");
+      "info",
+      "Describes picture files and how they break the limits; exit status 0 only when "
+      "the launcher shows every one as it is");
   info_command->add_option("FILE", info_files, "picture files")->required();
 
   std::filesystem::path show_directory, show_output;

@@ -53,7 +53,9 @@ std::optional<int> SideCells(int pixels, std::optional<int> asked, int max_cells
   return cells;
 }
 
-double Luminance(host::Rgb c) { return 0.299 * c.r + 0.587 * c.g + 0.114 * c.b; }
+double Luminance(host::Rgb c) {
+  return 0.299 * c.r + 0.587 * c.g + 0.114 * c.b;
+}
 
 host::Image IntoShownRange(const host::Image& image) {
   host::Image clamped = image;
@@ -112,10 +114,10 @@ std::vector<ColourEntry> PlanarEntries(const host::Image& image, const EncodeReq
 }  // namespace
 
 host::Image FitToCells(const host::Image& image, const FitRequest& request) {
-  const auto width = SideCells(image.width, request.width_cells,
-                               picture::kMaxPictureWidthCells, request);
-  const auto height = SideCells(image.height, request.height_cells,
-                                picture::kMaxPictureHeightCells, request);
+  const auto width =
+      SideCells(image.width, request.width_cells, picture::kMaxPictureWidthCells, request);
+  const auto height =
+      SideCells(image.height, request.height_cells, picture::kMaxPictureHeightCells, request);
   const std::string size = Pixels(image.width, image.height);
   if (!width || !height) {
     const std::string offers = Offers(image.width, image.height);
@@ -125,11 +127,11 @@ host::Image FitToCells(const host::Image& image, const FitRequest& request) {
   if (*width < 1 || *width > picture::kMaxPictureWidthCells || *height < 1 ||
       *height > picture::kMaxPictureHeightCells) {
     const std::string offers = Offers(image.width, image.height);
-    throw Refusal("a picture of " + Cells(*width, *height) + " (" +
-                  Pixels(*width * kCellPixels, *height * kCellPixels) +
-                  ") is outside the launcher's 1-40 x 1-25 cells" +
-                  (offers.empty() || request.width_cells || request.height_cells ? ""
-                                                                               : "; " + offers));
+    throw Refusal(
+        "a picture of " + Cells(*width, *height) + " (" +
+        Pixels(*width * kCellPixels, *height * kCellPixels) +
+        ") is outside the launcher's 1-40 x 1-25 cells" +
+        (offers.empty() || request.width_cells || request.height_cells ? "" : "; " + offers));
   }
   const int target_w = *width * kCellPixels;
   const int target_h = *height * kCellPixels;
@@ -152,8 +154,8 @@ host::Image FitToCells(const host::Image& image, const FitRequest& request) {
   return fitted;
 }
 
-std::vector<std::uint8_t> BuildDecodedPicture(picture::PixelLayout layout, std::uint8_t height_cells,
-                                              std::uint8_t width_cells,
+std::vector<std::uint8_t> BuildDecodedPicture(picture::PixelLayout layout,
+                                              std::uint8_t height_cells, std::uint8_t width_cells,
                                               std::span<const ColourEntry> entries,
                                               std::span<const std::uint8_t> pixels) {
   const std::size_t width = width_cells;

@@ -52,7 +52,7 @@ struct EncodedPicture {
   // Planar: `shown` against the image held to the brightest level that the launcher shows; the
   // rest of `error` is beyond what any picture could show.
   ColourError error_in_range;
-  bool quantised = false;            // libimagequant chose the colours of a .v picture
+  bool quantised = false;  // libimagequant chose the colours of a .v picture
 };
 
 // `image` must be at a picture's size (FitToCells). Throws Refusal, or std::runtime_error when
@@ -62,8 +62,8 @@ EncodedPicture EncodePicture(const host::Image& image, const EncodeRequest& requ
 // The decoded picture: height, width, colour count, the entries (each intensity in the high four
 // bits), then the pixel data in `layout`. `pixels` holds 64 x W x H colour numbers, top line
 // first; in the packed layout only their low two bits count.
-std::vector<std::uint8_t> BuildDecodedPicture(picture::PixelLayout layout, std::uint8_t height_cells,
-                                              std::uint8_t width_cells,
+std::vector<std::uint8_t> BuildDecodedPicture(picture::PixelLayout layout,
+                                              std::uint8_t height_cells, std::uint8_t width_cells,
                                               std::span<const ColourEntry> entries,
                                               std::span<const std::uint8_t> pixels);
 

@@ -40,9 +40,10 @@ PictureInfo DescribePicture(std::span<const std::uint8_t> head, std::size_t file
   const auto shown_field = [&](std::size_t i) {
     return field(i) < 0 ? std::string("none") : std::to_string(field(i));
   };
-  info.lines.push_back(std::string(planar ? "MCGA picture (5 bit planes)" : "CGA picture (packed)") +
-                       ": height " + shown_field(0) + " cells, width " + shown_field(1) +
-                       " cells, " + shown_field(2) + " colours");
+  info.lines.push_back(
+      std::string(planar ? "MCGA picture (5 bit planes)" : "CGA picture (packed)") + ": height " +
+      shown_field(0) + " cells, width " + shown_field(1) + " cells, " + shown_field(2) +
+      " colours");
 
   // The encoded stream.
   std::string stream_line = "encoded: file of " + Plural(file_bytes, "byte") + ", ";
@@ -61,10 +62,12 @@ PictureInfo DescribePicture(std::span<const std::uint8_t> head, std::size_t file
                             " bytes that the launcher reads");
   } else if (stream.cut_short > 0) {
     info.problems.push_back("the file is cut short: its last token lacks " +
-                            Plural(stream.cut_short, "byte") + ", which the launcher takes as zeros");
+                            Plural(stream.cut_short, "byte") +
+                            ", which the launcher takes as zeros");
   } else if (!stream.end_marker) {
-    info.notes.emplace_back("the stream ends without its end marker; the launcher reads zeros "
-                            "after the file, which end it there");
+    info.notes.emplace_back(
+        "the stream ends without its end marker; the launcher reads zeros "
+        "after the file, which end it there");
   }
   if (stream.end_marker && file_bytes > stream.stream_bytes) {
     info.notes.push_back(Plural(file_bytes - stream.stream_bytes, "byte") +
@@ -86,10 +89,9 @@ PictureInfo DescribePicture(std::span<const std::uint8_t> head, std::size_t file
   }
   info.lines.push_back(decoded_line);
   if (stream.decoded_bytes > picture::kMaxDecodedPictureBytes) {
-    info.problems.push_back("the stream decodes to " + std::to_string(stream.decoded_bytes) +
-                            " bytes, more than the " +
-                            std::to_string(picture::kMaxDecodedPictureBytes) +
-                            " that the launcher's buffer holds");
+    info.problems.push_back(
+        "the stream decodes to " + std::to_string(stream.decoded_bytes) + " bytes, more than the " +
+        std::to_string(picture::kMaxDecodedPictureBytes) + " that the launcher's buffer holds");
   }
   for (const std::string& problem : view.problems) {
     if (problem == "nothing decoded" && file_bytes == 0) continue;
@@ -125,10 +127,10 @@ PictureInfo DescribePicture(std::span<const std::uint8_t> head, std::size_t file
       const std::uint8_t highest =
           *std::max_element(view.ready_pixels.begin(), view.ready_pixels.end());
       if (highest >= view.colour_count) {
-        info.notes.push_back(Format(
-            "pixels use colours up to %u, beyond the %u that the file sets: those show the "
-            "colours of an earlier picture, or white",
-            unsigned{highest}, unsigned{view.colour_count}));
+        info.notes.push_back(
+            Format("pixels use colours up to %u, beyond the %u that the file sets: those show the "
+                   "colours of an earlier picture, or white",
+                   unsigned{highest}, unsigned{view.colour_count}));
       }
     }
   }
@@ -139,7 +141,8 @@ FileHead ReadFileHead(const std::filesystem::path& path, std::size_t count) {
   std::error_code error;
   if (std::filesystem::is_directory(path, error)) throw std::runtime_error("is a directory");
   std::ifstream file(path, std::ios::binary);
-  if (!file) throw std::runtime_error(std::string("cannot be opened (") + std::strerror(errno) + ")");
+  if (!file)
+    throw std::runtime_error(std::string("cannot be opened (") + std::strerror(errno) + ")");
   FileHead head;
   head.bytes.resize(count);
   file.read(reinterpret_cast<char*>(head.bytes.data()), static_cast<std::streamsize>(count));
@@ -159,8 +162,9 @@ PictureInfo DescribePictureFile(const std::filesystem::path& path) {
   PictureInfo info;
   const auto layout = LayoutOfName(path);
   if (!layout) {
-    info.problems.emplace_back("not a picture file name: the launcher reads only .v (MCGA) and "
-                               ".c (CGA) files");
+    info.problems.emplace_back(
+        "not a picture file name: the launcher reads only .v (MCGA) and "
+        ".c (CGA) files");
     return info;
   }
   FileHead head;

@@ -22,12 +22,12 @@ std::vector<std::uint8_t> EncodeRuns(std::span<const std::uint8_t> decoded);
 // What a walk over the tokens of `stream` finds, reading them as the launcher does: only the
 // first `read_limit` bytes are read, and past the end of what was read every byte is zero.
 struct RunStreamMeasure {
-  std::size_t tokens = 0;             // run pairs and literal blocks, not the end marker
-  bool end_marker = false;            // found among the bytes read (not in the zeros after them)
-  std::size_t stream_bytes = 0;       // bytes up to and with the end marker, zeros after the
-                                      // bytes read included
-  std::size_t decoded_bytes = 0;      // what the tokens claim, without any buffer's limit
-  std::size_t cut_short = 0;          // bytes of the last token that lie beyond the bytes read
+  std::size_t tokens = 0;         // run pairs and literal blocks, not the end marker
+  bool end_marker = false;        // found among the bytes read (not in the zeros after them)
+  std::size_t stream_bytes = 0;   // bytes up to and with the end marker, zeros after the
+                                  // bytes read included
+  std::size_t decoded_bytes = 0;  // what the tokens claim, without any buffer's limit
+  std::size_t cut_short = 0;      // bytes of the last token that lie beyond the bytes read
 };
 
 RunStreamMeasure MeasureRuns(std::span<const std::uint8_t> stream, std::size_t read_limit);
