@@ -252,6 +252,7 @@ void Gem(Canvas& canvas, const Look& look, Point centre, float width, float heig
   const float belt[] = {-half, -0.34f * half, 0.34f * half, half};
   const Colour crown[] = {look.gem_light, look.gem_bright, look.gem_mid};
   std::vector<std::pair<std::vector<Point>, Colour>> faces;
+  faces.reserve(3 + 6);
   for (int i = 0; i < 3; ++i) {
     faces.push_back({{{centre.x + top[i], table},
                       {centre.x + top[i + 1], table},
@@ -265,14 +266,17 @@ void Gem(Canvas& canvas, const Look& look, Point centre, float width, float heig
     const float x0 = -half + width * float(i) / 6, x1 = -half + width * float(i + 1) / 6;
     faces.push_back({{{centre.x + x0, girdle}, {centre.x + x1, girdle}, culet}, pavilion[i]});
   }
-  for (const auto& [face, colour] : faces) {
+  for (const auto& face_and_colour : faces) {
+    const std::vector<Point>& face = face_and_colour.first;
+    const Colour colour = face_and_colour.second;
     canvas.FillShape(
         BoundsOf(face, 1), [&](float x, float y) { return InPolygon(face, x, y); },
         [&](float, float) { return colour; });
   }
   // The edges of the faces, thin and dark.
   const float edge = std::max(0.5f, width / 70);
-  for (const auto& [face, colour] : faces) {
+  for (const auto& face_and_colour : faces) {
+    const std::vector<Point>& face = face_and_colour.first;
     for (std::size_t i = 0; i < face.size(); ++i) {
       const Point a = face[i], b = face[(i + 1) % face.size()];
       canvas.FillShape(

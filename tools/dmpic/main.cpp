@@ -209,9 +209,7 @@ int Show(const std::filesystem::path& directory, launcher::GraphicsMode mode,
   }
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   CLI::App app{"Makes, views and checks the launcher's picture files (dm96.v, dm97.c, ...)."};
   app.require_subcommand(1);
 
@@ -281,4 +279,15 @@ int main(int argc, char** argv) {
   const auto show_mode = CLI::detail::to_lower(mode_name) == "cga" ? launcher::GraphicsMode::Cga
                                                                    : launcher::GraphicsMode::Mcga;
   return Show(show_directory, show_mode, show_output);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return Run(argc, argv);
+  } catch (const std::exception& e) {
+    Say(e.what());
+    return kExitFailure;
+  }
 }
