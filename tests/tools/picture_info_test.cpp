@@ -62,6 +62,7 @@ struct InfoCase {
   std::string name;
   std::function<Bytes()> file;
   PixelLayout layout;
+  bool shown;  // a picture is shown from it
   bool shown_as_is;
   std::vector<std::string> problems;  // a part of each problem's text, in order
   std::vector<std::string> notes;
@@ -75,6 +76,7 @@ TEST_P(Info, ReportsEveryWayTheFileBreaksTheLimits) {
   const std::size_t head = std::min<std::size_t>(file.size(), picture::kPictureReadCount);
   const auto info = dmpic::DescribePicture(std::span(file).first(head), file.size(), c.layout);
   EXPECT_EQ(info.shown_as_is(), c.shown_as_is);
+  EXPECT_EQ(info.shown, c.shown);
   ASSERT_EQ(info.problems.size(), c.problems.size()) << testing::PrintToString(info.problems);
   for (std::size_t i = 0; i < c.problems.size(); ++i) {
     EXPECT_NE(info.problems[i].find(c.problems[i]), std::string::npos) << info.problems[i];
@@ -93,10 +95,16 @@ INSTANTIATE_TEST_SUITE_P(
                  [] { return AsOneLiteral(SmallCgaPicture()); },
                  PixelLayout::Packed,
                  true,
+                 true,
                  {},
                  {}},
-        InfoCase{
-            "Empty", [] { return Bytes{}; }, PixelLayout::Planar, false, {"the file is empty"}, {}},
+        InfoCase{"Empty",
+                 [] { return Bytes{}; },
+                 PixelLayout::Planar,
+                 false,
+                 false,
+                 {"the file is empty"},
+                 {}},
         // 33 bytes cut to 20: the literal block lacks 13, which the launcher takes as zeros.
         InfoCase{"CutShort",
                  [] {
@@ -105,6 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
                    return stream;
                  },
                  PixelLayout::Packed,
+                 true,
                  false,
                  {"its last token lacks 13 bytes"},
                  {}},
@@ -117,11 +126,13 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  PixelLayout::Packed,
                  true,
+                 true,
                  {},
                  {"ends without its end marker"}},
         InfoCase{"OverLong",
                  [] { return WithTail(AsOneLiteral(SmallCgaPicture()), 50000, 0x77); },
                  PixelLayout::Packed,
+                 true,
                  true,
                  {},
                  {"50000 bytes after the end marker are never read"}},
@@ -137,6 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
                    return stream;
                  },
                  PixelLayout::Planar,
+                 true,
                  false,
                  {"no end marker within the 41000 bytes"},
                  {"after the pixel data are not shown"}},
@@ -146,6 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
                    return RunsOf({25, 40, 1, 0, 0, 0}, 70000 - 6);
                  },
                  PixelLayout::Planar,
+                 true,
                  false,
                  {"decodes to 70000 bytes, more than the 64000"},
                  {"after the pixel data are not shown"}},
@@ -154,6 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
                    return AsOneLiteral({0, 41, 0});
                  },
                  PixelLayout::Planar,
+                 false,
                  false,
                  {"height 0 cells is outside 1-25", "width 41 cells is outside 1-40",
                   "colour count 0 is outside 1-255"},
@@ -164,6 +178,7 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  PixelLayout::Planar,
                  false,
+                 false,
                  {"decoded picture of 40005 bytes is shorter than its 6-byte header and 40000 "
                   "bytes of pixels"},
                  {}},
@@ -172,12 +187,14 @@ INSTANTIATE_TEST_SUITE_P(
                  [] { return Bytes(101, 0xFF); },
                  PixelLayout::Planar,
                  false,
+                 false,
                  {"its last token lacks 1 byte", "height 255 cells is outside 1-25",
                   "width 255 cells is outside 1-40", "shorter than its"},
                  {}},
         InfoCase{"PixelsBeyondTheColours",
                  [] { return PlanarPicture(2, 5); },
                  PixelLayout::Planar,
+                 true,
                  true,
                  {},
                  {"pixels use colours up to 5, beyond the 2 that the file sets"}}),

@@ -164,10 +164,11 @@ int Info(const std::vector<std::filesystem::path>& files) {
       for (const auto& line : info.lines) std::cout << "  " << line << "\n";
       for (const auto& note : info.notes) std::cout << "  note: " << note << "\n";
       for (const auto& problem : info.problems) std::cout << "  problem: " << problem << "\n";
-      std::cout << "  "
-                << (info.shown_as_is() ? "the launcher shows it as it is"
-                                       : "the launcher does not show it as it is")
-                << "\n";
+      const char* verdict = info.shown_as_is() ? "the launcher shows it as it is"
+                            : info.shown       ? "the launcher shows what it reads of it, which is "
+                                                 "not the file as it is"
+                                               : "not a picture that the launcher shows";
+      std::cout << "  " << verdict << "\n";
     }
     if (!info.shown_as_is()) status = kExitFailure;
   }

@@ -116,7 +116,8 @@ PictureInfo DescribePicture(std::span<const std::uint8_t> head, std::size_t file
   }
 
   // What a shown picture makes of its bytes.
-  if (view.problems.empty()) {
+  info.shown = view.problems.empty() && file_bytes > 0;
+  if (info.shown) {
     const std::size_t used = picture::PictureHeaderBytes(view.colour_count) +
                              picture::PixelDataBytes(layout, view.height_cells, view.width_cells);
     if (view.decoded_length > used) {

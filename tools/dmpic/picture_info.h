@@ -15,6 +15,7 @@ struct PictureInfo {
   std::vector<std::string> lines;     // the description, one line each
   std::vector<std::string> problems;  // why the launcher would not show it as it is
   std::vector<std::string> notes;     // what the launcher ignores or makes of it, harmlessly
+  bool shown = false;  // the launcher shows a picture from it, as it is or as it reads it
   bool shown_as_is() const { return problems.empty(); }
 };
 
