@@ -1,0 +1,294 @@
+// dmpic: makes, views and checks the launcher's picture files.
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <string>
+
+#include "host/png_writer.h"
+#include "launcher_view.h"
+#include "picture/picture_file.h"
+#include "picture_encoder.h"
+#include "picture_info.h"
+#include "png_reader.h"
+
+namespace {
+
+constexpr int kExitFailure = 1;
+constexpr int kExitUsage = 2;
+
+std::string Name(const std::filesystem::path& path) {
+  return path.string();
+}
+
+void Say(const std::string& text) {
+  std::cerr << "dmpic: " << text << "\n";
+}
+
+void WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  if (file) {
+    file.write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+  }
+  if (!file || !file.flush()) throw std::runtime_error(Name(path) + ": cannot be written");
+}
+
+// The colours of a palette PNG in order of first appearance, or the colour entries of a picture
+// file as the launcher shows them.
+std::vector<host::Rgb> ReadPalette(const std::filesystem::path& path) {
+  const auto layout = dmpic::LayoutOfName(path);
+  if (!layout) {
+    auto colours = dmpic::DistinctColours(dmpic::ReadPng(path), dmpic::kPlanarColours);
+    if (colours.empty()) throw dmpic::Refusal(Name(path) + ": more than 32 colours");
+    return colours;
+  }
+  dmpic::FileHead head;
+  try {
+    head = dmpic::ReadFileHead(path, picture::kPictureReadCount);
+  } catch (const std::runtime_error& e) {
+    throw std::runtime_error(Name(path) + ": " + e.what());
+  }
+  const dmpic::LauncherView view = dmpic::ViewAsLauncher(head.bytes, *layout);
+  if (!view.problems.empty()) {
+    throw dmpic::Refusal(Name(path) + ": not a picture the launcher shows (" +
+                         view.problems.front() + ")");
+  }
+  std::vector<host::Rgb> colours;
+  for (std::size_t i = 0; i < view.colour_count; ++i) {
+    dmpic::ColourEntry entry;
+    for (std::size_t k = 0; k < 3; ++k) {
+      entry.intensity[k] = static_cast<std::uint8_t>(view.decoded[3 + 3 * i + k] >> 4);
+    }
+    colours.push_back(dmpic::ShownColour(entry));
+  }
+  return colours;
+}
+
+struct EncodeArguments {
+  std::filesystem::path input, output;
+  std::optional<int> height_cells, width_cells;
+  dmpic::Dither dither = dmpic::Dither::FloydSteinberg;
+  bool crop = false, pad = false;
+  std::optional<std::filesystem::path> palette;
+};
+
+int Encode(const EncodeArguments& arguments) {
+  const auto layout = dmpic::LayoutOfName(arguments.output);
+  if (!layout) {
+    Say(Name(arguments.output) + ": the name must end in .v (MCGA) or .c (CGA)");
+    return kExitFailure;
+  }
+  dmpic::EncodedPicture picture;
+  try {
+    const host::Image image = dmpic::ReadPng(arguments.input);
+    host::Image fitted;
+    try {
+      fitted = dmpic::FitToCells(
+          image, {arguments.height_cells, arguments.width_cells, arguments.crop, arguments.pad});
+    } catch (const dmpic::Refusal& refusal) {
+      throw dmpic::Refusal(Name(arguments.input) + ": " + refusal.what());
+    }
+    dmpic::EncodeRequest request{*layout, arguments.dither, {}};
+    if (arguments.palette) request.palette = ReadPalette(*arguments.palette);
+    try {
+      picture = dmpic::EncodePicture(fitted, request);
+    } catch (const dmpic::Refusal& refusal) {
+      throw dmpic::Refusal(Name(arguments.output) + ": " + refusal.what());
+    }
+    WriteBytes(arguments.output, picture.file);
+  } catch (const std::exception& e) {
+    Say(e.what());
+    return kExitFailure;
+  }
+  const int height = picture.decoded[0], width = picture.decoded[1];
+  std::fprintf(stderr, "%s: %d x %d cells (%d x %d pixels), %zu colours%s, %zu bytes\n",
+               Name(arguments.output).c_str(), width, height, width * 8, height * 8,
+               picture.entries.size(), picture.quantised ? " chosen by libimagequant" : "",
+               picture.file.size());
+  // Distances between the image's colours and those shown, in 8-bit RGB levels.
+  std::fprintf(stderr,
+               "%s: what the launcher shows differs from %s by a mean colour distance of %.1f, at "
+               "most %.1f (at %d, %d), in 8-bit RGB levels\n",
+               Name(arguments.output).c_str(), Name(arguments.input).c_str(), picture.error.mean,
+               picture.error.worst, picture.error.worst_x, picture.error.worst_y);
+  if (*layout == picture::PixelLayout::Planar &&
+      picture.error.worst > picture.error_in_range.worst) {
+    std::fprintf(stderr,
+                 "%s: from %s held to the brightest level that the launcher shows (%u): a mean "
+                 "of %.1f, at most %.1f\n",
+                 Name(arguments.output).c_str(), Name(arguments.input).c_str(),
+                 unsigned{dmpic::ShownLevel(15)}, picture.error_in_range.mean,
+                 picture.error_in_range.worst);
+  }
+  return 0;
+}
+
+int Decode(const std::filesystem::path& input, const std::filesystem::path& output,
+           bool as_launcher) {
+  try {
+    const auto layout = dmpic::LayoutOfName(input);
+    if (!layout) throw std::runtime_error(Name(input) + ": the name must end in .v or .c");
+    dmpic::FileHead head;
+    try {
+      head = dmpic::ReadFileHead(input, picture::kPictureReadCount);
+    } catch (const std::runtime_error& e) {
+      throw std::runtime_error(Name(input) + ": " + e.what());
+    }
+    const dmpic::LauncherView view = dmpic::ViewAsLauncher(head.bytes, *layout);
+    if (!view.problems.empty()) {
+      std::string text = Name(input) + ": not shown by the launcher: ";
+      for (std::size_t i = 0; i < view.problems.size(); ++i) {
+        text += (i > 0 ? "; " : "") + view.problems[i];
+      }
+      throw std::runtime_error(text);
+    }
+    host::WritePng(output, as_launcher ? view.screen : view.picture);
+  } catch (const std::exception& e) {
+    Say(e.what());
+    return kExitFailure;
+  }
+  return 0;
+}
+
+int Info(const std::vector<std::filesystem::path>& files) {
+  int status = 0;
+  for (const auto& path : files) {
+    const dmpic::PictureInfo info = dmpic::DescribePictureFile(path);
+    std::cout << Name(path) << ":";
+    if (info.lines.empty()) {
+      std::cout << " " << info.problems.front() << "\n";
+    } else {
+      std::cout << "\n";
+      for (const auto& line : info.lines) std::cout << "  " << line << "\n";
+      for (const auto& note : info.notes) std::cout << "  note: " << note << "\n";
+      for (const auto& problem : info.problems) std::cout << "  problem: " << problem << "\n";
+      const char* verdict = info.shown_as_is() ? "the launcher shows it as it is"
+                            : info.shown       ? "the launcher shows what it reads of it, which is "
+                                                 "not the file as it is"
+                                               : "not a picture that the launcher shows";
+      std::cout << "  " << verdict << "\n";
+    }
+    if (!info.shown_as_is()) status = kExitFailure;
+  }
+  return status;
+}
+
+host::Image SideBySide(const host::Image& left, const host::Image& right) {
+  constexpr int kGap = 8;
+  constexpr std::uint8_t kGapGrey = 0x80;
+  host::Image both{left.width + kGap + right.width, std::max(left.height, right.height), {}};
+  both.rgb.assign(static_cast<std::size_t>(both.width * both.height) * 3, kGapGrey);
+  const auto place = [&](const host::Image& image, int at_x) {
+    for (int y = 0; y < image.height; ++y) {
+      const auto from = image.rgb.begin() + static_cast<std::ptrdiff_t>(y * image.width) * 3;
+      std::copy(from, from + image.width * 3,
+                both.rgb.begin() + static_cast<std::ptrdiff_t>(y * both.width + at_x) * 3);
+    }
+  };
+  place(left, 0);
+  place(right, left.width + kGap);
+  return both;
+}
+
+int Show(const std::filesystem::path& directory, launcher::GraphicsMode mode,
+         const std::filesystem::path& output) {
+  std::error_code error;
+  if (!std::filesystem::is_directory(directory, error)) {
+    Say(Name(directory) + ": not a directory");
+    return kExitFailure;
+  }
+  try {
+    const dmpic::ShowView view = dmpic::ShowAsLauncher(directory, mode);
+    for (const auto& notice : view.notices) Say(notice);
+    host::WritePng(output, SideBySide(view.after_first, view.after_second));
+    return view.notices.empty() ? 0 : kExitFailure;
+  } catch (const std::exception& e) {
+    Say(e.what());
+    return kExitFailure;
+  }
+}
+
+int Run(int argc, char** argv) {
+  CLI::App app{"Makes, views and checks the launcher's picture files (dm96.v, dm97.c, ...)."};
+  app.require_subcommand(1);
+
+  EncodeArguments encode;
+  auto* encode_command = app.add_subcommand(
+      "encode", "Makes a picture file from a PNG: OUT.v for MCGA (32 colours), OUT.c for CGA");
+  encode_command->add_option("IN.png", encode.input, "the image")->required();
+  encode_command->add_option("OUT", encode.output, "the picture file, ending in .v or .c")
+      ->required();
+  encode_command->add_option("--height", encode.height_cells, "picture height in cells, 1-25")
+      ->check(CLI::Range(1, 25));
+  encode_command->add_option("--width", encode.width_cells, "picture width in cells, 1-40")
+      ->check(CLI::Range(1, 40));
+  std::string dither_name = "fs";
+  encode_command
+      ->add_option("--dither", dither_name, "none, ordered or fs (Floyd-Steinberg, the default)")
+      ->check(CLI::IsMember({"none", "ordered", "fs"}, CLI::ignore_case));
+  encode_command->add_flag("--crop", encode.crop, "cut the image at its right and bottom to fit");
+  encode_command->add_flag("--pad", encode.pad, "fill the image out with black to fit");
+  encode_command->add_option(
+      "--palette", encode.palette,
+      "the .v picture's colours: those of a PNG in order of appearance (at most "
+      "32), or the entries of a picture file, such as the picture shown "
+      "before this one");
+
+  std::filesystem::path decode_input, decode_output;
+  bool as_launcher = false;
+  auto* decode_command =
+      app.add_subcommand("decode", "Makes a PNG of a picture file as the launcher shows it");
+  decode_command->add_option("IN", decode_input, "the picture file, .v or .c")->required();
+  decode_command->add_option("OUT.png", decode_output, "the image")->required();
+  decode_command->add_flag("--as-launcher", as_launcher,
+                           "the whole 320 x 200 screen, not only the picture");
+
+  std::vector<std::filesystem::path> info_files;
+  auto* info_command = app.add_subcommand(
+      "info",
+      "Describes picture files and how they break the limits; exit status 0 only when "
+      "the launcher shows every one as it is");
+  info_command->add_option("FILE", info_files, "picture files")->required();
+
+  std::filesystem::path show_directory, show_output;
+  auto* show_command = app.add_subcommand(
+      "show", "Makes a PNG of the screen after picture 96 and after picture 97, side by side");
+  show_command->add_option("DIR", show_directory, "the game directory")->required();
+  std::string mode_name;
+  show_command->add_option("--mode", mode_name, "cga or mcga")
+      ->required()
+      ->check(CLI::IsMember({"cga", "mcga"}, CLI::ignore_case));
+  show_command->add_option("OUT.png", show_output, "the image")->required();
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    const int status = app.exit(e);
+    return status == 0 ? 0 : kExitUsage;
+  }
+  if (*encode_command) {
+    const std::map<std::string, dmpic::Dither> dithers = {{"none", dmpic::Dither::None},
+                                                          {"ordered", dmpic::Dither::Ordered},
+                                                          {"fs", dmpic::Dither::FloydSteinberg}};
+    encode.dither = dithers.at(CLI::detail::to_lower(dither_name));
+    return Encode(encode);
+  }
+  if (*decode_command) return Decode(decode_input, decode_output, as_launcher);
+  if (*info_command) return Info(info_files);
+  const auto show_mode = CLI::detail::to_lower(mode_name) == "cga" ? launcher::GraphicsMode::Cga
+                                                                   : launcher::GraphicsMode::Mcga;
+  return Show(show_directory, show_mode, show_output);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return Run(argc, argv);
+  } catch (const std::exception& e) {
+    Say(e.what());
+    return kExitFailure;
+  }
+}

@@ -1,0 +1,39 @@
+// What `dmpic info` says of one file: its size, colours, lengths, and every way in which it
+// breaks the limits of a picture that the launcher shows.
+#pragma once
+
+#include <filesystem>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "picture/picture_limits.h"
+
+namespace dmpic {
+
+struct PictureInfo {
+  std::vector<std::string> lines;     // the description, one line each
+  std::vector<std::string> problems;  // why the launcher would not show it as it is
+  std::vector<std::string> notes;     // what the launcher ignores or makes of it, harmlessly
+  bool shown = false;  // the launcher shows a picture from it, as it is or as it reads it
+  bool shown_as_is() const { return problems.empty(); }
+};
+
+// `head` is the file's first bytes, at least the 41,000 that the launcher reads when the file has
+// them; `file_bytes` its whole length.
+PictureInfo DescribePicture(std::span<const std::uint8_t> head, std::size_t file_bytes,
+                            picture::PixelLayout layout);
+
+// The first `count` bytes of a file and its whole length, without reading the rest. Throws
+// std::runtime_error with the cause.
+struct FileHead {
+  std::vector<std::uint8_t> bytes;
+  std::size_t file_bytes = 0;
+};
+FileHead ReadFileHead(const std::filesystem::path& path, std::size_t count);
+
+// Reads the file and describes it; a file that cannot be read, or whose name is not a picture
+// file's, is one problem.
+PictureInfo DescribePictureFile(const std::filesystem::path& path);
+
+}  // namespace dmpic

@@ -1,0 +1,40 @@
+#include "png_reader.h"
+
+#include <png.h>
+
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+namespace dmpic {
+
+host::Image ReadPng(const std::filesystem::path& path) {
+  png_image png;
+  std::memset(&png, 0, sizeof png);
+  png.version = PNG_IMAGE_VERSION;
+  const auto fail = [&](const std::string& why) {
+    const std::string message = path.string() + ": " + why;
+    png_image_free(&png);
+    throw std::runtime_error(message);
+  };
+  if (png_image_begin_read_from_file(&png, path.c_str()) == 0) {
+    fail(std::string("cannot be read as a PNG (") + png.message + ")");
+  }
+  // Larger than any screen by far: nothing a picture could come from.
+  constexpr png_uint_32 kLargestSide = 16384;
+  if (png.width > kLargestSide || png.height > kLargestSide) {
+    fail(std::to_string(png.width) + " x " + std::to_string(png.height) +
+         " pixels is too large to read");
+  }
+  png.format = PNG_FORMAT_RGB;
+  host::Image image{static_cast<int>(png.width), static_cast<int>(png.height), {}};
+  image.rgb.assign(PNG_IMAGE_SIZE(png), 0);
+  const png_color black{0, 0, 0};
+  if (png_image_finish_read(&png, &black, image.rgb.data(), 0, nullptr) == 0) {
+    fail(std::string("cannot be read as a PNG (") + png.message + ")");
+  }
+  png_image_free(&png);
+  return image;
+}
+
+}  // namespace dmpic

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <filesystem>
+
+#include "host/rasteriser.h"
+
+namespace dmpic {
+
+// Any PNG as 8-bit RGB; transparency is laid over black. Throws std::runtime_error naming the
+// file and the cause.
+host::Image ReadPng(const std::filesystem::path& path);
+
+}  // namespace dmpic
