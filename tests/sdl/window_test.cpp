@@ -1,0 +1,138 @@
+// The launcher in its window on an X server of the test's own, driven by key presses through the
+// server: what the window shows must be the same pixels as the headless run's pictures.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <regex>
+
+#include "sdl/x_session.h"
+#include "support/run_program.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using sdl_testing::ChildProcess;
+using sdl_testing::XvfbServer;
+using testing_support::RunLauncher;
+using testing_support::ScratchDirectory;
+
+// The headless run's pictures of the title screen (at its key wait) and of the exit screen.
+struct HeadlessScreens {
+  host::Image title;
+  host::Image exit;
+};
+
+HeadlessScreens RecordHeadless() {
+  ScratchDirectory record;
+  const auto result = RunLauncher({"--frontend", "headless", "--keys", "esc", "--record",
+                                   record.path().string()});
+  EXPECT_EQ(result.exit_status, 0) << result.standard_error;
+  std::vector<std::filesystem::path> pictures;
+  for (const auto& entry : std::filesystem::directory_iterator(record.path())) {
+    if (entry.path().extension() == ".png") pictures.push_back(entry.path());
+  }
+  std::sort(pictures.begin(), pictures.end());
+  if (pictures.size() < 2) {
+    ADD_FAILURE() << "the headless run recorded " << pictures.size() << " pictures";
+    return {};
+  }
+  return {sdl_testing::ReadPng(pictures.front()), sdl_testing::ReadPng(pictures.back())};
+}
+
+class WindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!XvfbServer::Installed()) GTEST_SKIP() << "Xvfb is not installed: no window tests";
+    // 1024 x 768 holds the 640 x 400 (or 640 x 480) window once, not twice.
+    server_ = std::make_unique<XvfbServer>(1024, 768);
+  }
+
+  // Starts the launcher in its window and waits for the window to appear.
+  void StartLauncher(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), {LAUNCHER_BINARY, "--frontend", "sdl", "--mute"});
+    launcher_ = std::make_unique<ChildProcess>(std::move(arguments),
+                                               std::vector<std::string>{server_->environment()});
+    ASSERT_TRUE(sdl_testing::WaitUntil(
+        [&] { return (window_ = server_->FindWindow("launcher")) != 0 || !launcher_->running(); },
+        10s));
+    ASSERT_NE(window_, 0u) << launcher_->standard_error();
+    server_->Focus(window_);
+  }
+
+  bool WindowShows(const host::Image& expected, std::chrono::milliseconds timeout = 10s) {
+    return sdl_testing::WaitUntil(
+        [&] { return sdl_testing::SameImage(server_->Capture(window_), expected); }, timeout);
+  }
+
+  std::unique_ptr<XvfbServer> server_;
+  std::unique_ptr<ChildProcess> launcher_;
+  Window window_ = 0;
+};
+
+// The exit screen with the cursor in its blink-on phase: the mode set's underline (lines 13 and
+// 14 of the 16-line cell) across the first cell, in that cell's foreground colour, yellow.
+host::Image WithExitCursor(host::Image image, int cell_width) {
+  for (int y = 13; y <= 14; ++y) {
+    for (int x = 0; x < cell_width; ++x) {
+      const std::size_t i = (static_cast<std::size_t>(y * image.width + x)) * 3;
+      image.rgb[i] = 0xFF;
+      image.rgb[i + 1] = 0xFF;
+      image.rgb[i + 2] = 0x55;
+    }
+  }
+  return image;
+}
+
+TEST_F(WindowTest, ShowsTheTitleAndTheBlinkingExitScreenAsTheHeadlessRunDoes) {
+  const HeadlessScreens headless = RecordHeadless();
+  ASSERT_EQ(headless.title.width, 640);
+  ScratchDirectory shots;
+  StartLauncher({"--square-pixels", "--screenshot-dir", shots.path().string()});
+  // The cursor sits on the title's black-on-black cell: the title never blinks.
+  ASSERT_TRUE(WindowShows(headless.title)) << launcher_->standard_error();
+
+  // F12 writes the screen as shown and does not reach the launcher: the menu stays.
+  server_->PressKey(XK_F12);
+  ASSERT_TRUE(sdl_testing::WaitUntil(
+      [&] { return launcher_->standard_error().find("screenshot saved as") != std::string::npos; },
+      5s)) << launcher_->standard_error();
+  std::smatch saved;
+  const std::string err = launcher_->standard_error();
+  ASSERT_TRUE(std::regex_search(err, saved, std::regex("screenshot saved as (.*\\.png)")));
+  EXPECT_EQ(std::filesystem::path(saved[1].str()).parent_path(), shots.path());
+  EXPECT_TRUE(sdl_testing::SameImage(sdl_testing::ReadPng(saved[1].str()), headless.title));
+  EXPECT_TRUE(WindowShows(headless.title, 300ms));
+
+  server_->PressKey(XK_Escape);
+  const host::Image exit_on = WithExitCursor(headless.exit, 8);
+  ASSERT_TRUE(WindowShows(headless.exit, 5s) || WindowShows(exit_on, 1s));
+  const auto exit_shown = std::chrono::steady_clock::now();
+  // Over a second the cursor is on and off at least once each (16 frames of 70 Hz each way),
+  // and the window shows nothing else.
+  bool seen_on = false;
+  bool seen_off = false;
+  while (std::chrono::steady_clock::now() - exit_shown < 1200ms) {
+    const host::Image shown = server_->Capture(window_);
+    if (sdl_testing::SameImage(shown, headless.exit)) {
+      seen_off = true;
+    } else if (sdl_testing::SameImage(shown, exit_on)) {
+      seen_on = true;
+    } else if (launcher_->running()) {
+      ADD_FAILURE() << "the window shows neither phase of the exit screen";
+      break;
+    }
+    std::this_thread::sleep_for(15ms);
+  }
+  EXPECT_TRUE(seen_on);
+  EXPECT_TRUE(seen_off);
+
+  // With no key the exit screen stays its three seconds, then the launcher ends with 0.
+  const auto status = launcher_->Wait(8s);
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(*status, 0) << launcher_->standard_error();
+  EXPECT_GE(std::chrono::steady_clock::now() - exit_shown, 2500ms);
+  // Standard output is no terminal: nothing is printed there.
+  EXPECT_EQ(launcher_->standard_output(), "");
+}
+
+}  // namespace
