@@ -20,6 +20,8 @@ using namespace std::chrono_literals;
 // A launcher that changes the screen at request after request is shown at the display's pace,
 // not drawn (and waited for) at every request.
 constexpr auto kFramePacing = 14ms;
+// SDL is asked for events at least this often, whatever the display connection says.
+constexpr auto kLongestUnasked = 100ms;
 // Busy waits closer together than this keep one real-time schedule.
 constexpr auto kSpinJoin = 20ms;
 // The length of one half of the cursor's blink, in nanoseconds.
@@ -62,6 +64,7 @@ SdlFrontEnd::SdlFrontEnd(ConsoleFont font, WindowSettings settings)
   if (!video_.ok()) throw std::runtime_error(std::string("cannot start SDL's video: ") + SDL_GetError());
   const PixelSize text_screen{settings_.nine_dot_cells ? 720 : 640, 400};
   screen_ = std::make_unique<SdlScreen>("launcher", text_screen, settings_.square_pixels);
+  desktop_ = std::make_unique<DesktopEvents>(screen_->window());
   SDL_StartTextInput();
   if (!settings_.mute) speaker_ = std::make_unique<SdlSpeaker>();
 }
@@ -71,19 +74,22 @@ SdlFrontEnd::~SdlFrontEnd() = default;
 void SdlFrontEnd::TakeInput(const pc::Machine& machine, pc::Moment /*moment*/,
                             std::chrono::microseconds max_wait, std::vector<std::uint16_t>& keys) {
   const auto start = Clock::now();
-  const bool waiting = max_wait.count() > 0;
-  // Requests come in bursts; between them the desktop is asked at most once a millisecond.
-  if (waiting || start - last_pump_ >= 1ms || close_requested_) {
+  ThrowIfClosed();
+  if (max_wait.count() > 0) {
+    // The launcher polls an empty keyboard buffer: the screen is drawn, then the desktop's
+    // events are waited for, up to the blink of the cursor or the end of the wait.
     const auto until = start + max_wait;
-    auto wait_until = start;
-    for (;;) {
-      TakeEvents(wait_until);
-      Refresh(machine, waiting);
+    Refresh(machine, true);
+    for (auto now = start; typed_.empty() && now < until; now = Clock::now()) {
+      TakeEvents(std::min(until, NextCursorPhase(now)));
+      Refresh(machine, true);
       ThrowIfClosed();
-      const auto now = Clock::now();
-      if (!typed_.empty() || now >= until) break;
-      wait_until = std::min(until, NextCursorPhase(now));
     }
+  } else if (start - last_look_ >= 1ms) {
+    // Requests come in bursts; between them the desktop is asked at most once a millisecond.
+    TakeEvents(start);
+    Refresh(machine, false);
+    ThrowIfClosed();
   }
   if (!game_running_) keys.insert(keys.end(), typed_.begin(), typed_.end());
   typed_.clear();
@@ -148,21 +154,27 @@ void SdlFrontEnd::Notice(std::string_view text) {
 }
 
 void SdlFrontEnd::TakeEvents(Clock::time_point until) {
-  SDL_Event event;
   const auto now = Clock::now();
-  bool got = false;
-  if (until > now) {
+  // Signals (Ctrl+C where the launcher was started) become quit events only when SDL looks.
+  bool look = now - last_pump_ >= kLongestUnasked;
+  if (!look && SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 0) {
     // Rounded up: a wait shorter than a millisecond would only spin.
-    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(until - now);
-    got = SDL_WaitEventTimeout(&event, static_cast<int>(wait.count())) == 1;
-  } else {
-    got = SDL_PollEvent(&event) == 1;
+    const auto wait = until > now ? std::chrono::ceil<std::chrono::milliseconds>(until - now)
+                                  : std::chrono::milliseconds(0);
+    look = desktop_->Wait(wait);
   }
-  for (; got; got = SDL_PollEvent(&event) == 1) TakeEvent(event);
+  if (look) {
+    SDL_PumpEvents();
+    last_pump_ = Clock::now();
+  }
+  SDL_Event event;
+  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
+    TakeEvent(event);
+  }
   std::vector<std::uint16_t> words;
   keys_.Flush(words);
   if (!game_running_) typed_.insert(typed_.end(), words.begin(), words.end());
-  last_pump_ = Clock::now();
+  last_look_ = Clock::now();
 }
 
 void SdlFrontEnd::TakeEvent(const SDL_Event& event) {

@@ -12,6 +12,7 @@
 
 #include "host/console_font.h"
 #include "host/options.h"
+#include "host/sdl/desktop_events.h"
 #include "host/sdl/sdl_keys.h"
 #include "host/sdl/sdl_screen.h"
 #include "host/sdl/sdl_speaker.h"
@@ -70,12 +71,14 @@ class SdlFrontEnd : public pc::FrontEnd {
   ConsoleFont font_;
   WindowSettings settings_;
   std::unique_ptr<SdlScreen> screen_;
+  std::unique_ptr<DesktopEvents> desktop_;
   std::unique_ptr<SdlSpeaker> speaker_;
   KeyTranslator keys_;
   std::vector<std::uint16_t> typed_;  // BIOS words not yet handed to the model
 
   Clock::time_point epoch_ = Clock::now();  // the cursor blink's count of frames starts here
-  Clock::time_point last_pump_{};
+  Clock::time_point last_pump_{};  // SDL last looked for the desktop's events
+  Clock::time_point last_look_{};  // the front end last took events
   Clock::time_point last_draw_{};
   std::optional<Clock::time_point> spin_until_;
   bool game_running_ = false;

@@ -53,6 +53,7 @@ SdlSpeaker::SdlSpeaker() {
   }
   if (!device_) {
     std::cerr << "launcher: no sound: " << problem << "\n";
+    audio_.reset();  // a sound driver left running would look for devices in the background
     return;
   }
   SDL_PauseAudioDevice(device_.get(), 0);
