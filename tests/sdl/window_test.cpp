@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <regex>
 
+#include "host/sdl/sdl_front_end.h"
 #include "sdl/x_session.h"
 #include "support/run_program.h"
 
@@ -133,6 +134,41 @@ TEST_F(WindowTest, ShowsTheTitleAndTheBlinkingExitScreenAsTheHeadlessRunDoes) {
   EXPECT_GE(std::chrono::steady_clock::now() - exit_shown, 2500ms);
   // Standard output is no terminal: nothing is printed there.
   EXPECT_EQ(launcher_->standard_output(), "");
+}
+
+TEST_F(WindowTest, TheCloseButtonEndsTheRunAtTheMenu) {
+  const HeadlessScreens headless = RecordHeadless();
+  StartLauncher({"--square-pixels"});
+  ASSERT_TRUE(WindowShows(headless.title)) << launcher_->standard_error();
+  server_->Close(window_);
+  const auto status = launcher_->Wait(3s);
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(*status, host::sdl::kExitWindowClosed);
+  EXPECT_NE(launcher_->standard_error().find("the window was closed"), std::string::npos)
+      << launcher_->standard_error();
+}
+
+// With a French layout the key where a US keyboard has Q types a, and a picks CGA at the menu;
+// the key where the US A is types q, which the menu passes over.
+TEST_F(WindowTest, TheDesktopLayoutDecidesTheCharacter) {
+  const auto setxkbmap = sdl_testing::FindProgram("setxkbmap");
+  if (!setxkbmap) GTEST_SKIP() << "setxkbmap is not installed: no layout test";
+  const HeadlessScreens headless = RecordHeadless();
+  // The keys by position, as the server's first (US) layout places them.
+  const KeyCode us_q = XKeysymToKeycode(server_->display(), XK_q);
+  const KeyCode us_a = XKeysymToKeycode(server_->display(), XK_a);
+  ChildProcess layout({setxkbmap->string(), "-display", server_->name(), "fr"}, {});
+  ASSERT_EQ(layout.Wait(10s), 0) << layout.standard_error();
+
+  StartLauncher({"--square-pixels"});
+  ASSERT_TRUE(WindowShows(headless.title)) << launcher_->standard_error();
+  server_->PressKeycode(us_a);
+  std::this_thread::sleep_for(300ms);
+  EXPECT_TRUE(WindowShows(headless.title, 100ms)) << "a French q left the menu";
+  server_->PressKeycode(us_q);
+  EXPECT_TRUE(sdl_testing::WaitUntil(
+      [&] { return !sdl_testing::SameImage(server_->Capture(window_), headless.title); }, 5s))
+      << "a French a did not leave the menu";
 }
 
 }  // namespace
