@@ -241,3 +241,28 @@ TEST_F(FrontEndTest, WhileTheGameRunsKeysAreNotTakenAndClosingWaitsForItsEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+// A window made wider than the picture's aspect shows it centred between black bars.
+TEST_F(FrontEndTest, AResizedWindowIsLetterboxed) {
+  Open(true);
+  machine_->SetVideoMode(0x13);
+  machine_->memory().Fill(pc::kVgaSegment, 0, pc::kVgaMemoryBytes, 15);  // white (63, 63, 63)
+  Shown();
+  XResizeWindow(server_->display(), window_, 800, 480);
+  XSync(server_->display(), False);
+  // 640 x 400 scaled to 768 x 480 fits the height: 16 columns of black either side.
+  Image shown;
+  ASSERT_TRUE(sdl_testing::WaitUntil([&] { return (shown = Shown()).width == 800; }, 5s));
+  ASSERT_EQ(shown.height, 480);
+  for (int y = 0; y < 480; ++y) {
+    for (int x = 0; x < 800; ++x) {
+      const bool bar = x < 16 || x >= 784;
+      const Rgb expected = bar ? Rgb{0, 0, 0} : Rgb{255, 255, 255};
+      ASSERT_EQ(shown.At(x, y), expected) << "at " << x << ", " << y;
+    }
+  }
+}
+
+}  // namespace

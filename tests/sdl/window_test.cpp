@@ -171,4 +171,31 @@ TEST_F(WindowTest, TheDesktopLayoutDecidesTheCharacter) {
       << "a French a did not leave the menu";
 }
 
+// A key ends the exit screen's stay at once; on a terminal the notice stays readable there, in
+// its colour (yellow: bright ANSI yellow), in UTF-8.
+TEST_F(WindowTest, AKeyEndsTheExitScreenAndATerminalKeepsTheNotice) {
+  const auto script = sdl_testing::FindProgram("script");
+  if (!script) GTEST_SKIP() << "script is not installed: no terminal for the launcher";
+  const HeadlessScreens headless = RecordHeadless();
+  const std::string command = std::string("'") + LAUNCHER_BINARY + "' --frontend sdl --mute --square-pixels";
+  launcher_ = std::make_unique<ChildProcess>(
+      std::vector<std::string>{script->string(), "-q", "-e", "-c", command, "/dev/null"},
+      std::vector<std::string>{server_->environment()});
+  ASSERT_TRUE(sdl_testing::WaitUntil([&] { return (window_ = server_->FindWindow("launcher")) != 0; }, 10s));
+  server_->Focus(window_);
+  ASSERT_TRUE(WindowShows(headless.title)) << launcher_->standard_output();
+  server_->PressKey(XK_Escape);
+  ASSERT_TRUE(WindowShows(headless.exit, 5s) || WindowShows(WithExitCursor(headless.exit, 8), 1s));
+  const auto exit_shown = std::chrono::steady_clock::now();
+  server_->PressKey(XK_space);
+  const auto status = launcher_->Wait(5s);
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(*status, 0);
+  EXPECT_LT(std::chrono::steady_clock::now() - exit_shown, 2s);
+  EXPECT_NE(launcher_->standard_output().find(
+                "\x1b[0;93;49mFin del programa. \xc2\xa1Hasta la pr\xc3\xb3xima!\x1b[0m"),
+            std::string::npos)
+      << launcher_->standard_output();
+}
+
 }  // namespace
