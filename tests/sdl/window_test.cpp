@@ -60,9 +60,17 @@ class WindowTest : public ::testing::Test {
     server_->Focus(window_);
   }
 
-  bool WindowShows(const host::Image& expected, std::chrono::milliseconds timeout = 10s) {
-    return sdl_testing::WaitUntil(
-        [&] { return sdl_testing::SameImage(server_->Capture(window_), expected); }, timeout);
+  // Whether the window comes to show `expected` within `timeout`; if not, `why_not` says what
+  // it showed last.
+  ::testing::AssertionResult WindowShows(const host::Image& expected,
+                                         std::chrono::milliseconds timeout = 10s) {
+    host::Image shown;
+    if (sdl_testing::WaitUntil(
+            [&] { return sdl_testing::SameImage(shown = server_->Capture(window_), expected); },
+            timeout)) {
+      return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << sdl_testing::Difference(shown, expected);
   }
 
   std::unique_ptr<XvfbServer> server_;

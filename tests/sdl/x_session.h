@@ -156,6 +156,9 @@ class XvfbServer {
     close(fds[0]);
     if (number.empty()) throw std::runtime_error("Xvfb did not start");
     display_name_ = ":" + number;
+    // Windows come and go (SDL's own helper windows too) while the test looks at them: a
+    // request about one that has gone fails, and the test carries on.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     display_ = XOpenDisplay(display_name_.c_str());
     if (display_ == nullptr) throw std::runtime_error("cannot connect to Xvfb at " + display_name_);
   }
@@ -278,6 +281,28 @@ inline host::Image Enlarge(const host::Image& image, int factor) {
     }
   }
   return big;
+}
+
+// How `shown` differs from `expected`, in words, for a failing test's message.
+inline std::string Difference(const host::Image& shown, const host::Image& expected) {
+  if (shown.width != expected.width || shown.height != expected.height) {
+    return "the window is " + std::to_string(shown.width) + "x" + std::to_string(shown.height) +
+           ", not " + std::to_string(expected.width) + "x" + std::to_string(expected.height);
+  }
+  int differing = 0;
+  int first_x = -1;
+  int first_y = -1;
+  for (int y = 0; y < shown.height; ++y) {
+    for (int x = 0; x < shown.width; ++x) {
+      if (shown.At(x, y) == expected.At(x, y)) continue;
+      if (differing++ == 0) {
+        first_x = x;
+        first_y = y;
+      }
+    }
+  }
+  return std::to_string(differing) + " pixels differ, the first at " + std::to_string(first_x) +
+         ", " + std::to_string(first_y);
 }
 
 inline bool SameImage(const host::Image& a, const host::Image& b) {

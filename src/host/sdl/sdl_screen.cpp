@@ -23,7 +23,8 @@ SdlScreen::SdlScreen(const char* title, PixelSize largest_screen, bool square_pi
   const int factor = LargestFittingFactor(shown, {usable.w, usable.h});
   window_.reset(SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                  shown.width * factor, shown.height * factor,
-                                 SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+                                 SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                                     SDL_WINDOW_HIDDEN));
   if (!window_) throw SdlError("cannot open the window");
   SDL_SetWindowMinimumSize(window_.get(), shown.width / 2, shown.height / 2);
 
@@ -40,6 +41,8 @@ SdlScreen::SdlScreen(const char* title, PixelSize largest_screen, bool square_pi
       info.max_texture_height > 0) {
     largest_texture_ = {info.max_texture_width, info.max_texture_height};
   }
+  // Shown only now: a renderer may have had SDL make the window anew for its own visual.
+  SDL_ShowWindow(window_.get());
   SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
   SDL_RenderClear(renderer_.get());
   SDL_RenderPresent(renderer_.get());
