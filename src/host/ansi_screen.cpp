@@ -33,7 +33,8 @@ std::string Sgr(std::uint8_t attribute) {
   std::string sgr = "\x1b[0;";
   sgr += std::to_string((foreground >= 8 ? 90 : 30) + kAnsiColour[foreground & 7]);
   sgr += ';';
-  sgr += background == 0 ? "49" : std::to_string(40 + kAnsiColour[static_cast<std::size_t>(background)]);
+  sgr += background == 0 ? "49"
+                         : std::to_string(40 + kAnsiColour[static_cast<std::size_t>(background)]);
   sgr += 'm';
   return sgr;
 }
@@ -46,7 +47,8 @@ std::string TextScreenAsAnsi(const pc::Machine& machine) {
   const auto text = machine.memory().View(pc::kTextSegment, 0, pc::kTextMemoryBytes);
   for (std::size_t row = 0; row < 25; ++row) {
     std::size_t end = 80;
-    while (end > 0 && ShowsNothing(text[(row * 80 + end - 1) * 2], text[(row * 80 + end - 1) * 2 + 1])) {
+    while (end > 0 &&
+           ShowsNothing(text[(row * 80 + end - 1) * 2], text[(row * 80 + end - 1) * 2 + 1])) {
       --end;
     }
     if (end == 0) continue;
@@ -71,6 +73,8 @@ std::string TextScreenAsAnsi(const pc::Machine& machine) {
   return out;
 }
 
-bool StandardOutputIsTerminal() { return isatty(STDOUT_FILENO) == 1; }
+bool StandardOutputIsTerminal() {
+  return isatty(STDOUT_FILENO) == 1;
+}
 
 }  // namespace host

@@ -1,15 +1,17 @@
 // The text screen as terminal lines: only the rows that show something, code page 437 as UTF-8,
 // each attribute's colours as ANSI's (red first where the PC has blue first).
+#include "host/ansi_screen.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "host/ansi_screen.h"
 #include "support/test_front_end.h"
 
 namespace {
 
-void Put(pc::Machine& machine, int row, int column, std::string_view cp437, std::uint8_t attribute) {
+void Put(pc::Machine& machine, int row, int column, std::string_view cp437,
+         std::uint8_t attribute) {
   for (std::size_t i = 0; i < cp437.size(); ++i) {
     const auto offset = static_cast<std::uint16_t>((row * 80 + column + static_cast<int>(i)) * 2);
     machine.memory().Write8(pc::kTextSegment, offset, static_cast<std::uint8_t>(cp437[i]));

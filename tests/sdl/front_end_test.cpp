@@ -35,7 +35,8 @@ class FrontEndTest : public ::testing::Test {
     ASSERT_TRUE(front_end_) << why_not;
     machine_ = std::make_unique<pc::Machine>(*front_end_);
     machine_->Boot();
-    ASSERT_TRUE(sdl_testing::WaitUntil([&] { return (window_ = server_->FindWindow("launcher")) != 0; }, 10s));
+    ASSERT_TRUE(sdl_testing::WaitUntil(
+        [&] { return (window_ = server_->FindWindow("launcher")) != 0; }, 10s));
   }
 
   // The window's pixels once they settle, the front end answering the desktop meanwhile.
@@ -70,8 +71,8 @@ void PutPixel(Image& image, int x, int y, Rgb c) {
 // CGA mode 04h: 2-bit pixels, the leftmost in the top bits, even lines from 0 and odd lines
 // from 2000h, 80 bytes a line; after the mode set, palette 1 bright on black.
 Image DrawCgaPattern(pc::Machine& machine) {
-  const std::array<Rgb, 4> palette1_bright = {{{0, 0, 0}, {0x55, 0xFF, 0xFF}, {0xFF, 0x55, 0xFF},
-                                               {0xFF, 0xFF, 0xFF}}};
+  const std::array<Rgb, 4> palette1_bright = {
+      {{0, 0, 0}, {0x55, 0xFF, 0xFF}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0xFF}}};
   machine.SetVideoMode(0x04);
   Image expected{320, 200, std::vector<std::uint8_t>(320 * 200 * 3)};
   for (int y = 0; y < 200; ++y) {
@@ -83,7 +84,8 @@ Image DrawCgaPattern(pc::Machine& machine) {
         PutPixel(expected, x + p, y, palette1_bright[static_cast<std::size_t>(colour)]);
       }
       machine.memory().Write8(pc::kTextSegment,
-                              static_cast<std::uint16_t>((y % 2) * 0x2000 + (y / 2) * 80 + x / 4), byte);
+                              static_cast<std::uint16_t>((y % 2) * 0x2000 + (y / 2) * 80 + x / 4),
+                              byte);
     }
   }
   return expected;
@@ -92,13 +94,15 @@ Image DrawCgaPattern(pc::Machine& machine) {
 // Mode 13h: one byte a pixel through the DAC, each 6-bit level shown as (level x 255 + 31) / 63.
 // After the mode set the registers hold the VGA's defaults; 16-31 are its grey ramp.
 Image DrawMcgaPattern(pc::Machine& machine) {
-  constexpr std::array<int, 16> kGreyLevels = {0, 5, 8, 11, 14, 17, 20, 24, 28, 32, 36, 40, 45, 50, 56, 63};
+  constexpr std::array<int, 16> kGreyLevels = {0,  5,  8,  11, 14, 17, 20, 24,
+                                               28, 32, 36, 40, 45, 50, 56, 63};
   machine.SetVideoMode(0x13);
   Image expected{320, 200, std::vector<std::uint8_t>(320 * 200 * 3)};
   for (int y = 0; y < 200; ++y) {
     for (int x = 0; x < 320; ++x) {
       const int step = (x / 5 + y) % 16;
-      const auto level = static_cast<std::uint8_t>((kGreyLevels[static_cast<std::size_t>(step)] * 255 + 31) / 63);
+      const auto level =
+          static_cast<std::uint8_t>((kGreyLevels[static_cast<std::size_t>(step)] * 255 + 31) / 63);
       machine.memory().Write8(pc::kVgaSegment, static_cast<std::uint16_t>(y * 320 + x),
                               static_cast<std::uint8_t>(16 + step));
       PutPixel(expected, x, y, {level, level, level});

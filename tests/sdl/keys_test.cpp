@@ -58,7 +58,8 @@ INSTANTIATE_TEST_SUITE_P(
         // A German keyboard's Z sits where the US Y is: scan code 15h, character z.
         KeyCase{"german_z", {KeyDown(SDL_SCANCODE_Y, 'z'), Text("z")}, {0x157A}},
         // The Spanish n with tilde, right of L: scan code 27h, code page 437 A4h.
-        KeyCase{"spanish_n_tilde", {KeyDown(SDL_SCANCODE_SEMICOLON, 0xF1), Text("\xc3\xb1")}, {0x27A4}},
+        KeyCase{
+            "spanish_n_tilde", {KeyDown(SDL_SCANCODE_SEMICOLON, 0xF1), Text("\xc3\xb1")}, {0x27A4}},
         // On a French keyboard the key where the US Q is types a, which picks CGA at the menu.
         KeyCase{"french_a", {KeyDown(SDL_SCANCODE_Q, 'a'), Text("a")}, {0x1061}},
         // A dead circumflex types nothing; with e it gives e circumflex (88h) on the e key.
@@ -67,14 +68,17 @@ INSTANTIATE_TEST_SUITE_P(
                  Text("\xc3\xaa")},
                 {0x1288}},
         KeyCase{"german_altgr_q", {KeyDown(SDL_SCANCODE_Q, 'q', KMOD_RALT), Text("@")}, {0x1040}},
-        KeyCase{"german_less_than", {KeyDown(SDL_SCANCODE_NONUSBACKSLASH, '<'), Text("<")}, {0x563C}},
+        KeyCase{
+            "german_less_than", {KeyDown(SDL_SCANCODE_NONUSBACKSLASH, '<'), Text("<")}, {0x563C}},
         KeyCase{"held_key_repeats",
                 {KeyDown(SDL_SCANCODE_B, 'b'), Text("b"), KeyDown(SDL_SCANCODE_B, 'b', 0, true),
                  Text("b")},
                 {0x3062, 0x3062}},
         // Text from an input method, with no key: the US key that types it.
         KeyCase{"text_alone", {Text("b")}, {0x3062}},
-        KeyCase{"not_in_code_page", {KeyDown(SDL_SCANCODE_E, 'e', KMOD_RALT), Text("\xe2\x82\xac")}, {}},
+        KeyCase{"not_in_code_page",
+                {KeyDown(SDL_SCANCODE_E, 'e', KMOD_RALT), Text("\xe2\x82\xac")},
+                {}},
         KeyCase{"ctrl_c", {KeyDown(SDL_SCANCODE_C, 'c', KMOD_LCTRL)}, {0x2E03}},
         // Ctrl takes the letter the layout prints: Ctrl+Z on the German key at the US Y.
         KeyCase{"german_ctrl_z", {KeyDown(SDL_SCANCODE_Y, 'z', KMOD_LCTRL)}, {0x151A}},
@@ -86,9 +90,12 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"ctrl_f5", {KeyDown(SDL_SCANCODE_F5, SDLK_F5, KMOD_LCTRL)}, {0x6200}},
         KeyCase{"shift_tab", {KeyDown(SDL_SCANCODE_TAB, SDLK_TAB, KMOD_LSHIFT)}, {0x0F00}},
         KeyCase{"up", {KeyDown(SDL_SCANCODE_UP, SDLK_UP)}, {0x4800}},
-        KeyCase{"keypad_8_num_lock", {KeyDown(SDL_SCANCODE_KP_8, SDLK_KP_8, KMOD_NUM), Text("8")}, {0x4838}},
+        KeyCase{"keypad_8_num_lock",
+                {KeyDown(SDL_SCANCODE_KP_8, SDLK_KP_8, KMOD_NUM), Text("8")},
+                {0x4838}},
         KeyCase{"keypad_8_cursor", {KeyDown(SDL_SCANCODE_KP_8, SDLK_KP_8)}, {0x4800}},
-        KeyCase{"keypad_minus", {KeyDown(SDL_SCANCODE_KP_MINUS, SDLK_KP_MINUS), Text("-")}, {0x4A2D}},
+        KeyCase{
+            "keypad_minus", {KeyDown(SDL_SCANCODE_KP_MINUS, SDLK_KP_MINUS), Text("-")}, {0x4A2D}},
         KeyCase{"shift_alone", {KeyDown(SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, KMOD_LSHIFT)}, {}}),
     [](const ::testing::TestParamInfo<KeyCase>& p) { return std::string(p.param.what); });
 

@@ -1,8 +1,8 @@
 // Where the screen goes in the window: at 4:3 or with square pixels, as large as fits, centred,
 // and the whole factor of the nearest-neighbour enlargement the smallest that reaches that size.
-#include <gtest/gtest.h>
-
 #include "host/sdl/view_layout.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -25,8 +25,8 @@ struct HeadlessScreens {
 
 HeadlessScreens RecordHeadless() {
   ScratchDirectory record;
-  const auto result = RunLauncher({"--frontend", "headless", "--keys", "esc", "--record",
-                                   record.path().string()});
+  const auto result =
+      RunLauncher({"--frontend", "headless", "--keys", "esc", "--record", record.path().string()});
   EXPECT_EQ(result.exit_status, 0) << result.standard_error;
   std::vector<std::filesystem::path> pictures;
   for (const auto& entry : std::filesystem::directory_iterator(record.path())) {
@@ -104,7 +104,8 @@ TEST_F(WindowTest, ShowsTheTitleAndTheBlinkingExitScreenAsTheHeadlessRunDoes) {
   server_->PressKey(XK_F12);
   ASSERT_TRUE(sdl_testing::WaitUntil(
       [&] { return launcher_->standard_error().find("screenshot saved as") != std::string::npos; },
-      5s)) << launcher_->standard_error();
+      5s))
+      << launcher_->standard_error();
   std::smatch saved;
   const std::string err = launcher_->standard_error();
   ASSERT_TRUE(std::regex_search(err, saved, std::regex("screenshot saved as (.*\\.png)")));
@@ -185,11 +186,13 @@ TEST_F(WindowTest, AKeyEndsTheExitScreenAndATerminalKeepsTheNotice) {
   const auto script = sdl_testing::FindProgram("script");
   if (!script) GTEST_SKIP() << "script is not installed: no terminal for the launcher";
   const HeadlessScreens headless = RecordHeadless();
-  const std::string command = std::string("'") + LAUNCHER_BINARY + "' --frontend sdl --mute --square-pixels";
+  const std::string command =
+      std::string("'") + LAUNCHER_BINARY + "' --frontend sdl --mute --square-pixels";
   launcher_ = std::make_unique<ChildProcess>(
       std::vector<std::string>{script->string(), "-q", "-e", "-c", command, "/dev/null"},
       std::vector<std::string>{server_->environment()});
-  ASSERT_TRUE(sdl_testing::WaitUntil([&] { return (window_ = server_->FindWindow("launcher")) != 0; }, 10s));
+  ASSERT_TRUE(sdl_testing::WaitUntil(
+      [&] { return (window_ = server_->FindWindow("launcher")) != 0; }, 10s));
   server_->Focus(window_);
   ASSERT_TRUE(WindowShows(headless.title)) << launcher_->standard_output();
   server_->PressKey(XK_Escape);

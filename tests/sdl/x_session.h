@@ -4,9 +4,6 @@
 #pragma once
 
 // The launcher's headers first: X11's macros (CursorShape, None, Status) would change them.
-#include "host/rasteriser.h"
-#include "support/run_program.h"
-
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -28,6 +25,9 @@
 #include <thread>
 #include <vector>
 
+#include "host/rasteriser.h"
+#include "support/run_program.h"
+
 extern char** environ;
 
 namespace sdl_testing {
@@ -39,7 +39,8 @@ inline std::optional<std::filesystem::path> FindProgram(const std::string& name)
   std::string list = path != nullptr ? path : "/usr/bin:/bin";
   for (std::size_t start = 0; start <= list.size();) {
     const std::size_t end = std::min(list.find(':', start), list.size());
-    const std::filesystem::path candidate = std::filesystem::path(list.substr(start, end - start)) / name;
+    const std::filesystem::path candidate =
+        std::filesystem::path(list.substr(start, end - start)) / name;
     if (access(candidate.c_str(), X_OK) == 0) return candidate;
     start = end + 1;
   }
@@ -60,7 +61,8 @@ inline bool WaitUntil(const std::function<bool()>& done, std::chrono::millisecon
 // the object goes away.
 class ChildProcess {
  public:
-  ChildProcess(std::vector<std::string> arguments, const std::vector<std::string>& extra_environment)
+  ChildProcess(std::vector<std::string> arguments,
+               const std::vector<std::string>& extra_environment)
       : out_(capture_.path() / "stdout"), err_(capture_.path() / "stderr") {
     std::vector<char*> argv;
     for (std::string& s : arguments) argv.push_back(s.data());
@@ -127,8 +129,14 @@ class XvfbServer {
     int fds[2];
     if (pipe(fds) != 0) throw std::runtime_error("pipe");
     const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-    std::vector<std::string> args = {FindProgram("Xvfb")->string(), "-displayfd", std::to_string(fds[1]),
-                                     "-screen", "0", screen, "-nolisten", "tcp"};
+    std::vector<std::string> args = {FindProgram("Xvfb")->string(),
+                                     "-displayfd",
+                                     std::to_string(fds[1]),
+                                     "-screen",
+                                     "0",
+                                     screen,
+                                     "-nolisten",
+                                     "tcp"};
     std::vector<char*> argv;
     for (std::string& s : args) argv.push_back(s.data());
     argv.push_back(nullptr);
@@ -182,7 +190,8 @@ class XvfbServer {
     Window* children = nullptr;
     unsigned count = 0;
     Window found = 0;
-    if (!XQueryTree(display_, DefaultRootWindow(display_), &root_return, &parent, &children, &count)) {
+    if (!XQueryTree(display_, DefaultRootWindow(display_), &root_return, &parent, &children,
+                    &count)) {
       return 0;
     }
     for (unsigned i = 0; i < count && found == 0; ++i) {
@@ -223,10 +232,12 @@ class XvfbServer {
 
   // A key pressed and released on the keyboard, with `modifiers` (keysyms) held.
   void PressKeycode(KeyCode key, const std::vector<KeySym>& modifiers = {}) const {
-    for (const KeySym m : modifiers) XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, m), True, 0);
+    for (const KeySym m : modifiers)
+      XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, m), True, 0);
     XTestFakeKeyEvent(display_, key, True, 0);
     XTestFakeKeyEvent(display_, key, False, 0);
-    for (const KeySym m : modifiers) XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, m), False, 0);
+    for (const KeySym m : modifiers)
+      XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, m), False, 0);
     XSync(display_, False);
   }
   void PressKey(KeySym key, const std::vector<KeySym>& modifiers = {}) const {

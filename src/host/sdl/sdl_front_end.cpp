@@ -61,12 +61,16 @@ std::string ScreenshotName(int attempt) {
 
 SdlFrontEnd::SdlFrontEnd(ConsoleFont font, WindowSettings settings)
     : video_(SDL_INIT_VIDEO), font_(std::move(font)), settings_(std::move(settings)) {
-  if (!video_.ok()) throw std::runtime_error(std::string("cannot start SDL's video: ") + SDL_GetError());
+  if (!video_.ok())
+    throw std::runtime_error(std::string("cannot start SDL's video: ") + SDL_GetError());
   const PixelSize text_screen{settings_.nine_dot_cells ? 720 : 640, 400};
   screen_ = std::make_unique<SdlScreen>("launcher", text_screen, settings_.square_pixels);
   desktop_ = std::make_unique<DesktopEvents>(screen_->window());
   SDL_StartTextInput();
-  if (!settings_.mute) speaker_ = std::make_unique<SdlSpeaker>();
+  if (!settings_.mute) {
+    speaker_ = std::make_unique<SdlSpeaker>();
+    if (!speaker_->playing()) speaker_.reset();
+  }
 }
 
 SdlFrontEnd::~SdlFrontEnd() = default;
@@ -156,7 +160,8 @@ void SdlFrontEnd::Notice(std::string_view text) {
 void SdlFrontEnd::TakeEvents(Clock::time_point until) {
   const auto now = Clock::now();
   // Signals (Ctrl+C where the launcher was started) become quit events only when SDL looks.
-  bool look = now - last_pump_ >= kLongestUnasked;
+  // Drawing reads the display connection too, and may leave events read but not yet taken.
+  bool look = drawn_since_pump_ || now - last_pump_ >= kLongestUnasked;
   if (!look && SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 0) {
     // Rounded up: a wait shorter than a millisecond would only spin.
     const auto wait = until > now ? std::chrono::ceil<std::chrono::milliseconds>(until - now)
@@ -166,6 +171,7 @@ void SdlFrontEnd::TakeEvents(Clock::time_point until) {
   if (look) {
     SDL_PumpEvents();
     last_pump_ = Clock::now();
+    drawn_since_pump_ = false;
   }
   SDL_Event event;
   while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
@@ -200,9 +206,14 @@ void SdlFrontEnd::TakeEvent(const SDL_Event& event) {
     case SDL_TEXTINPUT: {
       std::vector<std::uint16_t> words;
       switch (keys_.Take(event, words)) {
-        case WindowKey::Screenshot: SaveScreenshot(); break;
-        case WindowKey::ToggleFullscreen: screen_->ToggleFullscreen(); break;
-        case WindowKey::None: break;
+        case WindowKey::Screenshot:
+          SaveScreenshot();
+          break;
+        case WindowKey::ToggleFullscreen:
+          screen_->ToggleFullscreen();
+          break;
+        case WindowKey::None:
+          break;
       }
       // While the game runs the launcher is not reading the keyboard.
       if (!game_running_) typed_.insert(typed_.end(), words.begin(), words.end());
@@ -215,11 +226,13 @@ void SdlFrontEnd::TakeEvent(const SDL_Event& event) {
 
 bool SdlFrontEnd::CursorShows(const pc::Machine& machine, Clock::time_point at) const {
   const pc::VideoState& video = machine.video();
-  if (video.mode != pc::VideoMode::Text80x25 || video.cursor_row >= 25 || video.cursor_column >= 80) {
+  if (video.mode != pc::VideoMode::Text80x25 || video.cursor_row >= 25 ||
+      video.cursor_column >= 80) {
     return false;
   }
   if (!CursorScanLines(video.cursor, 16)) return false;
-  const std::int64_t since = std::chrono::duration_cast<std::chrono::nanoseconds>(at - epoch_).count();
+  const std::int64_t since =
+      std::chrono::duration_cast<std::chrono::nanoseconds>(at - epoch_).count();
   if ((since / kBlinkHalfNs) % 2 != 0) return false;
   // A cursor in its cell's background colour changes no pixel: nothing to draw for its blink.
   const std::uint8_t attribute = machine.memory().Read8(
@@ -256,6 +269,7 @@ void SdlFrontEnd::Refresh(const pc::Machine& machine, bool now) {
     screen_->ShowAgain();
   }
   window_dirty_ = false;
+  drawn_since_pump_ = true;
   last_draw_ = Clock::now();
 }
 

@@ -35,7 +35,7 @@ struct WindowSettings {
 
 class SdlFrontEnd : public pc::FrontEnd {
  public:
-  // SDL's video must be initialised (see MakeSdlFrontEnd). Throws std::runtime_error.
+  // Starts SDL's video and opens the window. Throws std::runtime_error when it cannot.
   SdlFrontEnd(ConsoleFont font, WindowSettings settings);
   ~SdlFrontEnd() override;
 
@@ -48,8 +48,6 @@ class SdlFrontEnd : public pc::FrontEnd {
   void Ended(const pc::Machine& machine, std::uint8_t return_code) override;
   void Notice(std::string_view text) override;
 
-  const SdlScreen& screen() const { return *screen_; }
-
  private:
   using Clock = std::chrono::steady_clock;
 
@@ -61,9 +59,6 @@ class SdlFrontEnd : public pc::FrontEnd {
   void Refresh(const pc::Machine& machine, bool now);
   bool CursorShows(const pc::Machine& machine, Clock::time_point at) const;
   Clock::time_point NextCursorPhase(Clock::time_point after) const;
-  // Waits, answering the desktop and keeping the screen drawn, until `until`, a key (when
-  // `until_key`) or a request to close.
-  void Linger(const pc::Machine& machine, Clock::time_point until, bool until_key);
   void ThrowIfClosed() const;
   void SaveScreenshot();
 
@@ -77,14 +72,15 @@ class SdlFrontEnd : public pc::FrontEnd {
   std::vector<std::uint16_t> typed_;  // BIOS words not yet handed to the model
 
   Clock::time_point epoch_ = Clock::now();  // the cursor blink's count of frames starts here
-  Clock::time_point last_pump_{};  // SDL last looked for the desktop's events
-  Clock::time_point last_look_{};  // the front end last took events
+  Clock::time_point last_pump_{};           // SDL last looked for the desktop's events
+  Clock::time_point last_look_{};           // the front end last took events
   Clock::time_point last_draw_{};
   std::optional<Clock::time_point> spin_until_;
   bool game_running_ = false;
   bool close_requested_ = false;
   bool window_closed_ = false;  // by its close button, rather than a quit request
   bool window_dirty_ = true;
+  bool drawn_since_pump_ = false;
 
   // What the window shows now, to tell when it must be drawn again.
   std::uint64_t drawn_generation_ = ~std::uint64_t{0};

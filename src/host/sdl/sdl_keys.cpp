@@ -19,6 +19,7 @@ struct ScanEntry {
 };
 
 // Every key of the AT keyboard's main block and keypad, by position.
+// clang-format off
 constexpr auto kScanCodes = std::to_array<ScanEntry>({
     {SDL_SCANCODE_A, 0x1E}, {SDL_SCANCODE_B, 0x30}, {SDL_SCANCODE_C, 0x2E},
     {SDL_SCANCODE_D, 0x20}, {SDL_SCANCODE_E, 0x12}, {SDL_SCANCODE_F, 0x21},
@@ -58,12 +59,14 @@ constexpr auto kScanCodes = std::to_array<ScanEntry>({
     {SDL_SCANCODE_LCTRL, 0x1D}, {SDL_SCANCODE_LSHIFT, 0x2A}, {SDL_SCANCODE_RSHIFT, 0x36},
     {SDL_SCANCODE_LALT, 0x38}, {SDL_SCANCODE_CAPSLOCK, 0x3A},
 });
+// clang-format on
 
 struct NamedEntry {
   SDL_Scancode scancode;
   NamedKey key;
 };
 
+// clang-format off
 constexpr auto kNamedKeys = std::to_array<NamedEntry>({
     {SDL_SCANCODE_ESCAPE, NamedKey::Esc}, {SDL_SCANCODE_RETURN, NamedKey::Enter},
     {SDL_SCANCODE_KP_ENTER, NamedKey::Enter}, {SDL_SCANCODE_TAB, NamedKey::Tab},
@@ -79,12 +82,14 @@ constexpr auto kNamedKeys = std::to_array<NamedEntry>({
     {SDL_SCANCODE_UP, NamedKey::Up}, {SDL_SCANCODE_DOWN, NamedKey::Down},
     {SDL_SCANCODE_LEFT, NamedKey::Left}, {SDL_SCANCODE_RIGHT, NamedKey::Right},
 });
+// clang-format on
 
 // The keypad's digit keys without Num Lock are the cursor keys.
 struct KeypadEntry {
   SDL_Scancode scancode;
   std::optional<NamedKey> key;
 };
+// clang-format off
 constexpr auto kKeypadDigits = std::to_array<KeypadEntry>({
     {SDL_SCANCODE_KP_0, NamedKey::Ins}, {SDL_SCANCODE_KP_1, NamedKey::End},
     {SDL_SCANCODE_KP_2, NamedKey::Down}, {SDL_SCANCODE_KP_3, NamedKey::PgDn},
@@ -93,6 +98,7 @@ constexpr auto kKeypadDigits = std::to_array<KeypadEntry>({
     {SDL_SCANCODE_KP_8, NamedKey::Up}, {SDL_SCANCODE_KP_9, NamedKey::PgUp},
     {SDL_SCANCODE_KP_PERIOD, NamedKey::Del},
 });
+// clang-format on
 
 std::optional<NamedKey> NamedKeyAt(SDL_Scancode scancode) {
   for (const NamedEntry& entry : kNamedKeys) {
@@ -230,7 +236,8 @@ void KeyTranslator::TakeKeyDown(const SDL_KeyboardEvent& key, std::vector<std::u
     if (letter >= 'a' && letter <= 'z') {
       words.push_back(Word(*scan, static_cast<std::uint8_t>(letter - 'a' + 1)));
     } else if (us_character != 0) {
-      if (const auto word = BiosWordForCharacter(us_character, Modifier::Ctrl)) words.push_back(*word);
+      if (const auto word = BiosWordForCharacter(us_character, Modifier::Ctrl))
+        words.push_back(*word);
     }
     awaiting_ = {true, true, *scan, std::nullopt};
     return;
@@ -238,7 +245,8 @@ void KeyTranslator::TakeKeyDown(const SDL_KeyboardEvent& key, std::vector<std::u
   if (left_alt && !ctrl) {
     // Alt with a key gives the key's scan code alone, whatever the layout prints on it.
     if (us_character != 0) {
-      if (const auto word = BiosWordForCharacter(us_character, Modifier::Alt)) words.push_back(*word);
+      if (const auto word = BiosWordForCharacter(us_character, Modifier::Alt))
+        words.push_back(*word);
     }
     awaiting_ = {true, true, *scan, std::nullopt};
     return;

@@ -21,10 +21,9 @@ SdlScreen::SdlScreen(const char* title, PixelSize largest_screen, bool square_pi
   SDL_Rect usable{0, 0, shown.width, shown.height};
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, shown.width, shown.height};
   const int factor = LargestFittingFactor(shown, {usable.w, usable.h});
-  window_.reset(SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                 shown.width * factor, shown.height * factor,
-                                 SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
-                                     SDL_WINDOW_HIDDEN));
+  window_.reset(SDL_CreateWindow(
+      title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, shown.width * factor,
+      shown.height * factor, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN));
   if (!window_) throw SdlError("cannot open the window");
   SDL_SetWindowMinimumSize(window_.get(), shown.width / 2, shown.height / 2);
 
@@ -32,8 +31,8 @@ SdlScreen::SdlScreen(const char* title, PixelSize largest_screen, bool square_pi
   renderer_.reset(SDL_CreateRenderer(window_.get(), -1,
                                      SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE));
   if (!renderer_) {
-    renderer_.reset(SDL_CreateRenderer(window_.get(), -1,
-                                       SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE));
+    renderer_.reset(
+        SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE));
   }
   if (!renderer_) throw SdlError("cannot draw in the window");
   SDL_RendererInfo info{};
@@ -94,11 +93,11 @@ void SdlScreen::Draw() {
   }
   const ViewLayout layout =
       LayOutView({output_width, output_height}, screen_size_, square_pixels_, limit);
-  const SDL_Rect destination{layout.destination.x, layout.destination.y,
-                             layout.destination.width, layout.destination.height};
+  const SDL_Rect destination{layout.destination.x, layout.destination.y, layout.destination.width,
+                             layout.destination.height};
   const int k = layout.whole_factor;
-  const bool exact_multiple = destination.w == screen_size_.width * k &&
-                              destination.h == screen_size_.height * k;
+  const bool exact_multiple =
+      destination.w == screen_size_.width * k && destination.h == screen_size_.height * k;
 
   SDL_Texture* source = screen_texture_.get();
   if (!exact_multiple && SDL_RenderTargetSupported(renderer) && EnsureTextures(screen_size_, k)) {

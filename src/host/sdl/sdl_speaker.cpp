@@ -59,9 +59,13 @@ SdlSpeaker::SdlSpeaker() {
   SDL_PauseAudioDevice(device_.get(), 0);
 }
 
-SdlSpeaker::~SdlSpeaker() { Drain(std::chrono::seconds(1)); }
+SdlSpeaker::~SdlSpeaker() {
+  Drain(std::chrono::seconds(1));
+}
 
-void SdlSpeaker::Add(const pc::SpeakerEvent& event) { synth_.Add(event); }
+void SdlSpeaker::Add(const pc::SpeakerEvent& event) {
+  synth_.Add(event);
+}
 
 void SdlSpeaker::Play(std::chrono::microseconds until) {
   samples_.clear();
