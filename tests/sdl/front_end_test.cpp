@@ -24,6 +24,7 @@ class FrontEndTest : public ::testing::Test {
     if (!XvfbServer::Installed()) GTEST_SKIP() << "Xvfb is not installed: no window tests";
     server_ = std::make_unique<XvfbServer>(1024, 768);
     setenv("DISPLAY", server_->name().c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
   }
 
   void Open(bool square_pixels, bool mute = true) {

@@ -52,7 +52,7 @@ class WindowTest : public ::testing::Test {
   void StartLauncher(std::vector<std::string> arguments) {
     arguments.insert(arguments.begin(), {LAUNCHER_BINARY, "--frontend", "sdl", "--mute"});
     launcher_ = std::make_unique<ChildProcess>(std::move(arguments),
-                                               std::vector<std::string>{server_->environment()});
+                                               server_->environment());
     ASSERT_TRUE(sdl_testing::WaitUntil(
         [&] { return (window_ = server_->FindWindow("launcher")) != 0 || !launcher_->running(); },
         10s));
@@ -190,7 +190,7 @@ TEST_F(WindowTest, AKeyEndsTheExitScreenAndATerminalKeepsTheNotice) {
       std::string("'") + LAUNCHER_BINARY + "' --frontend sdl --mute --square-pixels";
   launcher_ = std::make_unique<ChildProcess>(
       std::vector<std::string>{script->string(), "-q", "-e", "-c", command, "/dev/null"},
-      std::vector<std::string>{server_->environment()});
+      server_->environment());
   ASSERT_TRUE(sdl_testing::WaitUntil(
       [&] { return (window_ = server_->FindWindow("launcher")) != 0; }, 10s));
   server_->Focus(window_);

@@ -67,9 +67,15 @@ class ChildProcess {
     std::vector<char*> argv;
     for (std::string& s : arguments) argv.push_back(s.data());
     argv.push_back(nullptr);
-    std::vector<std::string> env_strings;
-    for (char** e = environ; *e != nullptr; ++e) env_strings.emplace_back(*e);
-    env_strings.insert(env_strings.end(), extra_environment.begin(), extra_environment.end());
+    // The extra entries replace the test's own of the same name (its DISPLAY, say).
+    std::vector<std::string> env_strings = extra_environment;
+    for (char** e = environ; *e != nullptr; ++e) {
+      const std::string entry(*e);
+      const std::string name = entry.substr(0, entry.find('=') + 1);
+      bool replaced = false;
+      for (const std::string& extra : extra_environment) replaced = replaced || extra.starts_with(name);
+      if (!replaced) env_strings.push_back(entry);
+    }
     std::vector<char*> envp;
     for (std::string& s : env_strings) envp.push_back(s.data());
     envp.push_back(nullptr);
@@ -181,7 +187,10 @@ class XvfbServer {
 
   const std::string& name() const { return display_name_; }
   Display* display() const { return display_; }
-  std::string environment() const { return "DISPLAY=" + display_name_; }
+  // The environment entries that put a program's windows on this server.
+  std::vector<std::string> environment() const {
+    return {"DISPLAY=" + display_name_, "SDL_VIDEODRIVER=x11"};
+  }
 
   // The viewable top-level window named `title`, or 0.
   Window FindWindow(const std::string& title) const {
