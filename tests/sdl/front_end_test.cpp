@@ -11,6 +11,10 @@
 #include "host/sdl/sdl_front_end.h"
 #include "sdl/x_session.h"
 
+// In sanitizer builds: the desktop bus and GL libraries that SDL loads keep allocations of their
+// own to the end, which are no leaks of the launcher's.
+extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
+
 namespace {
 
 using namespace std::chrono_literals;

@@ -22,7 +22,10 @@ class SdlSubsystems {
  public:
   explicit SdlSubsystems(Uint32 flags) : flags_(SDL_InitSubSystem(flags) == 0 ? flags : 0) {}
   ~SdlSubsystems() {
-    if (flags_ != 0) SDL_QuitSubSystem(flags_);
+    if (flags_ == 0) return;
+    SDL_QuitSubSystem(flags_);
+    // The last one out also lets SDL release what it holds besides (its desktop bus link).
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
   }
   SdlSubsystems(const SdlSubsystems&) = delete;
   SdlSubsystems& operator=(const SdlSubsystems&) = delete;
