@@ -209,4 +209,16 @@ TEST_F(WindowTest, AKeyEndsTheExitScreenAndATerminalKeepsTheNotice) {
       << launcher_->standard_output();
 }
 
+// Every key but the window's own reaches the launcher: Ctrl+F5 is the extended key 62h, whose
+// second byte the menu reads as b, and leaves the menu for MCGA.
+TEST_F(WindowTest, CtrlF5ReachesTheMenu) {
+  const HeadlessScreens headless = RecordHeadless();
+  StartLauncher({"--square-pixels"});
+  ASSERT_TRUE(WindowShows(headless.title)) << launcher_->standard_error();
+  server_->PressKey(XK_F5, {XK_Control_L});
+  EXPECT_TRUE(sdl_testing::WaitUntil(
+      [&] { return !sdl_testing::SameImage(server_->Capture(window_), headless.title); }, 5s))
+      << "Ctrl+F5 did not leave the menu";
+}
+
 }  // namespace
