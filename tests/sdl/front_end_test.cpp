@@ -9,6 +9,7 @@
 
 #include "host/options.h"
 #include "host/sdl/sdl_front_end.h"
+#include "sdl/tone.h"
 #include "sdl/x_session.h"
 
 // In sanitizer builds: the desktop bus and GL libraries that SDL loads keep allocations of their
@@ -185,31 +186,11 @@ TEST_F(FrontEndTest, PlaysTheToneAtItsPitchForItsModelledLength) {
   machine_.reset();
   front_end_.reset();  // plays out what is queued
 
-  const std::vector<std::uint8_t> bytes = testing_support::ReadFileBytes(file);
-  std::vector<int> samples;
-  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
-    samples.push_back(static_cast<std::int16_t>(bytes[i] | bytes[i + 1] << 8));
-  }
-  // Where the tone is: samples well above the band-limited edges' ringing.
-  int loudest = 0;
-  for (const int s : samples) loudest = std::max(loudest, std::abs(s));
-  ASSERT_GT(loudest, 1000) << "no tone in " << samples.size() << " samples";
-  std::size_t first = 0;
-  while (std::abs(samples[first]) < loudest / 2) ++first;
-  std::size_t last = samples.size() - 1;
-  while (std::abs(samples[last]) < loudest / 2) --last;
-  const double seconds = static_cast<double>(last - first) / 48000.0;
-  EXPECT_NEAR(seconds, 0.1, 0.002);
-  // Half-periods: changes of sign between the tone's first and last loud samples.
-  int changes = 0;
-  int sign = samples[first] > 0 ? 1 : -1;
-  for (std::size_t i = first; i <= last; ++i) {
-    if (samples[i] * sign < -loudest / 2) {
-      sign = -sign;
-      ++changes;
-    }
-  }
-  EXPECT_NEAR(changes / 2.0 / seconds, 1193182.0 / 500.0, 1193182.0 / 500.0 * 0.02);
+  const sdl_testing::Tone tone = sdl_testing::FindTone(sdl_testing::ReadRawSamples(file), 48000);
+  ASSERT_TRUE(tone.found);
+  EXPECT_NEAR(tone.seconds, 0.1, 0.002);
+  EXPECT_NEAR(tone.frequency_hz, 1193182.0 / 500.0, 1193182.0 / 500.0 * 0.01);
+  EXPECT_EQ(tone.breaks, 0);
 }
 
 }  // namespace

@@ -3,11 +3,15 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <iostream>
 #include <string>
 
 namespace host::sdl {
 namespace {
+
+// How far the queued sound runs ahead of the real time in which the model reaches it.
+constexpr int kLeadMs = 30;
 
 // The sound libraries that SDL tries in turn write their own complaints to standard error when
 // there is no sound card; while the device is looked for they go nowhere, and the launcher
@@ -65,12 +69,27 @@ SdlSpeaker::~SdlSpeaker() {
 
 void SdlSpeaker::Add(const pc::SpeakerEvent& event) {
   synth_.Add(event);
+  // The last edge's band-limited step runs on a little past the tone's end: queued now, the
+  // tone ends cleanly even if the launcher does not busy-wait again for a while.
+  if (!event.sounding) Play(event.at + synth_.latency());
 }
 
 void SdlSpeaker::Play(std::chrono::microseconds until) {
   samples_.clear();
   synth_.Render(until, samples_);
   if (!device_ || samples_.empty()) return;
+  const bool idle = SDL_GetQueuedAudioSize(device_.get()) == 0;
+  const bool silent =
+      std::all_of(samples_.begin(), samples_.end(), [](std::int16_t s) { return s == 0; });
+  if (idle && silent) return;  // nothing to hear, and nothing queued to keep in step with
+  if (idle) {
+    // The queue is topped up as the model reaches each stretch of time, just as real time
+    // takes it away; a little silence first keeps it from running dry in between.
+    const std::vector<std::int16_t> lead(
+        static_cast<std::size_t>(synth_.sample_rate_hz() * kLeadMs / 1000), 0);
+    SDL_QueueAudio(device_.get(), lead.data(),
+                   static_cast<Uint32>(lead.size() * sizeof(std::int16_t)));
+  }
   SDL_QueueAudio(device_.get(), samples_.data(),
                  static_cast<Uint32>(samples_.size() * sizeof(std::int16_t)));
   queued_since_drain_ = true;
