@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <regex>
+#include <sstream>
 
 #include "host/sdl/sdl_front_end.h"
+#include "picture/picture_fixture.h"
+#include "sdl/tone.h"
 #include "sdl/x_session.h"
 #include "support/run_program.h"
 
@@ -219,6 +222,125 @@ TEST_F(WindowTest, CtrlF5ReachesTheMenu) {
   EXPECT_TRUE(sdl_testing::WaitUntil(
       [&] { return !sdl_testing::SameImage(server_->Capture(window_), headless.title); }, 5s))
       << "Ctrl+F5 did not leave the menu";
+}
+
+// --- the picture show ---
+
+struct ShowCase {
+  const char* name;
+  KeySym menu_key;
+  const char* menu_key_name;
+  char extension;
+  int colours;
+};
+
+void PrintTo(const ShowCase& c, std::ostream* out) { *out << c.name; }
+
+class WindowShowTest : public WindowTest, public ::testing::WithParamInterface<ShowCase> {
+ protected:
+  // Picture 96 over the whole screen and a smaller picture 97 with colour entries of its own,
+  // both in stripes of every colour; the game waits for the test's word to end.
+  void PutGame() {
+    const ShowCase& c = GetParam();
+    const bool cga = c.extension == 'c';
+    const auto picture = [&](std::uint8_t height, std::uint8_t width, int seed) {
+      const auto pixel = [&c, seed](int x, int y) {
+        return static_cast<std::uint8_t>((x / 3 + y + seed) % c.colours);
+      };
+      return picture_testing::Encode(picture_testing::DecodedPicture(
+          height, width, picture_testing::ColourEntries(c.colours, seed),
+          cga ? picture_testing::PackedPixels(height, width, pixel)
+              : picture_testing::PlanarPixels(height, width, pixel)));
+    };
+    const std::string extension(1, c.extension);
+    testing_support::WriteFileBytes(game_.path() / ("dm96." + extension), picture(25, 40, 1));
+    testing_support::WriteFileBytes(game_.path() / ("dm97." + extension), picture(12, 20, 5));
+    const std::string script =
+        "#!/bin/sh\nfor i in $(seq 300); do [ -e go ] && exit 0; sleep 0.05; done\nexit 0\n";
+    testing_support::WriteFileBytes(game_.path() / "zk2.exe",
+                                    std::vector<std::uint8_t>(script.begin(), script.end()));
+    std::filesystem::permissions(game_.path() / "zk2.exe", std::filesystem::perms::owner_all);
+  }
+
+  // The headless run's pictures of picture 96 at its key wait and of picture 97 as the game
+  // starts, from the snapshots that its trace names.
+  std::pair<host::Image, host::Image> RecordHeadlessPictures() {
+    ScratchDirectory record;
+    testing_support::WriteFileBytes(game_.path() / "go", {});
+    const auto result = RunLauncher(
+        {"--frontend", "headless", "--dir", game_.path().string(), "--keys",
+         std::string(GetParam().menu_key_name) + ",k", "--record", record.path().string(),
+         "--trace", (record.path() / "trace.txt").string()});
+    std::filesystem::remove(game_.path() / "go");
+    EXPECT_EQ(result.exit_status, 0) << result.standard_error;
+    std::string picture_96;
+    std::string picture_97;
+    std::istringstream trace(testing_support::ReadFileText(record.path() / "trace.txt"));
+    for (std::string line; std::getline(trace, line);) {
+      std::istringstream words(line);
+      std::string word, number, kind, why;
+      if (!(words >> word >> number >> kind >> why) || word != "snapshot" || kind == "text") continue;
+      if (why == "key-wait" && picture_96.empty()) picture_96 = number;
+      if (why == "game" && picture_97.empty()) picture_97 = number;
+    }
+    if (picture_96.empty() || picture_97.empty()) {
+      ADD_FAILURE() << "the headless run recorded no pictures: " << result.standard_error;
+      return {};
+    }
+    return {sdl_testing::ReadPng(record.path() / (picture_96 + ".png")),
+            sdl_testing::ReadPng(record.path() / (picture_97 + ".png"))};
+  }
+
+  ScratchDirectory game_;
+};
+
+INSTANTIATE_TEST_SUITE_P(Modes, WindowShowTest,
+                         ::testing::Values(ShowCase{"Cga", XK_a, "a", 'c', 4},
+                                           ShowCase{"Mcga", XK_b, "b", 'v', 32}),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+// The beep, picture 96, a key, picture 97 while the game runs (recoloured by its own colour
+// entries in MCGA), then the exit screen: the window shows each as the headless run's picture
+// (320 x 200 at twice its size with square pixels), and the beep is heard as modelled.
+TEST_P(WindowShowTest, ShowsThePicturesAsTheHeadlessRunDoesAndSoundsTheBeep) {
+  PutGame();
+  const HeadlessScreens headless = RecordHeadless();
+  const auto [picture_96, picture_97] = RecordHeadlessPictures();
+  ASSERT_EQ(picture_96.width, 320);
+
+  ScratchDirectory sound;
+  std::vector<std::string> arguments = {LAUNCHER_BINARY, "--frontend", "sdl", "--square-pixels",
+                                        "--dir", game_.path().string()};
+  std::vector<std::string> environment = server_->environment();
+  environment.push_back("SDL_AUDIODRIVER=disk");
+  environment.push_back("SDL_DISKAUDIOFILE=" + (sound.path() / "speaker.raw").string());
+  launcher_ = std::make_unique<ChildProcess>(std::move(arguments), environment);
+  ASSERT_TRUE(sdl_testing::WaitUntil(
+      [&] { return (window_ = server_->FindWindow("launcher")) != 0 || !launcher_->running(); },
+      10s));
+  ASSERT_NE(window_, 0u) << launcher_->standard_error();
+  server_->Focus(window_);
+  ASSERT_TRUE(WindowShows(headless.title)) << launcher_->standard_error();
+
+  server_->PressKey(GetParam().menu_key);
+  EXPECT_TRUE(WindowShows(sdl_testing::Enlarge(picture_96, 2))) << launcher_->standard_error();
+  server_->PressKey(XK_k);
+  EXPECT_TRUE(WindowShows(sdl_testing::Enlarge(picture_97, 2))) << launcher_->standard_error();
+  testing_support::WriteFileBytes(game_.path() / "go", {});
+  EXPECT_TRUE(WindowShows(headless.exit, 5s) ||
+              WindowShows(WithExitCursor(headless.exit, 8), 1s));
+  server_->PressKey(XK_space);
+  const auto status = launcher_->Wait(10s);
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(*status, 0) << launcher_->standard_error();
+
+  // 2,000 turns of 50 us at 1,193,182 / 500 Hz.
+  const sdl_testing::Tone tone =
+      sdl_testing::FindTone(sdl_testing::ReadRawSamples(sound.path() / "speaker.raw"), 48000);
+  ASSERT_TRUE(tone.found);
+  EXPECT_NEAR(tone.seconds, 0.1, 0.002);
+  EXPECT_NEAR(tone.frequency_hz, 1193182.0 / 500.0, 1193182.0 / 500.0 * 0.01);
+  EXPECT_EQ(tone.breaks, 0);
 }
 
 }  // namespace
