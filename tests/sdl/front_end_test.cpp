@@ -14,7 +14,9 @@
 
 // In sanitizer builds: the desktop bus and GL libraries that SDL loads keep allocations of their
 // own to the end, which are no leaks of the launcher's.
-extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
+extern "C" const char* __asan_default_options() {
+  return "detect_leaks=0";
+}
 
 namespace {
 

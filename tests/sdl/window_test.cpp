@@ -54,8 +54,7 @@ class WindowTest : public ::testing::Test {
   // Starts the launcher in its window and waits for the window to appear.
   void StartLauncher(std::vector<std::string> arguments) {
     arguments.insert(arguments.begin(), {LAUNCHER_BINARY, "--frontend", "sdl", "--mute"});
-    launcher_ = std::make_unique<ChildProcess>(std::move(arguments),
-                                               server_->environment());
+    launcher_ = std::make_unique<ChildProcess>(std::move(arguments), server_->environment());
     ASSERT_TRUE(sdl_testing::WaitUntil(
         [&] { return (window_ = server_->FindWindow("launcher")) != 0 || !launcher_->running(); },
         10s));
@@ -224,6 +223,30 @@ TEST_F(WindowTest, CtrlF5ReachesTheMenu) {
       << "Ctrl+F5 did not leave the menu";
 }
 
+// A game that cannot start is said in a message box as well as on standard error; the run goes
+// on to the exit screen once the box is closed. Missing pictures are said on standard error only.
+TEST_F(WindowTest, AGameThatCannotStartIsShownInAMessageBox) {
+  const HeadlessScreens headless = RecordHeadless();
+  ScratchDirectory empty_game;
+  StartLauncher({"--square-pixels", "--dir", empty_game.path().string()});
+  ASSERT_TRUE(WindowShows(headless.title)) << launcher_->standard_error();
+  server_->PressKey(XK_a);
+  ASSERT_TRUE(sdl_testing::WaitUntil(
+      [&] { return launcher_->standard_error().find("dm96.c") != std::string::npos; }, 5s))
+      << launcher_->standard_error();
+  EXPECT_EQ(server_->ViewableWindows().size(), 1u) << "a box for a missing picture";
+  server_->PressKey(XK_k);
+  std::vector<Window> windows;
+  ASSERT_TRUE(sdl_testing::WaitUntil(
+      [&] { return (windows = server_->ViewableWindows()).size() == 2; }, 5s))
+      << launcher_->standard_error();
+  EXPECT_NE(launcher_->standard_error().find("cannot start the game"), std::string::npos);
+  server_->Close(windows.back() == window_ ? windows.front() : windows.back());
+  EXPECT_TRUE(WindowShows(headless.exit, 5s) || WindowShows(WithExitCursor(headless.exit, 8), 1s));
+  server_->PressKey(XK_space);
+  EXPECT_EQ(launcher_->Wait(10s), 0);
+}
+
 // --- the picture show ---
 
 struct ShowCase {
@@ -234,7 +257,9 @@ struct ShowCase {
   int colours;
 };
 
-void PrintTo(const ShowCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const ShowCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class WindowShowTest : public WindowTest, public ::testing::WithParamInterface<ShowCase> {
  protected:
@@ -267,10 +292,10 @@ class WindowShowTest : public WindowTest, public ::testing::WithParamInterface<S
   std::pair<host::Image, host::Image> RecordHeadlessPictures() {
     ScratchDirectory record;
     testing_support::WriteFileBytes(game_.path() / "go", {});
-    const auto result = RunLauncher(
-        {"--frontend", "headless", "--dir", game_.path().string(), "--keys",
-         std::string(GetParam().menu_key_name) + ",k", "--record", record.path().string(),
-         "--trace", (record.path() / "trace.txt").string()});
+    const auto result =
+        RunLauncher({"--frontend", "headless", "--dir", game_.path().string(), "--keys",
+                     std::string(GetParam().menu_key_name) + ",k", "--record",
+                     record.path().string(), "--trace", (record.path() / "trace.txt").string()});
     std::filesystem::remove(game_.path() / "go");
     EXPECT_EQ(result.exit_status, 0) << result.standard_error;
     std::string picture_96;
@@ -279,7 +304,8 @@ class WindowShowTest : public WindowTest, public ::testing::WithParamInterface<S
     for (std::string line; std::getline(trace, line);) {
       std::istringstream words(line);
       std::string word, number, kind, why;
-      if (!(words >> word >> number >> kind >> why) || word != "snapshot" || kind == "text") continue;
+      if (!(words >> word >> number >> kind >> why) || word != "snapshot" || kind == "text")
+        continue;
       if (why == "key-wait" && picture_96.empty()) picture_96 = number;
       if (why == "game" && picture_97.empty()) picture_97 = number;
     }
@@ -309,8 +335,8 @@ TEST_P(WindowShowTest, ShowsThePicturesAsTheHeadlessRunDoesAndSoundsTheBeep) {
   ASSERT_EQ(picture_96.width, 320);
 
   ScratchDirectory sound;
-  std::vector<std::string> arguments = {LAUNCHER_BINARY, "--frontend", "sdl", "--square-pixels",
-                                        "--dir", game_.path().string()};
+  std::vector<std::string> arguments = {LAUNCHER_BINARY,   "--frontend", "sdl",
+                                        "--square-pixels", "--dir",      game_.path().string()};
   std::vector<std::string> environment = server_->environment();
   environment.push_back("SDL_AUDIODRIVER=disk");
   environment.push_back("SDL_DISKAUDIOFILE=" + (sound.path() / "speaker.raw").string());
@@ -327,8 +353,7 @@ TEST_P(WindowShowTest, ShowsThePicturesAsTheHeadlessRunDoesAndSoundsTheBeep) {
   server_->PressKey(XK_k);
   EXPECT_TRUE(WindowShows(sdl_testing::Enlarge(picture_97, 2))) << launcher_->standard_error();
   testing_support::WriteFileBytes(game_.path() / "go", {});
-  EXPECT_TRUE(WindowShows(headless.exit, 5s) ||
-              WindowShows(WithExitCursor(headless.exit, 8), 1s));
+  EXPECT_TRUE(WindowShows(headless.exit, 5s) || WindowShows(WithExitCursor(headless.exit, 8), 1s));
   server_->PressKey(XK_space);
   const auto status = launcher_->Wait(10s);
   ASSERT_TRUE(status.has_value());

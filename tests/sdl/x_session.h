@@ -73,7 +73,8 @@ class ChildProcess {
       const std::string entry(*e);
       const std::string name = entry.substr(0, entry.find('=') + 1);
       bool replaced = false;
-      for (const std::string& extra : extra_environment) replaced = replaced || extra.starts_with(name);
+      for (const std::string& extra : extra_environment)
+        replaced = replaced || extra.starts_with(name);
       if (!replaced) env_strings.push_back(entry);
     }
     std::vector<char*> envp;
@@ -194,30 +195,36 @@ class XvfbServer {
     return {"DISPLAY=" + display_name_, "SDL_VIDEODRIVER=x11", "ASAN_OPTIONS=detect_leaks=0"};
   }
 
-  // The viewable top-level window named `title`, or 0.
-  Window FindWindow(const std::string& title) const {
+  // The viewable top-level windows, bottom first.
+  std::vector<Window> ViewableWindows() const {
     Window root_return = 0;
     Window parent = 0;
     Window* children = nullptr;
     unsigned count = 0;
-    Window found = 0;
+    std::vector<Window> found;
     if (!XQueryTree(display_, DefaultRootWindow(display_), &root_return, &parent, &children,
                     &count)) {
-      return 0;
+      return found;
     }
-    for (unsigned i = 0; i < count && found == 0; ++i) {
-      char* name = nullptr;
+    for (unsigned i = 0; i < count; ++i) {
       XWindowAttributes attributes{};
-      if (XFetchName(display_, children[i], &name) && name != nullptr) {
-        if (title == name && XGetWindowAttributes(display_, children[i], &attributes) &&
-            attributes.map_state == IsViewable) {
-          found = children[i];
-        }
-        XFree(name);
+      if (XGetWindowAttributes(display_, children[i], &attributes) &&
+          attributes.map_state == IsViewable) {
+        found.push_back(children[i]);
       }
     }
     if (children != nullptr) XFree(children);
     return found;
+  }
+  // The viewable top-level window named `title`, or 0.
+  Window FindWindow(const std::string& title) const {
+    for (const Window window : ViewableWindows()) {
+      char* name = nullptr;
+      const bool named = XFetchName(display_, window, &name) && name != nullptr && title == name;
+      if (name != nullptr) XFree(name);
+      if (named) return window;
+    }
+    return 0;
   }
 
   // What the window shows, as the X server holds it.

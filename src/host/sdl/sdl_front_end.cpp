@@ -24,6 +24,8 @@ constexpr auto kFramePacing = 14ms;
 constexpr auto kLongestUnasked = 100ms;
 // Busy waits closer together than this keep one real-time schedule.
 constexpr auto kSpinJoin = 20ms;
+// How the model PC words the notice of a game it could not start.
+constexpr std::string_view kGameStartFailure = "cannot start the game";
 // The length of one half of the cursor's blink, in nanoseconds.
 constexpr std::int64_t kBlinkHalfNs =
     std::int64_t{kCursorBlinkFrames} * 1'000'000'000 / kTextFrameRateHz;
@@ -152,6 +154,9 @@ void SdlFrontEnd::Ended(const pc::Machine& machine, std::uint8_t /*return_code*/
 
 void SdlFrontEnd::Notice(std::string_view text) {
   std::cerr << "launcher: " << text << '\n';
+  // A game that does not start ends the episode there: that the user must see, even with no
+  // terminal in sight. Notices about pictures stay on standard error and the show goes on.
+  if (!text.starts_with(kGameStartFailure)) return;
   const std::string message(text);
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, "launcher", message.c_str(), screen_->window());
   window_dirty_ = true;
