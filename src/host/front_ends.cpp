@@ -1,18 +1,29 @@
 #include "host/front_ends.h"
 
 #include <stdexcept>
+#include <string>
 
 #include "host/headless/headless_front_end.h"
+#include "host/sdl/sdl_front_end.h"
 
 namespace host {
 
 std::unique_ptr<pc::FrontEnd> MakeFrontEnd(const Options& options, Recorder* recorder) {
   switch (options.front_end) {
-    case FrontEndKind::Sdl:
-      throw std::runtime_error("the window front end is not built into this launcher");
+    case FrontEndKind::Sdl: {
+      std::string why_not;
+      if (auto window = sdl::MakeSdlFrontEnd(options, &why_not)) return window;
+      throw std::runtime_error(why_not);
+    }
     case FrontEndKind::Terminal:
       throw std::runtime_error("the terminal front end is not built into this launcher");
-    case FrontEndKind::Auto:
+    case FrontEndKind::Auto: {
+      // A scripted run (keys given, screens recorded) is a headless one wherever it runs.
+      if (!options.keys.empty() || options.record_directory) break;
+      if (auto window = sdl::MakeSdlFrontEnd(options, nullptr)) return window;
+      // The terminal front end, when standard input and output are terminals, comes here.
+      break;
+    }
     case FrontEndKind::Headless:
       break;
   }

@@ -58,6 +58,17 @@ std::variant<Options, int> ParseOptions(int argc, char** argv) {
   std::string draw_pictures;
   app.add_option("--draw-pictures", draw_pictures)->group("");  // not in --help
 
+  app.add_flag("--mute", options.mute, "Window: play no sound");
+  app.add_flag("--nine-dot", options.nine_dot_cells,
+               "Window: text in 9-dot cells (720 x 400) as on VGA, instead of 8-dot cells");
+  app.add_flag("--square-pixels", options.square_pixels,
+               "Window: show 320 x 200 and 640 x 400 with square pixels instead of at 4:3");
+  app.add_option("--screenshot-dir", options.screenshot_directory,
+                 "Window: where F12 and Print Screen write screenshots (default: the game "
+                 "directory)")
+      ->check(CLI::ExistingDirectory)
+      ->option_text("DIR");
+
   try {
     app.parse(argc, argv);
     if (!keys.empty()) options.keys = ParseKeyScript(keys);

@@ -27,6 +27,11 @@ struct Options {
   std::optional<std::filesystem::path> dosbox;
   // A developer's check of the picture routines (hidden: --draw-pictures MODE:N,...).
   std::optional<PictureDrawing> draw_pictures;
+  // The window front end.
+  bool mute = false;
+  bool nine_dot_cells = false;
+  bool square_pixels = false;
+  std::optional<std::filesystem::path> screenshot_directory;
 };
 
 inline constexpr int kExitUsage = 2;

@@ -1,5 +1,7 @@
 #include "host/rasteriser.h"
 
+#include <algorithm>
+
 namespace host {
 
 const std::array<Rgb, 16>& TextPalette() {
@@ -24,6 +26,22 @@ std::array<Rgb, 4> CgaPalette(std::uint8_t color_select) {
   return colours;
 }
 
+std::optional<CursorLines> CursorScanLines(pc::CursorShape shape, int cell_height) {
+  // Bits 5-6 of the start line turn the cursor off on the VGA.
+  if ((shape.start_line & 0x60) != 0) return std::nullopt;
+  int first = shape.start_line & 0x1F;
+  int last = shape.end_line & 0x1F;
+  if (first <= 7 && last <= 7 && cell_height > 8) {
+    // Lines in the lower half of the 8-line cell move down with the cell's foot, keeping the
+    // cell's last line clear: the mode set's 6-7 lies on lines 13-14 of a 16-line cell.
+    const int shift = cell_height - 9;
+    if (first >= 4) first += shift;
+    if (last >= 4) last += shift;
+  }
+  if (first > last || first >= cell_height) return std::nullopt;
+  return CursorLines{first, std::min(last, cell_height - 1)};
+}
+
 namespace {
 
 void Put(Image& image, int x, int y, Rgb c) {
@@ -42,6 +60,7 @@ Image RasteriseText(const pc::Machine& machine, const ConsoleFont& font, RasterO
   const auto text = machine.memory().View(pc::kTextSegment, 0, pc::kTextMemoryBytes);
   const auto& palette = TextPalette();
   const pc::VideoState& video = machine.video();
+  const auto cursor_lines = CursorScanLines(video.cursor, cell_height);
   for (int row = 0; row < 25; ++row) {
     for (int column = 0; column < 80; ++column) {
       const std::size_t cell = static_cast<std::size_t>(row * 80 + column) * 2;
@@ -49,15 +68,14 @@ Image RasteriseText(const pc::Machine& machine, const ConsoleFont& font, RasterO
       const std::uint8_t attribute = text[cell + 1];
       const Rgb fg = palette[attribute & 0x0Fu];
       const Rgb bg = palette[(attribute >> 4) & 0x07u];  // bit 7 blinks the character
-      const bool cursor_here = options.cursor_visible && row == video.cursor_row &&
+      const bool cursor_here = options.cursor_visible && cursor_lines && row == video.cursor_row &&
                                column == video.cursor_column;
       for (int y = 0; y < cell_height; ++y) {
         // A font of another height is stretched to the 16 scan lines of the cell.
         std::uint8_t bits = font.Row(character, y * font.height() / cell_height);
         bool ninth = (character >= 0xC0 && character <= 0xDF) && (bits & 0x01);
-        if (cursor_here && video.cursor.start_line <= video.cursor.end_line &&
-            y >= video.cursor.start_line * 2 && y <= video.cursor.end_line * 2 + 1) {
-          // The cursor's scan lines (given for an 8-line cell) cover the whole cell width.
+        if (cursor_here && y >= cursor_lines->first && y <= cursor_lines->last) {
+          // The cursor covers the whole cell width, in the cell's foreground colour.
           bits = 0xFF;
           ninth = true;
         }

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "host/console_font.h"
@@ -37,6 +38,19 @@ constexpr std::uint8_t DacLevelTo8Bit(std::uint8_t level) {
 
 // The four colours of CGA mode 04h under the colour-select register's value.
 std::array<Rgb, 4> CgaPalette(std::uint8_t color_select);
+
+// The scan lines of a text cell that the hardware cursor covers, first to last.
+struct CursorLines {
+  int first = 0;
+  int last = 0;
+};
+// The cursor shape that the video BIOS was given (for an 8-line cell, as on the CGA) as the VGA
+// shows it in a cell of `cell_height` lines; nothing when the shape shows no cursor.
+std::optional<CursorLines> CursorScanLines(pc::CursorShape shape, int cell_height);
+
+// The cursor blinks at a 32-frame period of the VGA's 70 Hz text mode: 16 frames on, 16 off.
+inline constexpr int kCursorBlinkFrames = 16;
+inline constexpr int kTextFrameRateHz = 70;
 
 struct RasterOptions {
   bool nine_dot_cells = false;  // 720 x 400 text, as on VGA

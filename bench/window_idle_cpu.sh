@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# The window front end's processor time while the launcher waits at its menu: the launcher runs
+# in its window on an X server of its own (Xvfb), and the processor time of all its threads is
+# read from /proc over SECONDS seconds (default 10), after a second to settle.
+#   bench/window_idle_cpu.sh [build/default/src/host/launcher] [SECONDS] [extra launcher options]
+set -euo pipefail
+launcher=${1:-build/default/src/host/launcher}
+seconds=${2:-10}
+shift $(( $# > 2 ? 2 : $# ))
+command -v Xvfb >/dev/null || { echo "Xvfb is not installed" >&2; exit 1; }
+
+exec {fd}<> <(:)
+Xvfb -displayfd "$fd" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+read -r -u "$fd" display
+trap 'kill $launcher_pid $xvfb 2>/dev/null || true' EXIT
+DISPLAY=:$display "$launcher" --frontend sdl "$@" >/dev/null 2>&1 &
+launcher_pid=$!
+sleep 1
+
+# Nanoseconds on a processor, summed over the launcher's threads (SDL's and the renderer's too).
+cpu_ns() { cat /proc/"$launcher_pid"/task/*/schedstat | awk '{ sum += $1 } END { print sum }'; }
+before=$(cpu_ns)
+start=$(date +%s.%N)
+sleep "$seconds"
+after=$(cpu_ns)
+end=$(date +%s.%N)
+awk -v t="$((after - before))" -v s="$start" -v e="$end" \
+  'BEGIN { printf "idle at the menu: %.2f%% of one core over %.1f s\n", 100 * t / 1e9 / (e - s), e - s }'

@@ -1,0 +1,329 @@
+#include "host/sdl/sdl_front_end.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
+#include <iostream>
+#include <stdexcept>
+#include <string>
+
+#include "host/ansi_screen.h"
+#include "host/png_writer.h"
+#include "host/rasteriser.h"
+#include "platform/machine.h"
+
+namespace host::sdl {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A launcher that changes the screen at request after request is shown at the display's pace,
+// not drawn (and waited for) at every request.
+constexpr auto kFramePacing = 14ms;
+// SDL is asked for events at least this often, whatever the display connection says.
+constexpr auto kLongestUnasked = 100ms;
+// Busy waits closer together than this keep one real-time schedule.
+constexpr auto kSpinJoin = 20ms;
+// How the model PC words the notice of a game it could not start.
+constexpr std::string_view kGameStartFailure = "cannot start the game";
+// The length of one half of the cursor's blink, in nanoseconds.
+constexpr std::int64_t kBlinkHalfNs =
+    std::int64_t{kCursorBlinkFrames} * 1'000'000'000 / kTextFrameRateHz;
+
+bool SameVideo(const pc::VideoState& a, const pc::VideoState& b) {
+  return a.mode == b.mode && a.cursor_row == b.cursor_row && a.cursor_column == b.cursor_column &&
+         a.cursor.start_line == b.cursor.start_line && a.cursor.end_line == b.cursor.end_line &&
+         a.cga_color_select == b.cga_color_select && a.dac == b.dac;
+}
+
+bool DisplayAvailable() {
+#if defined(_WIN32) || defined(__APPLE__)
+  return true;
+#else
+  for (const char* name : {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && *value != 0) return true;
+  }
+  return false;
+#endif
+}
+
+std::string ScreenshotName(int attempt) {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y-%m-%d-%H%M%S", &local);
+  std::string name = std::string("launcher-") + stamp;
+  if (attempt > 1) name += "-" + std::to_string(attempt);
+  return name + ".png";
+}
+
+}  // namespace
+
+SdlFrontEnd::SdlFrontEnd(ConsoleFont font, WindowSettings settings)
+    : video_(SDL_INIT_VIDEO), font_(std::move(font)), settings_(std::move(settings)) {
+  if (!video_.ok())
+    throw std::runtime_error(std::string("cannot start SDL's video: ") + SDL_GetError());
+  const PixelSize text_screen{settings_.nine_dot_cells ? 720 : 640, 400};
+  screen_ = std::make_unique<SdlScreen>("launcher", text_screen, settings_.square_pixels);
+  desktop_ = std::make_unique<DesktopEvents>(screen_->window());
+  SDL_StartTextInput();
+  if (!settings_.mute) {
+    speaker_ = std::make_unique<SdlSpeaker>();
+    if (!speaker_->playing()) speaker_.reset();
+  }
+}
+
+SdlFrontEnd::~SdlFrontEnd() = default;
+
+void SdlFrontEnd::TakeInput(const pc::Machine& machine, pc::Moment /*moment*/,
+                            std::chrono::microseconds max_wait, std::vector<std::uint16_t>& keys) {
+  const auto start = Clock::now();
+  ThrowIfClosed();
+  if (max_wait.count() > 0) {
+    // The launcher polls an empty keyboard buffer: the screen is drawn, then the desktop's
+    // events are waited for, up to the blink of the cursor or the end of the wait.
+    const auto until = start + max_wait;
+    Refresh(machine, true);
+    for (auto now = start; typed_.empty() && now < until; now = Clock::now()) {
+      TakeEvents(std::min(until, NextCursorPhase(now)));
+      Refresh(machine, true);
+      ThrowIfClosed();
+    }
+  } else if (start - last_look_ >= 1ms) {
+    // Requests come in bursts; between them the desktop is asked at most once a millisecond.
+    TakeEvents(start);
+    Refresh(machine, false);
+    ThrowIfClosed();
+  }
+  if (!game_running_) keys.insert(keys.end(), typed_.begin(), typed_.end());
+  typed_.clear();
+}
+
+void SdlFrontEnd::Spin(const pc::Machine& machine, std::chrono::microseconds modelled) {
+  if (speaker_) speaker_->Play(machine.modelled_time());
+  const auto now = Clock::now();
+  const auto start = (spin_until_ && now - *spin_until_ < kSpinJoin) ? *spin_until_ : now;
+  const auto until = start + modelled;
+  spin_until_ = until;
+  for (auto t = now; t < until && !close_requested_; t = Clock::now()) {
+    TakeEvents(std::min(until, NextCursorPhase(t)));
+    Refresh(machine, true);
+  }
+}
+
+void SdlFrontEnd::SpeakerChanged(const pc::Machine& /*machine*/, const pc::SpeakerEvent& event) {
+  if (speaker_) speaker_->Add(event);
+}
+
+void SdlFrontEnd::ChildStarting(const pc::Machine& machine) {
+  Refresh(machine, true);
+  game_running_ = true;
+  keys_.Reset();
+  typed_.clear();
+}
+
+void SdlFrontEnd::ChildEnded(const pc::Machine& /*machine*/) {
+  // Keys pressed in the window while the game ran were meant for the game, not the launcher.
+  TakeEvents(Clock::now());
+  game_running_ = false;
+  keys_.Reset();
+  typed_.clear();
+}
+
+void SdlFrontEnd::Ended(const pc::Machine& machine, std::uint8_t /*return_code*/) {
+  // As on DOS, the exit notice stays in view after the launcher has returned: until a key, a
+  // close or the end of the exit screen's time.
+  TakeEvents(Clock::now());
+  keys_.Reset();
+  typed_.clear();
+  Refresh(machine, true);
+  const auto until = Clock::now() + settings_.exit_screen_time;
+  for (;;) {
+    const auto now = Clock::now();
+    if (!typed_.empty() || close_requested_ || now >= until) break;
+    TakeEvents(std::min(until, NextCursorPhase(now)));
+    Refresh(machine, true);
+  }
+  typed_.clear();
+  SDL_HideWindow(screen_->window());
+  if (speaker_) speaker_->Drain(std::chrono::seconds(1));
+  if (StandardOutputIsTerminal()) std::cout << TextScreenAsAnsi(machine) << std::flush;
+}
+
+void SdlFrontEnd::Notice(std::string_view text) {
+  std::cerr << "launcher: " << text << '\n';
+  // A game that does not start ends the episode there: that the user must see, even with no
+  // terminal in sight. Notices about pictures stay on standard error and the show goes on.
+  if (!text.starts_with(kGameStartFailure)) return;
+  const std::string message(text);
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, "launcher", message.c_str(), screen_->window());
+  window_dirty_ = true;
+}
+
+void SdlFrontEnd::TakeEvents(Clock::time_point until) {
+  const auto now = Clock::now();
+  // Signals (Ctrl+C where the launcher was started) become quit events only when SDL looks.
+  // Drawing reads the display connection too, and may leave events read but not yet taken.
+  bool look = drawn_since_pump_ || now - last_pump_ >= kLongestUnasked;
+  if (!look && SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 0) {
+    // Rounded up: a wait shorter than a millisecond would only spin.
+    const auto wait = until > now ? std::chrono::ceil<std::chrono::milliseconds>(until - now)
+                                  : std::chrono::milliseconds(0);
+    look = desktop_->Wait(wait);
+  }
+  if (look) {
+    SDL_PumpEvents();
+    last_pump_ = Clock::now();
+    drawn_since_pump_ = false;
+  }
+  SDL_Event event;
+  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
+    TakeEvent(event);
+  }
+  std::vector<std::uint16_t> words;
+  keys_.Flush(words);
+  if (!game_running_) typed_.insert(typed_.end(), words.begin(), words.end());
+  last_look_ = Clock::now();
+}
+
+void SdlFrontEnd::TakeEvent(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      close_requested_ = true;
+      return;
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+        close_requested_ = true;
+        window_closed_ = true;
+      } else {
+        window_dirty_ = true;  // exposed, resized, moved between displays
+      }
+      return;
+    case SDL_RENDER_DEVICE_RESET:
+      screen_->RecoverTextures();
+      return;
+    case SDL_RENDER_TARGETS_RESET:
+      window_dirty_ = true;
+      return;
+    case SDL_KEYDOWN:
+    case SDL_TEXTINPUT: {
+      std::vector<std::uint16_t> words;
+      switch (keys_.Take(event, words)) {
+        case WindowKey::Screenshot:
+          SaveScreenshot();
+          break;
+        case WindowKey::ToggleFullscreen:
+          screen_->ToggleFullscreen();
+          break;
+        case WindowKey::None:
+          break;
+      }
+      // While the game runs the launcher is not reading the keyboard.
+      if (!game_running_) typed_.insert(typed_.end(), words.begin(), words.end());
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+bool SdlFrontEnd::CursorShows(const pc::Machine& machine, Clock::time_point at) const {
+  const pc::VideoState& video = machine.video();
+  if (video.mode != pc::VideoMode::Text80x25 || video.cursor_row >= 25 ||
+      video.cursor_column >= 80) {
+    return false;
+  }
+  if (!CursorScanLines(video.cursor, 16)) return false;
+  const std::int64_t since =
+      std::chrono::duration_cast<std::chrono::nanoseconds>(at - epoch_).count();
+  if ((since / kBlinkHalfNs) % 2 != 0) return false;
+  // A cursor in its cell's background colour changes no pixel: nothing to draw for its blink.
+  const std::uint8_t attribute = machine.memory().Read8(
+      pc::kTextSegment,
+      static_cast<std::uint16_t>((video.cursor_row * 80 + video.cursor_column) * 2 + 1));
+  const auto& palette = TextPalette();
+  return palette[attribute & 0x0Fu] != palette[(attribute >> 4) & 0x07u];
+}
+
+SdlFrontEnd::Clock::time_point SdlFrontEnd::NextCursorPhase(Clock::time_point after) const {
+  const std::int64_t since =
+      std::chrono::duration_cast<std::chrono::nanoseconds>(after - epoch_).count();
+  const std::int64_t next = (since / kBlinkHalfNs + 1) * kBlinkHalfNs;
+  return epoch_ + std::chrono::duration_cast<Clock::duration>(std::chrono::nanoseconds(next));
+}
+
+void SdlFrontEnd::Refresh(const pc::Machine& machine, bool now) {
+  const auto t = Clock::now();
+  const bool cursor = CursorShows(machine, t);
+  const std::uint64_t generation = machine.memory().video_generation();
+  const bool content_changed = generation != drawn_generation_ ||
+                               !SameVideo(machine.video(), drawn_video_) || cursor != drawn_cursor_;
+  if (!content_changed && !window_dirty_) return;
+  if (!now && t - last_draw_ < kFramePacing) return;
+  if (content_changed) {
+    RasterOptions options;
+    options.nine_dot_cells = settings_.nine_dot_cells;
+    options.cursor_visible = cursor;
+    screen_->Show(Rasterise(machine, font_, options));
+    drawn_generation_ = generation;
+    drawn_video_ = machine.video();
+    drawn_cursor_ = cursor;
+  } else {
+    screen_->ShowAgain();
+  }
+  window_dirty_ = false;
+  drawn_since_pump_ = true;
+  last_draw_ = Clock::now();
+}
+
+void SdlFrontEnd::ThrowIfClosed() const {
+  if (!close_requested_ || game_running_) return;
+  throw pc::HostStop(kExitWindowClosed,
+                     window_closed_ ? "the window was closed" : "stopped by a request to quit");
+}
+
+void SdlFrontEnd::SaveScreenshot() {
+  const Image& image = screen_->shown();
+  if (image.width == 0) return;
+  std::filesystem::path path;
+  for (int attempt = 1;; ++attempt) {
+    path = settings_.screenshot_directory / ScreenshotName(attempt);
+    std::error_code error;
+    if (!std::filesystem::exists(path, error)) break;
+  }
+  try {
+    WritePng(path, image);
+    std::cerr << "launcher: screenshot saved as " << path.string() << '\n';
+  } catch (const std::exception& e) {
+    std::cerr << "launcher: cannot save the screenshot: " << e.what() << '\n';
+  }
+}
+
+std::unique_ptr<pc::FrontEnd> MakeSdlFrontEnd(const Options& options, std::string* why_not) {
+  if (!DisplayAvailable()) {
+    if (why_not != nullptr) *why_not = "no display to open a window on (DISPLAY is not set)";
+    return nullptr;
+  }
+  // Set before SDL's video starts: a launcher idle at its menu lets the screen saver run, and a
+  // window on a compositing desktop keeps its compositor.
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  const SdlSubsystems probe(SDL_INIT_VIDEO);
+  if (!probe.ok()) {
+    if (why_not != nullptr) *why_not = std::string("cannot start SDL's video: ") + SDL_GetError();
+    return nullptr;
+  }
+  WindowSettings settings;
+  settings.nine_dot_cells = options.nine_dot_cells;
+  settings.square_pixels = options.square_pixels;
+  settings.mute = options.mute;
+  std::error_code error;
+  settings.screenshot_directory = std::filesystem::absolute(
+      options.screenshot_directory.value_or(options.game_directory), error);
+  return std::make_unique<SdlFrontEnd>(
+      ConsoleFont::Load(options.font.value_or(ConsoleFont::DefaultPath())), std::move(settings));
+}
+
+}  // namespace host::sdl

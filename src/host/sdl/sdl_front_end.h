@@ -1,0 +1,96 @@
+// The window front end: the model's screen in an SDL window, its speaker through SDL audio, and
+// the desktop's keys as BIOS keyboard words. It keeps the window answering the desktop while the
+// launcher polls, busy-waits or runs the game, and waits on the desktop's events instead of
+// spinning.
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "host/console_font.h"
+#include "host/options.h"
+#include "host/sdl/desktop_events.h"
+#include "host/sdl/sdl_keys.h"
+#include "host/sdl/sdl_screen.h"
+#include "host/sdl/sdl_speaker.h"
+#include "platform/front_end.h"
+#include "platform/video.h"
+
+namespace host::sdl {
+
+// The window was closed (or the program was asked to quit) before the launcher ended.
+inline constexpr int kExitWindowClosed = 4;
+
+struct WindowSettings {
+  bool nine_dot_cells = false;
+  bool square_pixels = false;
+  bool mute = false;
+  std::filesystem::path screenshot_directory = ".";
+  // How long the exit screen stays after the launcher has ended, unless a key is pressed.
+  std::chrono::milliseconds exit_screen_time{3000};
+};
+
+class SdlFrontEnd : public pc::FrontEnd {
+ public:
+  // Starts SDL's video and opens the window. Throws std::runtime_error when it cannot.
+  SdlFrontEnd(ConsoleFont font, WindowSettings settings);
+  ~SdlFrontEnd() override;
+
+  void TakeInput(const pc::Machine& machine, pc::Moment moment, std::chrono::microseconds max_wait,
+                 std::vector<std::uint16_t>& keys) override;
+  void Spin(const pc::Machine& machine, std::chrono::microseconds modelled) override;
+  void SpeakerChanged(const pc::Machine& machine, const pc::SpeakerEvent& event) override;
+  void ChildStarting(const pc::Machine& machine) override;
+  void ChildEnded(const pc::Machine& machine) override;
+  void Ended(const pc::Machine& machine, std::uint8_t return_code) override;
+  void Notice(std::string_view text) override;
+
+ private:
+  using Clock = std::chrono::steady_clock;
+
+  // Takes every event that has arrived, waiting for the first one until `until` at most.
+  void TakeEvents(Clock::time_point until);
+  void TakeEvent(const SDL_Event& event);
+  // Draws the model's screen if it changed or the cursor blinked; `now` skips the pacing that
+  // keeps a launcher busy with the screen from waiting for the display at every request.
+  void Refresh(const pc::Machine& machine, bool now);
+  bool CursorShows(const pc::Machine& machine, Clock::time_point at) const;
+  Clock::time_point NextCursorPhase(Clock::time_point after) const;
+  void ThrowIfClosed() const;
+  void SaveScreenshot();
+
+  SdlSubsystems video_;
+  ConsoleFont font_;
+  WindowSettings settings_;
+  std::unique_ptr<SdlScreen> screen_;
+  std::unique_ptr<DesktopEvents> desktop_;
+  std::unique_ptr<SdlSpeaker> speaker_;
+  KeyTranslator keys_;
+  std::vector<std::uint16_t> typed_;  // BIOS words not yet handed to the model
+
+  Clock::time_point epoch_ = Clock::now();  // the cursor blink's count of frames starts here
+  Clock::time_point last_pump_{};           // SDL last looked for the desktop's events
+  Clock::time_point last_look_{};           // the front end last took events
+  Clock::time_point last_draw_{};
+  std::optional<Clock::time_point> spin_until_;
+  bool game_running_ = false;
+  bool close_requested_ = false;
+  bool window_closed_ = false;  // by its close button, rather than a quit request
+  bool window_dirty_ = true;
+  bool drawn_since_pump_ = false;
+
+  // What the window shows now, to tell when it must be drawn again.
+  std::uint64_t drawn_generation_ = ~std::uint64_t{0};
+  pc::VideoState drawn_video_;
+  bool drawn_cursor_ = false;
+};
+
+// The window front end if SDL can show a window here; nothing when there is no display or SDL's
+// video cannot start (the reason in `why_not`). Throws std::runtime_error for a font it cannot
+// load or a window it cannot open.
+std::unique_ptr<pc::FrontEnd> MakeSdlFrontEnd(const Options& options, std::string* why_not);
+
+}  // namespace host::sdl
