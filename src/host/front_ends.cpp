@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "host/headless/headless_front_end.h"
+#include "host/terminal/terminal_front_end.h"
 
 namespace host {
 
@@ -11,7 +12,7 @@ std::unique_ptr<pc::FrontEnd> MakeFrontEnd(const Options& options, Recorder* rec
     case FrontEndKind::Sdl:
       throw std::runtime_error("the window front end is not built into this launcher");
     case FrontEndKind::Terminal:
-      throw std::runtime_error("the terminal front end is not built into this launcher");
+      return terminal::MakeTerminalFrontEnd(options);
     case FrontEndKind::Auto:
     case FrontEndKind::Headless:
       break;

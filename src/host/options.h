@@ -15,6 +15,8 @@
 namespace host {
 
 enum class FrontEndKind { Auto, Sdl, Terminal, Headless };
+// The colours a terminal is drawn in; Auto reads COLORTERM and the terminfo entry.
+enum class TerminalColours { Auto, TrueColour, Colours256, Colours16 };
 
 struct Options {
   FrontEndKind front_end = FrontEndKind::Auto;
@@ -27,6 +29,8 @@ struct Options {
   std::optional<std::filesystem::path> dosbox;
   // A developer's check of the picture routines (hidden: --draw-pictures MODE:N,...).
   std::optional<PictureDrawing> draw_pictures;
+  bool mute = false;
+  TerminalColours terminal_colours = TerminalColours::Auto;
 };
 
 inline constexpr int kExitUsage = 2;
