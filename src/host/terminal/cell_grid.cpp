@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "host/console_font.h"
 #include "host/cp437.h"
 
 namespace host::terminal {
@@ -105,6 +106,14 @@ CellGrid HalfBlockCells(const Image& image) {
     }
   }
   return grid;
+}
+
+CellGrid ScreenCells(const pc::Machine& machine, int columns, int rows) {
+  if (machine.video().mode == pc::VideoMode::Text80x25) return TextCells(machine);
+  const PictureSize fit = FitPicture(columns, rows);
+  if (fit.width == 0) return {};
+  const ConsoleFont no_font;  // the graphics modes draw no characters
+  return HalfBlockCells(ScaleDown(Rasterise(machine, no_font), fit));
 }
 
 }  // namespace host::terminal

@@ -63,4 +63,7 @@ Image ScaleDown(const Image& image, PictureSize size);
 // An image of even height as half-block cells.
 CellGrid HalfBlockCells(const Image& image);
 
+// The screen in the mode the machine is in, for a terminal of `columns` x `rows`.
+CellGrid ScreenCells(const pc::Machine& machine, int columns, int rows);
+
 }  // namespace host::terminal

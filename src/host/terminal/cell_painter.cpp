@@ -1,6 +1,7 @@
 #include "host/terminal/cell_painter.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "host/cp437.h"
 
@@ -51,17 +52,19 @@ std::string HandOverScreen(const CellGrid& grid, int columns, int rows) {
   };
   const int visible_columns = std::min(grid.columns, columns);
   const int visible_rows = std::min(grid.rows, rows);
-  std::string out;
+  // Where each row's last cell with something on it ends.
+  std::vector<int> ends(static_cast<std::size_t>(std::max(visible_rows, 0)));
   int used_rows = 0;
   for (int row = 0; row < visible_rows; ++row) {
     int end = visible_columns;
     while (end > 0 && plain(grid.at(end - 1, row))) --end;
-    if (end == visible_columns) {
-      used_rows = row + 1;
-      continue;
-    }
-    out += MoveTo(end, row) + "\x1b[0m\x1b[K";
+    ends[static_cast<std::size_t>(row)] = end;
     if (end > 0) used_rows = row + 1;
+  }
+  std::string out;
+  for (int row = 0; row < used_rows; ++row) {
+    const int end = ends[static_cast<std::size_t>(row)];
+    if (end < columns) out += MoveTo(end, row) + "\x1b[0m\x1b[K";
   }
   if (used_rows < rows) {
     out += MoveTo(0, used_rows) + "\x1b[0m\x1b[J";

@@ -9,9 +9,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "host/console_font.h"
 #include "host/options.h"
-#include "host/rasteriser.h"
 
 namespace host::terminal {
 namespace {
@@ -42,14 +40,6 @@ std::string TooSmallMessage(TerminalSize size) {
 
 bool TooSmallForText(TerminalSize size) {
   return size.columns < kTextColumns || size.rows < kTextRows;
-}
-
-CellGrid CellsOf(const pc::Machine& machine, TerminalSize size) {
-  if (machine.video().mode == pc::VideoMode::Text80x25) return TextCells(machine);
-  const ConsoleFont no_font;  // the graphics modes draw no characters
-  const PictureSize fit = FitPicture(size.columns, size.rows);
-  if (fit.width == 0) return {};
-  return HalfBlockCells(ScaleDown(Rasterise(machine, no_font), fit));
 }
 
 }  // namespace
@@ -114,7 +104,7 @@ void TerminalFrontEnd::Refresh(const pc::Machine& machine, bool now) {
 
   const pc::VideoState& video = machine.video();
   const bool text = video.mode == pc::VideoMode::Text80x25;
-  CellGrid grid = CellsOf(machine, size_);
+  CellGrid grid = ScreenCells(machine, size_.columns, size_.rows);
   const bool shown_text = shown_ && shown_->mode == pc::VideoMode::Text80x25;
   std::string out;
   if (clear_first_ || !shown_ || text != shown_text || grid.columns != shown_grid_.columns ||
