@@ -83,21 +83,26 @@ TEST_F(CellPainterTest, TheExitScreenIsLeftWithTheShellsPromptOnTheSecondLine) {
   textscreen::WriteScreenRecord(pc.machine, textscreen::ExitTextRecord,
                                 textscreen::TextLayer::Characters);
   const CellGrid grid = TextCells(pc.machine);
-  // The notice's attribute run covers 40 cells of row 0; the blanks in light grey on black
-  // after it, and every row below, go back to the terminal's own colours; the cursor waits at
-  // the start of row 1 for the prompt.
+  // The 36 characters of the notice stay; the blanks on black after them (yellow ones to column
+  // 39, light grey ones from there) and every row below go back to the terminal's own colours;
+  // the cursor waits at the start of row 1 for the prompt.
   EXPECT_EQ(HandOverScreen(grid, 80, 25),
-            Cup(1, 41) + "\x1b[0m\x1b[K" + Cup(2, 1) + "\x1b[0m\x1b[J");
+            Cup(1, 37) + "\x1b[0m\x1b[K" + Cup(2, 1) + "\x1b[0m\x1b[J");
   // A taller terminal: the same.
   EXPECT_EQ(HandOverScreen(grid, 100, 40),
-            Cup(1, 41) + "\x1b[0m\x1b[K" + Cup(2, 1) + "\x1b[0m\x1b[J");
+            Cup(1, 37) + "\x1b[0m\x1b[K" + Cup(2, 1) + "\x1b[0m\x1b[J");
 }
 
 TEST_F(CellPainterTest, AScreenFullToTheLastLineGetsANewLineForThePrompt) {
   PutCell(pc.machine, 24, 0, '>', 0x07);
+  // A blank in another colour on black is as blank; one on another background is not.
+  PutCell(pc.machine, 24, 1, ' ', 0x0E);
+  PutCell(pc.machine, 12, 79, ' ', 0x10);
   // The blank rows above it are cleared one by one.
   std::string expected;
-  for (int row = 1; row <= 24; ++row) expected += Cup(row, 1) + "\x1b[0m\x1b[K";
+  for (int row = 1; row <= 24; ++row) {
+    if (row != 13) expected += Cup(row, 1) + "\x1b[0m\x1b[K";
+  }
   expected += Cup(25, 2) + "\x1b[0m\x1b[K" + Cup(25, 1) + "\x1b[0m\r\n";
   EXPECT_EQ(HandOverScreen(TextCells(pc.machine), 80, 25), expected);
 }

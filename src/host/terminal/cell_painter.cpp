@@ -45,11 +45,8 @@ std::string CellPainter::Paint(const CellGrid& grid, int columns, int rows,
 }
 
 std::string HandOverScreen(const CellGrid& grid, int columns, int rows) {
-  const Rgb light_grey = TextPalette()[7];
   const Rgb black = TextPalette()[0];
-  const auto plain = [&](const Cell& cell) {
-    return cell.glyph == U' ' && cell.fg == light_grey && cell.bg == black;
-  };
+  const auto plain = [&](const Cell& cell) { return cell.glyph == U' ' && cell.bg == black; };
   const int visible_columns = std::min(grid.columns, columns);
   const int visible_rows = std::min(grid.rows, rows);
   // Where each row's last cell with something on it ends.

@@ -24,10 +24,10 @@ class CellPainter {
 // Cursor position (0-based) as a CUP sequence.
 std::string MoveTo(int column, int row);
 
-// What leaves the last screen on the terminal for the shell, as a screen looks when a DOS
-// program has ended: rows of blanks in light grey on black, and the blanks at the ends of rows,
-// are cleared to the terminal's own colours; the cursor goes to the line below the last row
-// with anything on it, where the shell's prompt appears.
+// What leaves the last screen on the terminal for the shell, as DOS's screen looks when a program
+// has ended: the blanks on black at the ends of rows, and the rows of them at the bottom, are
+// cleared to the terminal's own colours, and the cursor goes to the line below the last row with
+// anything on it, where the shell's prompt appears.
 std::string HandOverScreen(const CellGrid& grid, int columns, int rows);
 
 }  // namespace host::terminal
