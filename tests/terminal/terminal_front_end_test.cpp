@@ -106,7 +106,9 @@ class TerminalFrontEndTest : public ::testing::Test {
  protected:
   TerminalFrontEndTest() {
     if (const char* term = std::getenv("TERM")) saved_term_ = term;
+    if (const char* colorterm = std::getenv("COLORTERM")) saved_colorterm_ = colorterm;
     setenv("TERM", "xterm-256color", 1);
+    unsetenv("COLORTERM");
     if (pipe2(messages_, O_NONBLOCK | O_CLOEXEC) != 0) throw std::runtime_error("no pipe");
   }
   ~TerminalFrontEndTest() override {
@@ -115,13 +117,14 @@ class TerminalFrontEndTest : public ::testing::Test {
     } else {
       unsetenv("TERM");
     }
+    if (saved_colorterm_) setenv("COLORTERM", saved_colorterm_->c_str(), 1);
     close(messages_[0]);
     close(messages_[1]);
   }
-  TerminalSettings Settings(bool mute = false) const {
+  TerminalSettings Settings(bool mute = false, ColourChoice colours = ColourChoice::Ansi16) const {
     TerminalSettings settings;
     settings.mute = mute;
-    settings.colours = ColourChoice::Ansi16;
+    settings.colours = colours;
     settings.input_fd = settings.output_fd = terminal.slave();
     settings.message_fd = messages_[1];
     return settings;
@@ -146,6 +149,7 @@ class TerminalFrontEndTest : public ::testing::Test {
   testing_support::TestMachine pc;
   int messages_[2] = {-1, -1};
   std::optional<std::string> saved_term_;
+  std::optional<std::string> saved_colorterm_;
 };
 
 TEST_F(TerminalFrontEndTest, RawWhileTheLauncherRunsNormalForTheGameAndAsItWasAfter) {
@@ -255,6 +259,25 @@ TEST_F(TerminalFrontEndTest, AResizeRedrawsAndASmallTerminalIsTold) {
   output = terminal.TakeOutput();
   EXPECT_EQ(output.find("needs 80 x 25"), std::string::npos);
   EXPECT_NE(output.find("\x1b[25;1H"), std::string::npos);
+}
+
+// xterm-256color without COLORTERM: text in the 16 ANSI colours, pictures in the nearest of 256,
+// drawn in half blocks; the graphics modes show no cursor.
+TEST_F(TerminalFrontEndTest, TextInTheSixteenColoursPicturesInTheNearestOf256) {
+  TerminalFrontEnd front_end(Settings(false, ColourChoice::Auto));
+  TakeKeys(front_end, 1, 20ms);
+  std::string output = terminal.TakeOutput();
+  EXPECT_NE(output.find("\x1b[37;40m "), std::string::npos);
+  EXPECT_EQ(output.find("38;5;"), std::string::npos);
+  EXPECT_EQ(output.find("\u2580"), std::string::npos);
+
+  pc.machine.SetVideoMode(0x13);
+  pc.machine.memory().Fill(pc::kVgaSegment, 0, 320 * 200, 4);  // colour 4: red, AA0000
+  TakeKeys(front_end, 1, 20ms);
+  output = terminal.TakeOutput();
+  // Red AA0000 is 16 + 36 x 3 (175 is the nearest level to 170) = 124 of the 256.
+  EXPECT_NE(output.find("\x1b[38;5;124;48;5;124m\u2580\u2580"), std::string::npos);
+  EXPECT_TRUE(output.ends_with("\x1b[?25l"));
 }
 
 }  // namespace
