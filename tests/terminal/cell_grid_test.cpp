@@ -37,7 +37,7 @@ void PutCell(pc::Machine& machine, int row, int column, std::uint8_t character,
 TEST(TextCells, CharactersInCodePage437AndTheAttributesColours) {
   testing_support::TestMachine pc;
   pc.machine.SetVideoMode(0x03);
-  PutCell(pc.machine, 3, 5, 0x82, 0x1E);   // e acute, yellow on blue
+  PutCell(pc.machine, 3, 5, 0x82, 0x1E);    // e acute, yellow on blue
   PutCell(pc.machine, 24, 79, 0xDC, 0x9C);  // lower half block, light red on blue, blinking
   PutCell(pc.machine, 0, 0, 0x00, 0x20);    // NUL shows as a blank; green background
   PutCell(pc.machine, 0, 1, 0xFF, 0x07);    // so does FFh
@@ -61,10 +61,9 @@ TEST(FitPicture, LargestFourByThreeThatFitsAndNoLargerThanTheScreen) {
     PictureSize size;
   };
   const Case cases[] = {
-      {80, 25, {67, 50}},    // 50 lines; 50 x 4 / 3 = 66.7 columns
-      {80, 24, {64, 48}},
-      {200, 60, {160, 120}},
-      {60, 40, {60, 44}},    // the width decides: 60 x 3 / 4 = 45 lines, taken even
+      {80, 25, {67, 50}},  // 50 lines; 50 x 4 / 3 = 66.7 columns
+      {80, 24, {64, 48}},     {200, 60, {160, 120}},
+      {60, 40, {60, 44}},      // the width decides: 60 x 3 / 4 = 45 lines, taken even
       {400, 150, {267, 200}},  // never more than the screen's 200 lines
       {1, 1, {0, 0}},
   };

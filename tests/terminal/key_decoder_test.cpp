@@ -75,7 +75,10 @@ TEST(KeyDecoder, TerminalSequencesBecomeTheKeyboardsWords) {
       // Ctrl+Up of the enhanced keyboard: 8Dh.
       {"ctrl+up", "\x1b[1;5A", {Word(0x8D, 0)}},
       // Alt with a letter: the letter's scan code and no character.
-      {"alt+a", "\x1b" "a", {Word(0x1E, 0)}},
+      {"alt+a",
+       "\x1b"
+       "a",
+       {Word(0x1E, 0)}},
       // A character of another layout arrives as its code page 437 byte (n with tilde, A4h)
       // with no scan code, as characters typed on the keypad with Alt do.
       {"n with tilde", "\xc3\xb1", {Word(0x00, 0xA4)}},

@@ -1,8 +1,7 @@
 // The launcher in a terminal, as a user runs it: in a tmux pane of its own tmux server, keys
 // sent with send-keys, the screen read back with capture-pane.
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <array>
 #include <atomic>
@@ -48,7 +47,9 @@ std::string Shell(const std::string& command) {
   return output;
 }
 
-bool TmuxAvailable() { return std::system("tmux -V >/dev/null 2>&1") == 0; }
+bool TmuxAvailable() {
+  return std::system("tmux -V >/dev/null 2>&1") == 0;
+}
 
 // --- the screen as capture-pane -e gives it ---
 
@@ -69,7 +70,8 @@ using Screen = std::vector<std::vector<ScreenCell>>;
 void ApplySgr(const std::string& parameters, ScreenCell& pen) {
   std::vector<int> p;
   std::stringstream in(parameters);
-  for (std::string item; std::getline(in, item, ';');) p.push_back(item.empty() ? 0 : std::stoi(item));
+  for (std::string item; std::getline(in, item, ';');)
+    p.push_back(item.empty() ? 0 : std::stoi(item));
   if (p.empty()) p.push_back(0);
   for (std::size_t i = 0; i < p.size(); ++i) {
     const int n = p[i];
@@ -126,7 +128,8 @@ Screen ParseCapture(const std::string& capture, int columns) {
       int length = byte < 0x80 ? 1 : byte < 0xE0 ? 2 : byte < 0xF0 ? 3 : 4;
       char32_t glyph = length == 1 ? byte : byte & (0x3F >> (length - 1));
       for (int k = 1; k < length && i + static_cast<std::size_t>(k) < capture.size(); ++k) {
-        glyph = glyph << 6 | (static_cast<unsigned char>(capture[i + static_cast<std::size_t>(k)]) & 0x3F);
+        glyph = glyph << 6 |
+                (static_cast<unsigned char>(capture[i + static_cast<std::size_t>(k)]) & 0x3F);
       }
       ScreenCell cell = pen;
       cell.glyph = glyph;
@@ -148,7 +151,7 @@ std::u32string Utf32(const std::string& utf8) {
 constexpr std::array<int, 16> kAttributeRgb = {
     0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
     0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
-constexpr std::array<int, 16> kAnsiOfAttribute = {0, 4, 2, 6, 1, 5, 3, 7,
+constexpr std::array<int, 16> kAnsiOfAttribute = {0, 4,  2,  6,  1, 5,  3,  7,
                                                   8, 12, 10, 14, 9, 13, 11, 15};
 
 enum class Colours { Sixteen, TrueColour };
@@ -181,7 +184,8 @@ class TmuxRun {
     // cursor; the launcher's pid is its shell's, as it replaces it.
     std::ofstream(dir / "run.sh") << "cd " << Quote(dir.string()) << "\n"
                                   << "stty -a > before.txt\n"
-                                  << "sh -c 'echo $$ > pid.txt; exec \"$@\"' sh " << launcher << "\n"
+                                  << "sh -c 'echo $$ > pid.txt; exec \"$@\"' sh " << launcher
+                                  << "\n"
                                   << "echo $? > status.txt\n"
                                   << "stty -a > after.txt\n"
                                   << "printf 'prompt$ '\n"
@@ -233,7 +237,8 @@ class TmuxRun {
   }
 
   // Waits up to `limit` for `condition`.
-  static bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit = 10s) {
+  static bool WaitFor(const std::function<bool()>& condition,
+                      std::chrono::milliseconds limit = 10s) {
     const auto end = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < end) {
       if (condition()) return true;
@@ -266,7 +271,8 @@ std::u32string Text(const Screen& screen, int row, int first, int last) {
 void ExpectColours(const Screen& screen, int row, int first, int last, int colour,
                    Colours colours) {
   for (int column = first; column <= last; ++column) {
-    const ScreenCell& cell = screen[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
+    const ScreenCell& cell =
+        screen[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
     SCOPED_TRACE("row " + std::to_string(row) + ", column " + std::to_string(column));
     EXPECT_EQ(cell.fg, Expected(colour, colours));
     EXPECT_EQ(cell.bg, Expected(0, colours));
@@ -326,7 +332,8 @@ TEST_P(TitleAndExit, TitleScreenThenEscLeavesTheNoticeAndThePrompt) {
   EXPECT_TRUE(run.LinesContain("ESC: Salir"));
 
   run.SendKeys("Escape");
-  ASSERT_TRUE(TmuxRun::WaitFor([&] { return run.Finished(); })) << run.Tmux("capture-pane -p -t run");
+  ASSERT_TRUE(TmuxRun::WaitFor([&] { return run.Finished(); }))
+      << run.Tmux("capture-pane -p -t run");
   EXPECT_EQ(run.File("status.txt"), "0\n");
   EXPECT_EQ(run.ModesAfter(), run.ModesBefore());
   EXPECT_EQ(run.Format("#{alternate_on}"), "0");
@@ -349,7 +356,7 @@ INSTANTIATE_TEST_SUITE_P(Colours, TitleAndExit,
                          ::testing::Values(Colours::Sixteen, Colours::TrueColour),
                          [](const auto& param_info) {
                            return param_info.param == Colours::Sixteen ? "SixteenColours"
-                                                                 : "TrueColour";
+                                                                       : "TrueColour";
                          });
 
 struct MenuKeyCase {
@@ -418,7 +425,8 @@ TEST_P(Signals, TheTerminalIsGivenBackAsItWas) {
   ASSERT_TRUE(TmuxRun::WaitFor([&] { return run.LinesContain("ESC: Salir"); }));
   const pid_t pid = std::stoi(run.File("pid.txt"));
   ASSERT_EQ(kill(pid, signal_number), 0);
-  ASSERT_TRUE(TmuxRun::WaitFor([&] { return run.Finished(); })) << run.Tmux("capture-pane -p -t run");
+  ASSERT_TRUE(TmuxRun::WaitFor([&] { return run.Finished(); }))
+      << run.Tmux("capture-pane -p -t run");
   EXPECT_EQ(run.File("status.txt"), std::to_string(128 + signal_number) + "\n");
   EXPECT_EQ(run.ModesAfter(), run.ModesBefore());
   EXPECT_EQ(run.Format("#{alternate_on}"), "0");

@@ -79,18 +79,18 @@ Image ScaleDown(const Image& image, PictureSize size) {
       for (std::size_t j = 0; j < rows.weights.size(); ++j) {
         for (std::size_t i = 0; i < columns.weights.size(); ++i) {
           const double weight = rows.weights[j] * columns.weights[i];
-          const Rgb pixel = image.At(columns.first + static_cast<int>(i),
-                                     rows.first + static_cast<int>(j));
+          const Rgb pixel =
+              image.At(columns.first + static_cast<int>(i), rows.first + static_cast<int>(j));
           sum[0] += weight * pixel.r;
           sum[1] += weight * pixel.g;
           sum[2] += weight * pixel.b;
         }
       }
       const std::size_t out = (static_cast<std::size_t>(y) * static_cast<std::size_t>(size.width) +
-                               static_cast<std::size_t>(x)) * 3;
+                               static_cast<std::size_t>(x)) *
+                              3;
       for (std::size_t c = 0; c < 3; ++c) {
-        scaled.rgb[out + c] =
-            static_cast<std::uint8_t>(std::clamp(std::lround(sum[c]), 0L, 255L));
+        scaled.rgb[out + c] = static_cast<std::uint8_t>(std::clamp(std::lround(sum[c]), 0L, 255L));
       }
     }
   }

@@ -27,7 +27,8 @@ struct CellGrid {
 
   CellGrid() = default;
   CellGrid(int columns_, int rows_)
-      : columns(columns_), rows(rows_),
+      : columns(columns_),
+        rows(rows_),
         cells(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_)) {}
   Cell& at(int column, int row) { return cells[Index(column, row)]; }
   const Cell& at(int column, int row) const { return cells[Index(column, row)]; }

@@ -27,26 +27,42 @@ std::optional<std::uint16_t> WordForNamedKey(NamedKey key, Modifier modifier) {
 
 std::optional<NamedKey> NamedKeyForSymbol(TermKeySym sym) {
   switch (sym) {
-    case TERMKEY_SYM_BACKSPACE: return NamedKey::Backspace;
-    case TERMKEY_SYM_TAB: return NamedKey::Tab;
+    case TERMKEY_SYM_BACKSPACE:
+      return NamedKey::Backspace;
+    case TERMKEY_SYM_TAB:
+      return NamedKey::Tab;
     case TERMKEY_SYM_ENTER:
-    case TERMKEY_SYM_KPENTER: return NamedKey::Enter;
-    case TERMKEY_SYM_ESCAPE: return NamedKey::Esc;
-    case TERMKEY_SYM_SPACE: return NamedKey::Space;
-    case TERMKEY_SYM_UP: return NamedKey::Up;
-    case TERMKEY_SYM_DOWN: return NamedKey::Down;
-    case TERMKEY_SYM_LEFT: return NamedKey::Left;
-    case TERMKEY_SYM_RIGHT: return NamedKey::Right;
-    case TERMKEY_SYM_INSERT: return NamedKey::Ins;
-    case TERMKEY_SYM_DELETE: return NamedKey::Del;
-    case TERMKEY_SYM_PAGEUP: return NamedKey::PgUp;
-    case TERMKEY_SYM_PAGEDOWN: return NamedKey::PgDn;
+    case TERMKEY_SYM_KPENTER:
+      return NamedKey::Enter;
+    case TERMKEY_SYM_ESCAPE:
+      return NamedKey::Esc;
+    case TERMKEY_SYM_SPACE:
+      return NamedKey::Space;
+    case TERMKEY_SYM_UP:
+      return NamedKey::Up;
+    case TERMKEY_SYM_DOWN:
+      return NamedKey::Down;
+    case TERMKEY_SYM_LEFT:
+      return NamedKey::Left;
+    case TERMKEY_SYM_RIGHT:
+      return NamedKey::Right;
+    case TERMKEY_SYM_INSERT:
+      return NamedKey::Ins;
+    case TERMKEY_SYM_DELETE:
+      return NamedKey::Del;
+    case TERMKEY_SYM_PAGEUP:
+      return NamedKey::PgUp;
+    case TERMKEY_SYM_PAGEDOWN:
+      return NamedKey::PgDn;
     // Terminals of the VT220 line send Find and Select from the keys where Home and End sit.
     case TERMKEY_SYM_HOME:
-    case TERMKEY_SYM_FIND: return NamedKey::Home;
+    case TERMKEY_SYM_FIND:
+      return NamedKey::Home;
     case TERMKEY_SYM_END:
-    case TERMKEY_SYM_SELECT: return NamedKey::End;
-    default: return std::nullopt;
+    case TERMKEY_SYM_SELECT:
+      return NamedKey::End;
+    default:
+      return std::nullopt;
   }
 }
 
@@ -54,9 +70,9 @@ std::optional<std::uint16_t> WordForFunctionKey(int number, int modifiers) {
   // terminfo numbers the modified function keys on from F13: twelve with Shift, twelve with
   // Ctrl, twelve with Ctrl+Shift, twelve with Alt.
   if (number > 12 && number <= 60) {
-    static constexpr int kModifiersOfBlock[4] = {
-        TERMKEY_KEYMOD_SHIFT, TERMKEY_KEYMOD_CTRL, TERMKEY_KEYMOD_CTRL | TERMKEY_KEYMOD_SHIFT,
-        TERMKEY_KEYMOD_ALT};
+    static constexpr int kModifiersOfBlock[4] = {TERMKEY_KEYMOD_SHIFT, TERMKEY_KEYMOD_CTRL,
+                                                 TERMKEY_KEYMOD_CTRL | TERMKEY_KEYMOD_SHIFT,
+                                                 TERMKEY_KEYMOD_ALT};
     modifiers |= kModifiersOfBlock[(number - 13) / 12];
     number = (number - 13) % 12 + 1;
   }
@@ -83,14 +99,17 @@ std::optional<std::uint16_t> WordForCharacter(long code_point, int modifiers) {
 
 std::optional<std::uint16_t> WordForKey(const TermKeyKey& key) {
   switch (key.type) {
-    case TERMKEY_TYPE_UNICODE: return WordForCharacter(key.code.codepoint, key.modifiers);
-    case TERMKEY_TYPE_FUNCTION: return WordForFunctionKey(key.code.number, key.modifiers);
+    case TERMKEY_TYPE_UNICODE:
+      return WordForCharacter(key.code.codepoint, key.modifiers);
+    case TERMKEY_TYPE_FUNCTION:
+      return WordForFunctionKey(key.code.number, key.modifiers);
     case TERMKEY_TYPE_KEYSYM:
       if (const auto named = NamedKeyForSymbol(key.code.sym)) {
         return WordForNamedKey(*named, ModifierOf(key.modifiers));
       }
       return std::nullopt;
-    default: return std::nullopt;  // mouse, reports and sequences no key makes
+    default:
+      return std::nullopt;  // mouse, reports and sequences no key makes
   }
 }
 
@@ -100,7 +119,9 @@ constexpr int kFlags = TERMKEY_FLAG_UTF8 | TERMKEY_FLAG_CONVERTKP | TERMKEY_FLAG
 
 }  // namespace
 
-void KeyDecoder::Free::operator()(TermKey* handle) const { termkey_destroy(handle); }
+void KeyDecoder::Free::operator()(TermKey* handle) const {
+  termkey_destroy(handle);
+}
 
 KeyDecoder::KeyDecoder(TermKey* handle) : handle_(handle) {
   // The key above Enter sends DEL on most terminals; on the PC it is Backspace.
@@ -129,7 +150,9 @@ void KeyDecoder::Stop() {
   if (termkey_is_started(handle_.get())) termkey_stop(handle_.get());
 }
 
-void KeyDecoder::ReadAvailable() { termkey_advisereadable(handle_.get()); }
+void KeyDecoder::ReadAvailable() {
+  termkey_advisereadable(handle_.get());
+}
 
 void KeyDecoder::Push(std::string_view bytes) {
   termkey_push_bytes(handle_.get(), bytes.data(), bytes.size());

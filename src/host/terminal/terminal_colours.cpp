@@ -32,10 +32,14 @@ int NearestCubeStep(std::uint8_t level) {
 
 ColourPlan PlanColours(ColourChoice choice, std::string_view colorterm, int terminfo_colours) {
   switch (choice) {
-    case ColourChoice::TrueColour: return {ColourEncoding::TrueColour, ColourEncoding::TrueColour};
-    case ColourChoice::Ansi256: return {ColourEncoding::Ansi256, ColourEncoding::Ansi256};
-    case ColourChoice::Ansi16: return {ColourEncoding::Ansi16, ColourEncoding::Ansi16};
-    case ColourChoice::Auto: break;
+    case ColourChoice::TrueColour:
+      return {ColourEncoding::TrueColour, ColourEncoding::TrueColour};
+    case ColourChoice::Ansi256:
+      return {ColourEncoding::Ansi256, ColourEncoding::Ansi256};
+    case ColourChoice::Ansi16:
+      return {ColourEncoding::Ansi16, ColourEncoding::Ansi16};
+    case ColourChoice::Auto:
+      break;
   }
   if (colorterm == "truecolor" || colorterm == "24bit") {
     return {ColourEncoding::TrueColour, ColourEncoding::TrueColour};
@@ -62,10 +66,9 @@ std::uint8_t NearestTextColour(Rgb colour) {
 std::uint8_t NearestOf256(Rgb colour) {
   const int r = NearestCubeStep(colour.r), g = NearestCubeStep(colour.g),
             b = NearestCubeStep(colour.b);
-  const int cube_distance =
-      DistanceSquared(colour, kCubeLevels[static_cast<std::size_t>(r)],
-                      kCubeLevels[static_cast<std::size_t>(g)],
-                      kCubeLevels[static_cast<std::size_t>(b)]);
+  const int cube_distance = DistanceSquared(colour, kCubeLevels[static_cast<std::size_t>(r)],
+                                            kCubeLevels[static_cast<std::size_t>(g)],
+                                            kCubeLevels[static_cast<std::size_t>(b)]);
   const int average = (colour.r + colour.g + colour.b) / 3;
   const int grey_step = average < 8 ? 0 : (average > 238 ? 23 : (average - 8 + 5) / 10);
   const int grey = 8 + 10 * grey_step;

@@ -35,8 +35,7 @@ ColourPlan PlanColours(ColourChoice choice, std::string_view colorterm, int term
 
 // Appends the SGR parameters (no CSI, no final m) that select `colour` as the foreground or
 // the background. Ansi8 foregrounds always carry the bold or normal intensity parameter.
-void AppendColourParameters(std::string& out, Rgb colour, bool foreground,
-                            ColourEncoding encoding);
+void AppendColourParameters(std::string& out, Rgb colour, bool foreground, ColourEncoding encoding);
 
 // Index of the text palette colour equal to `colour`, else of the nearest one.
 std::uint8_t NearestTextColour(Rgb colour);

@@ -22,11 +22,16 @@ constexpr auto kLookInterval = std::chrono::milliseconds(1);
 
 const char* SignalName(int signal_number) {
   switch (signal_number) {
-    case SIGINT: return "SIGINT";
-    case SIGTERM: return "SIGTERM";
-    case SIGHUP: return "SIGHUP";
-    case SIGQUIT: return "SIGQUIT";
-    default: return "a signal";
+    case SIGINT:
+      return "SIGINT";
+    case SIGTERM:
+      return "SIGTERM";
+    case SIGHUP:
+      return "SIGHUP";
+    case SIGQUIT:
+      return "SIGQUIT";
+    default:
+      return "a signal";
   }
 }
 
@@ -89,9 +94,9 @@ void TerminalFrontEnd::GiveTerminal(Holder next) {
 bool TerminalFrontEnd::ScreenChanged(const pc::Machine& machine) const {
   if (!shown_) return true;
   const pc::VideoState& video = machine.video();
-  return shown_->generation != machine.memory().video_generation() ||
-         shown_->mode != video.mode || shown_->cga_color_select != video.cga_color_select ||
-         shown_->dac != video.dac || shown_->cursor.start_line != video.cursor.start_line ||
+  return shown_->generation != machine.memory().video_generation() || shown_->mode != video.mode ||
+         shown_->cga_color_select != video.cga_color_select || shown_->dac != video.dac ||
+         shown_->cursor.start_line != video.cursor.start_line ||
          shown_->cursor.end_line != video.cursor.end_line ||
          shown_->cursor_row != video.cursor_row || shown_->cursor_column != video.cursor_column;
 }
@@ -131,8 +136,13 @@ void TerminalFrontEnd::Refresh(const pc::Machine& machine, bool now) {
   Write(out);
 
   shown_grid_ = std::move(grid);
-  shown_ = ShownScreen{machine.memory().video_generation(), video.mode, video.cga_color_select,
-                       video.dac, video.cursor, video.cursor_row, video.cursor_column};
+  shown_ = ShownScreen{machine.memory().video_generation(),
+                       video.mode,
+                       video.cga_color_select,
+                       video.dac,
+                       video.cursor,
+                       video.cursor_row,
+                       video.cursor_column};
   last_paint_ = time;
 }
 
@@ -220,10 +230,10 @@ void TerminalFrontEnd::Wait(const pc::Machine* machine, Clock::time_point deadli
     pollfd watched[2] = {{signals_.fd(), POLLIN, 0}, {settings_.input_fd, POLLIN, 0}};
     const nfds_t count = keys != nullptr ? 2 : 1;
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(timeout);
-    const timespec wait{static_cast<time_t>(seconds.count()),
-                        static_cast<long>(
-                            std::chrono::duration_cast<std::chrono::nanoseconds>(timeout - seconds)
-                                .count())};
+    const timespec wait{
+        static_cast<time_t>(seconds.count()),
+        static_cast<long>(
+            std::chrono::duration_cast<std::chrono::nanoseconds>(timeout - seconds).count())};
     const int ready = ppoll(watched, count, &wait, nullptr);
     if (ready < 0) {
       if (errno == EINTR) continue;
@@ -294,10 +304,18 @@ std::unique_ptr<pc::FrontEnd> MakeTerminalFrontEnd(const Options& options) {
   TerminalSettings settings;
   settings.mute = options.mute;
   switch (options.terminal_colours) {
-    case TerminalColours::Auto: settings.colours = ColourChoice::Auto; break;
-    case TerminalColours::TrueColour: settings.colours = ColourChoice::TrueColour; break;
-    case TerminalColours::Colours256: settings.colours = ColourChoice::Ansi256; break;
-    case TerminalColours::Colours16: settings.colours = ColourChoice::Ansi16; break;
+    case TerminalColours::Auto:
+      settings.colours = ColourChoice::Auto;
+      break;
+    case TerminalColours::TrueColour:
+      settings.colours = ColourChoice::TrueColour;
+      break;
+    case TerminalColours::Colours256:
+      settings.colours = ColourChoice::Ansi256;
+      break;
+    case TerminalColours::Colours16:
+      settings.colours = ColourChoice::Ansi16;
+      break;
   }
   return std::make_unique<TerminalFrontEnd>(settings);
 }

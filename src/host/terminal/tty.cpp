@@ -27,12 +27,14 @@ TerminalModes::TerminalModes(int fd) : fd_(fd) {
   }
 }
 
-TerminalModes::~TerminalModes() { Restore(); }
+TerminalModes::~TerminalModes() {
+  Restore();
+}
 
 void TerminalModes::EnterRaw() {
   termios raw = saved_;
-  raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
-                                        ICRNL | IXON | IXOFF);
+  raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL |
+                                        IXON | IXOFF);
   raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
   raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
   raw.c_cflag |= CS8;
@@ -89,13 +91,16 @@ SignalPipe::SignalPipe(std::initializer_list<int> signals) {
 }
 
 SignalPipe::~SignalPipe() {
-  for (const auto& [signal_number, previous] : previous_) sigaction(signal_number, &previous, nullptr);
+  for (const auto& [signal_number, previous] : previous_)
+    sigaction(signal_number, &previous, nullptr);
   close(signal_pipe[0]);
   close(signal_pipe[1]);
   signal_pipe[0] = signal_pipe[1] = -1;
 }
 
-int SignalPipe::fd() const { return signal_pipe[0]; }
+int SignalPipe::fd() const {
+  return signal_pipe[0];
+}
 
 std::vector<int> SignalPipe::Take() {
   std::vector<int> arrived;
