@@ -125,16 +125,16 @@ Screen ParseCapture(const std::string& capture, int columns) {
       if (capture[end] == 'm') ApplySgr(capture.substr(i + 2, end - i - 2), pen);
       i = end + 1;
     } else {
-      int length = byte < 0x80 ? 1 : byte < 0xE0 ? 2 : byte < 0xF0 ? 3 : 4;
-      char32_t glyph = length == 1 ? byte : byte & (0x3F >> (length - 1));
-      for (int k = 1; k < length && i + static_cast<std::size_t>(k) < capture.size(); ++k) {
-        glyph = glyph << 6 |
-                (static_cast<unsigned char>(capture[i + static_cast<std::size_t>(k)]) & 0x3F);
+      const std::size_t length = byte < 0x80 ? 1 : byte < 0xE0 ? 2 : byte < 0xF0 ? 3 : 4;
+      const unsigned lead_bits = length == 1 ? 0x7Fu : 0x3Fu >> (length - 1);
+      char32_t glyph = byte & lead_bits;
+      for (std::size_t k = 1; k < length && i + k < capture.size(); ++k) {
+        glyph = glyph << 6 | (static_cast<unsigned char>(capture[i + k]) & 0x3Fu);
       }
       ScreenCell cell = pen;
       cell.glyph = glyph;
       row.push_back(cell);
-      i += static_cast<std::size_t>(length);
+      i += length;
     }
   }
   return screen;
