@@ -14,6 +14,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -103,6 +104,13 @@ class PseudoTerminal {
 
 class TerminalFrontEndTest : public ::testing::Test {
  protected:
+  void SetUp() override {
+    try {
+      pty_ = std::make_unique<PseudoTerminal>();
+    } catch (const std::exception& e) {
+      GTEST_SKIP() << e.what() << ": the runs on a pseudo-terminal are skipped";
+    }
+  }
   TerminalFrontEndTest() {
     if (const char* term = std::getenv("TERM")) saved_term_ = term;
     if (const char* colorterm = std::getenv("COLORTERM")) saved_colorterm_ = colorterm;
@@ -124,7 +132,7 @@ class TerminalFrontEndTest : public ::testing::Test {
     TerminalSettings settings;
     settings.mute = mute;
     settings.colours = colours;
-    settings.input_fd = settings.output_fd = terminal.slave();
+    settings.input_fd = settings.output_fd = terminal().slave();
     settings.message_fd = messages_[1];
     return settings;
   }
@@ -144,7 +152,8 @@ class TerminalFrontEndTest : public ::testing::Test {
     return keys;
   }
 
-  PseudoTerminal terminal;
+  std::unique_ptr<PseudoTerminal> pty_;
+  PseudoTerminal& terminal() const { return *pty_; }
   testing_support::TestMachine pc;
   int messages_[2] = {-1, -1};
   std::optional<std::string> saved_term_;
@@ -152,30 +161,30 @@ class TerminalFrontEndTest : public ::testing::Test {
 };
 
 TEST_F(TerminalFrontEndTest, RawWhileTheLauncherRunsNormalForTheGameAndAsItWasAfter) {
-  const termios before = terminal.Modes();
+  const termios before = terminal().Modes();
   {
     TerminalFrontEnd front_end(Settings());
-    const termios raw = terminal.Modes();
+    const termios raw = terminal().Modes();
     EXPECT_EQ(raw.c_lflag & (ICANON | ECHO | ISIG), 0u);
     EXPECT_EQ(raw.c_iflag & (IXON | ICRNL), 0u);
 
     front_end.ChildStarting(pc.machine);
-    EXPECT_TRUE(SameModes(terminal.Modes(), before));
+    EXPECT_TRUE(SameModes(terminal().Modes(), before));
     front_end.ChildEnded(pc.machine);
-    EXPECT_TRUE(SameModes(terminal.Modes(), raw));
+    EXPECT_TRUE(SameModes(terminal().Modes(), raw));
   }
-  EXPECT_TRUE(SameModes(terminal.Modes(), before));
+  EXPECT_TRUE(SameModes(terminal().Modes(), before));
   // The cursor is shown again, and keypad transmit mode is off (xterm's rmkx) at the very end.
-  EXPECT_TRUE(terminal.Output().ends_with("\x1b[?25h\x1b[?1l\x1b>"));
+  EXPECT_TRUE(terminal().Output().ends_with("\x1b[?25h\x1b[?1l\x1b>"));
 }
 
 TEST_F(TerminalFrontEndTest, KeysTypedIntoTheTerminalBecomeKeyboardWords) {
   TerminalFrontEnd front_end(Settings());
   // b (scan code 30h), Ctrl+C (2Eh, 03h) and F7 (41h) arrive as keys; Ctrl+C sends no signal.
-  terminal.Type("b\x03\x1b[18~");
+  terminal().Type("b\x03\x1b[18~");
   EXPECT_EQ(TakeKeys(front_end, 3), (std::vector<std::uint16_t>{0x3062, 0x2E03, 0x4100}));
   // ESC with nothing after it is the Esc key (01h, 1Bh) once the sequence wait is over.
-  terminal.Type("\x1b");
+  terminal().Type("\x1b");
   EXPECT_EQ(TakeKeys(front_end, 1), (std::vector<std::uint16_t>{0x011B}));
 }
 
@@ -185,14 +194,14 @@ TEST_F(TerminalFrontEndTest, TheSpeakerRingsTheBellUnlessMuted) {
     TerminalFrontEnd front_end(Settings(mute));
     std::vector<std::uint16_t> keys;
     front_end.TakeInput(pc.machine, pc::Moment::KeyWait, 1ms, keys);
-    terminal.TakeOutput();
+    terminal().TakeOutput();
     pc::SpeakerEvent event;
     event.sounding = true;
     event.divisor = 500;
     front_end.SpeakerChanged(pc.machine, event);
     event.sounding = false;
     front_end.SpeakerChanged(pc.machine, event);
-    EXPECT_EQ(terminal.TakeOutput(), mute ? "" : "\a");
+    EXPECT_EQ(terminal().TakeOutput(), mute ? "" : "\a");
   }
 }
 
@@ -210,7 +219,7 @@ TEST_F(TerminalFrontEndTest, NoticesWaitUntilTheTerminalHasBeenGivenBack) {
 TEST_F(TerminalFrontEndTest, SignalsFromOutsideGiveTheTerminalBackAndStopTheRun) {
   for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
     SCOPED_TRACE(signal_number);
-    const termios before = terminal.Modes();
+    const termios before = terminal().Modes();
     TerminalFrontEnd front_end(Settings());
     front_end.Notice("something to tell");
     raise(signal_number);
@@ -220,7 +229,7 @@ TEST_F(TerminalFrontEndTest, SignalsFromOutsideGiveTheTerminalBackAndStopTheRun)
     } catch (const pc::HostStop& stop) {
       status = stop.exit_status();
       // Given back before the stop reaches the program, which reports it on standard error.
-      EXPECT_TRUE(SameModes(terminal.Modes(), before));
+      EXPECT_TRUE(SameModes(terminal().Modes(), before));
       EXPECT_EQ(Messages(), "launcher: something to tell\n");
     }
     EXPECT_EQ(status, 128 + signal_number);
@@ -240,22 +249,22 @@ TEST_F(TerminalFrontEndTest, WhileTheGameRunsCtrlCIsTheGames) {
 TEST_F(TerminalFrontEndTest, AResizeRedrawsAndASmallTerminalIsTold) {
   TerminalFrontEnd front_end(Settings());
   TakeKeys(front_end, 1, 20ms);
-  terminal.TakeOutput();
+  terminal().TakeOutput();
 
-  terminal.Resize(70, 20);
+  terminal().Resize(70, 20);
   raise(SIGWINCH);
   TakeKeys(front_end, 1, 20ms);
-  std::string output = terminal.TakeOutput();
+  std::string output = terminal().TakeOutput();
   EXPECT_NE(output.find("\x1b[2J"), std::string::npos);
   EXPECT_NE(output.find("\x1b[20;1H\x1b[7m The screen needs 80 x 25 cells; this terminal has "
                         "70 x 20."),
             std::string::npos);
   EXPECT_EQ(output.find("\x1b[20;1H\x1b[3"), std::string::npos) << "no cell on the message line";
 
-  terminal.Resize(80, 25);
+  terminal().Resize(80, 25);
   raise(SIGWINCH);
   TakeKeys(front_end, 1, 20ms);
-  output = terminal.TakeOutput();
+  output = terminal().TakeOutput();
   EXPECT_EQ(output.find("needs 80 x 25"), std::string::npos);
   EXPECT_NE(output.find("\x1b[25;1H"), std::string::npos);
 }
@@ -265,7 +274,7 @@ TEST_F(TerminalFrontEndTest, AResizeRedrawsAndASmallTerminalIsTold) {
 TEST_F(TerminalFrontEndTest, TextInTheSixteenColoursPicturesInTheNearestOf256) {
   TerminalFrontEnd front_end(Settings(false, ColourChoice::Auto));
   TakeKeys(front_end, 1, 20ms);
-  std::string output = terminal.TakeOutput();
+  std::string output = terminal().TakeOutput();
   EXPECT_NE(output.find("\x1b[37;40m "), std::string::npos);
   EXPECT_EQ(output.find("38;5;"), std::string::npos);
   EXPECT_EQ(output.find("\u2580"), std::string::npos);
@@ -273,7 +282,7 @@ TEST_F(TerminalFrontEndTest, TextInTheSixteenColoursPicturesInTheNearestOf256) {
   pc.machine.SetVideoMode(0x13);
   pc.machine.memory().Fill(pc::kVgaSegment, 0, 320 * 200, 4);  // colour 4: red, AA0000
   TakeKeys(front_end, 1, 20ms);
-  output = terminal.TakeOutput();
+  output = terminal().TakeOutput();
   // Red AA0000 is 16 + 36 x 3 (175 is the nearest level to 170) = 124 of the 256.
   EXPECT_NE(output.find("\x1b[38;5;124;48;5;124m\u2580\u2580"), std::string::npos);
   EXPECT_TRUE(output.ends_with("\x1b[?25l"));
