@@ -369,7 +369,7 @@ class MenuKeys : public TmuxTest, public ::testing::WithParamInterface<MenuKeyCa
 
 // F7 chooses CGA as a does, F8 MCGA as b does: the beep (the terminal's bell, unless muted,
 // whenever the launcher sounds the speaker), then the pictures in half blocks when the game
-// directory has them, the game, and the exit.
+// directory has them, the game, the continuation screen when the game asks for it, and the exit.
 TEST_P(MenuKeys, AFunctionKeyChoosesAModeAndTheRunGoesOnToTheExit) {
   std::vector<std::string> arguments = {"--trace", "trace.txt"};
   if (GetParam().mute) arguments.push_back("--mute");
@@ -379,11 +379,24 @@ TEST_P(MenuKeys, AFunctionKeyChoosesAModeAndTheRunGoesOnToTheExit) {
   run.SendKeys(GetParam().key);
 
   bool half_blocks = false;
+  bool continuation_checked = false;
   const bool finished = TmuxRun::WaitFor(
       [&] {
         if (run.Finished()) return true;
         for (const std::string& line : run.Lines()) {
           if (line.find("\u2580") != std::string::npos) half_blocks = true;
+        }
+        if (!continuation_checked && run.LinesContain("MURO DE ORO")) {
+          // The continuation screen: red up to "de" and the blank after it, the magazine's
+          // name in light red, the next episode in yellow inside its yellow stretch.
+          const Screen screen = run.Capture();
+          EXPECT_EQ(Text(screen, 11, 17, 62),
+                    Utf32("Continuara en el proximo número de QUIMBOLERA:"));
+          ExpectColours(screen, 11, 17, 51, 0x04, Colours::TrueColour);
+          ExpectColours(screen, 11, 52, 62, 0x0C, Colours::TrueColour);
+          EXPECT_EQ(Text(screen, 12, 35, 45), U"MURO DE ORO");
+          ExpectColours(screen, 12, 17, 62, 0x0E, Colours::TrueColour);
+          continuation_checked = true;
         }
         run.SendKeys("Space");
         std::this_thread::sleep_for(200ms);
