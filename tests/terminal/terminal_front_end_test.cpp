@@ -183,6 +183,13 @@ TEST_F(TerminalFrontEndTest, KeysTypedIntoTheTerminalBecomeKeyboardWords) {
   // b (scan code 30h), Ctrl+C (2Eh, 03h) and F7 (41h) arrive as keys; Ctrl+C sends no signal.
   terminal().Type("b\x03\x1b[18~");
   EXPECT_EQ(TakeKeys(front_end, 3), (std::vector<std::uint16_t>{0x3062, 0x2E03, 0x4100}));
+  // A key typed while the launcher is busy arrives at its next request, with no wait, so that
+  // the launcher's next flush of the keyboard buffer drops it, as on the PC.
+  terminal().Type("a");
+  std::this_thread::sleep_for(50ms);
+  std::vector<std::uint16_t> busy;
+  front_end.TakeInput(pc.machine, pc::Moment::Call, 0us, busy);
+  EXPECT_EQ(busy, std::vector<std::uint16_t>{0x1E61});
   // ESC with nothing after it is the Esc key (01h, 1Bh) once the sequence wait is over.
   terminal().Type("\x1b");
   EXPECT_EQ(TakeKeys(front_end, 1), (std::vector<std::uint16_t>{0x011B}));

@@ -17,8 +17,6 @@ namespace {
 // The screen is drawn at most this often while the launcher is busy; at every key wait, busy
 // wait and hand-over it is drawn at once.
 constexpr auto kPaintInterval = std::chrono::milliseconds(15);
-// While the launcher runs without waiting, the terminal is looked at no more often than this.
-constexpr auto kLookInterval = std::chrono::milliseconds(1);
 
 const char* SignalName(int signal_number) {
   switch (signal_number) {
@@ -156,8 +154,8 @@ void TerminalFrontEnd::TakeInput(const pc::Machine& machine, pc::Moment moment,
     return;
   }
   Refresh(machine, moment == pc::Moment::KeyWait);
-  if (max_wait.count() == 0 && time - last_look_ < kLookInterval) return;
-  last_look_ = time;
+  // Even without a wait the terminal is looked at: a key typed while the launcher is busy
+  // reaches the keyboard buffer before the launcher next empties it, as on the PC.
   Wait(&machine, time + max_wait, &keys);
 }
 
@@ -204,8 +202,8 @@ void TerminalFrontEnd::Write(std::string_view bytes) const {
 
 void TerminalFrontEnd::Wait(const pc::Machine* machine, Clock::time_point deadline,
                             std::vector<std::uint16_t>* keys) {
-  for (;;) {
-    auto time = Clock::now();
+  for (bool looked = false;; looked = true) {
+    const auto time = Clock::now();
     if (keys != nullptr) {
       keys_.TakeKeys(*keys);
       if (keys_.pending()) {
@@ -214,18 +212,14 @@ void TerminalFrontEnd::Wait(const pc::Machine* machine, Clock::time_point deadli
       }
       if (!keys_.pending()) sequence_since_.reset();
       if (!keys->empty()) return;
-      if (keys_.closed()) {
-        GiveTerminal(Holder::Nobody);
-        PrintNotices();
-        throw pc::HostStop(1, "the terminal has closed");
-      }
+      if (keys_.closed()) StopForClosedTerminal();
     }
     auto until = deadline;
     if (keys != nullptr && sequence_since_) {
       until = std::min(until, *sequence_since_ + keys_.sequence_wait());
     }
+    if (looked && time >= deadline) return;
     const auto timeout = std::max(Clock::duration::zero(), until - time);
-    if (timeout == Clock::duration::zero() && time >= deadline) return;
 
     pollfd watched[2] = {{signals_.fd(), POLLIN, 0}, {settings_.input_fd, POLLIN, 0}};
     const nfds_t count = keys != nullptr ? 2 : 1;
@@ -234,24 +228,21 @@ void TerminalFrontEnd::Wait(const pc::Machine* machine, Clock::time_point deadli
         static_cast<time_t>(seconds.count()),
         static_cast<long>(
             std::chrono::duration_cast<std::chrono::nanoseconds>(timeout - seconds).count())};
-    const int ready = ppoll(watched, count, &wait, nullptr);
-    if (ready < 0) {
-      if (errno == EINTR) continue;
-      return;
-    }
+    if (ppoll(watched, count, &wait, nullptr) < 0 && errno != EINTR) return;
     if (watched[0].revents & POLLIN) {
       for (const int signal_number : signals_.Take()) Handle(signal_number, machine);
     }
     if (count == 2 && watched[1].revents != 0) {
-      if (watched[1].revents & POLLIN) {
-        keys_.ReadAvailable();
-      } else {
-        GiveTerminal(Holder::Nobody);
-        PrintNotices();
-        throw pc::HostStop(1, "the terminal has closed");
-      }
+      if (!(watched[1].revents & POLLIN)) StopForClosedTerminal();
+      keys_.ReadAvailable();
     }
   }
+}
+
+void TerminalFrontEnd::StopForClosedTerminal() {
+  GiveTerminal(Holder::Nobody);
+  PrintNotices();
+  throw pc::HostStop(1, "the terminal has closed");
 }
 
 void TerminalFrontEnd::Handle(int signal_number, const pc::Machine* machine) {

@@ -64,6 +64,7 @@ class TerminalFrontEnd final : public pc::FrontEnd {
   void Wait(const pc::Machine* machine, Clock::time_point deadline,
             std::vector<std::uint16_t>* keys);
   void Handle(int signal_number, const pc::Machine* machine);
+  [[noreturn]] void StopForClosedTerminal();
   void Write(std::string_view bytes) const;
   void PrintNotices();
 
@@ -89,7 +90,6 @@ class TerminalFrontEnd final : public pc::FrontEnd {
   };
   std::optional<ShownScreen> shown_;
   Clock::time_point last_paint_{};
-  Clock::time_point last_look_{};
   std::optional<Clock::time_point> sequence_since_;
 
   std::vector<std::string> notices_;
