@@ -55,8 +55,6 @@ std::variant<Options, int> ParseOptions(int argc, char** argv) {
       ->check(CLI::ExistingFile)
       ->option_text("PATH");
 
-  std::string draw_pictures;
-  app.add_option("--draw-pictures", draw_pictures)->group("");  // not in --help
   app.add_flag("--mute", options.mute, "No sound: no beep (in a terminal, no bell)");
   const std::map<std::string, TerminalColours> colours = {
       {"auto", TerminalColours::Auto}, {"24bit", TerminalColours::TrueColour},
@@ -65,6 +63,9 @@ std::variant<Options, int> ParseOptions(int argc, char** argv) {
                  "Terminal colours: 24bit, 256, 16, or auto (COLORTERM and the terminfo entry)")
       ->transform(CLI::CheckedTransformer(colours, CLI::ignore_case))
       ->option_text("KIND");
+
+  std::string draw_pictures;
+  app.add_option("--draw-pictures", draw_pictures)->group("");  // not in --help
 
   try {
     app.parse(argc, argv);

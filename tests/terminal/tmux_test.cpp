@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -363,32 +364,53 @@ struct MenuKeyCase {
   const char* name;
   const char* key;
   bool mute;
+  const char* game_answer;  // the stand-in game's key: 1 asks for the continuation screen
 };
 
 class MenuKeys : public TmuxTest, public ::testing::WithParamInterface<MenuKeyCase> {};
 
-// F7 chooses CGA as a does, F8 MCGA as b does: the beep (the terminal's bell, unless muted,
-// whenever the launcher sounds the speaker), then the pictures in half blocks when the game
-// directory has them, the game, the continuation screen when the game asks for it, and the exit.
+// F7 chooses CGA as a does, F8 MCGA as b does. Then the beep (the terminal's bell unless
+// muted), the graphics screen in half blocks, the game with the terminal to itself, the
+// continuation screen when the game ends with exit code 1, and the exit.
 TEST_P(MenuKeys, AFunctionKeyChoosesAModeAndTheRunGoesOnToTheExit) {
+  const MenuKeyCase& param = GetParam();
   std::vector<std::string> arguments = {"--trace", "trace.txt"};
-  if (GetParam().mute) arguments.push_back("--mute");
+  if (param.mute) arguments.push_back("--mute");
   TmuxRun run({80, 25, Colours::TrueColour, arguments});
   ASSERT_TRUE(TmuxRun::WaitFor([&] { return run.LinesContain("ESC: Salir"); }));
   EXPECT_EQ(run.Format("#{window_bell_flag}"), "0");
-  run.SendKeys(GetParam().key);
+  run.SendKeys(param.key);
 
-  bool half_blocks = false;
-  bool continuation_checked = false;
+  std::vector<std::string> graphics;  // the first screen in half blocks
+  bool graphics_arriving = false;
+  bool game_answered = false;
+  bool continuation_seen = false;
   const bool finished = TmuxRun::WaitFor(
       [&] {
         if (run.Finished()) return true;
-        for (const std::string& line : run.Lines()) {
-          if (line.find("\u2580") != std::string::npos) half_blocks = true;
+        const std::vector<std::string> lines = run.Lines();
+        const auto shows = [&](const std::string& text) {
+          return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+            return line.find(text) != std::string::npos;
+          });
+        };
+        if (graphics.empty() && shows("\u2580")) {
+          // Taken at the next look, once the whole screen has surely arrived; the key wait after
+          // picture 96 holds it until a key is sent.
+          if (graphics_arriving) {
+            graphics = lines;
+          } else {
+            graphics_arriving = true;
+            std::this_thread::sleep_for(200ms);
+            return false;
+          }
         }
-        if (!continuation_checked && run.LinesContain("MURO DE ORO")) {
-          // The continuation screen: red up to "de" and the blank after it, the magazine's
-          // name in light red, the next episode in yellow inside its yellow stretch.
+        if (!game_answered && shows("Your choice:")) {
+          run.SendKeys(param.game_answer);
+          game_answered = true;
+        } else if (!continuation_seen && shows("MURO DE ORO")) {
+          // Red up to "de" and the blank after it, the magazine's name in light red, the next
+          // episode in yellow inside its yellow stretch.
           const Screen screen = run.Capture();
           EXPECT_EQ(Text(screen, 11, 17, 62),
                     Utf32("Continuara en el proximo número de QUIMBOLERA:"));
@@ -396,18 +418,29 @@ TEST_P(MenuKeys, AFunctionKeyChoosesAModeAndTheRunGoesOnToTheExit) {
           ExpectColours(screen, 11, 52, 62, 0x0C, Colours::TrueColour);
           EXPECT_EQ(Text(screen, 12, 35, 45), U"MURO DE ORO");
           ExpectColours(screen, 12, 17, 62, 0x0E, Colours::TrueColour);
-          continuation_checked = true;
+          continuation_seen = true;
+        } else {
+          run.SendKeys("Space");  // the key wait after picture 96, the continuation screen
         }
-        run.SendKeys("Space");
         std::this_thread::sleep_for(200ms);
         return false;
       },
       30s);
   ASSERT_TRUE(finished) << run.Tmux("capture-pane -p -t run");
+  EXPECT_EQ(run.File("status.txt"), "0\n");
   EXPECT_EQ(run.ModesAfter(), run.ModesBefore());
   EXPECT_NE(run.Lines().at(0).find("Fin del programa."), std::string::npos);
 
-  // Whether the speaker sounded: port 61h written with its gate and data bits both set.
+  // The graphics screen: 320 x 200 as 67 x 25 cells of half blocks in an 80 x 25 terminal.
+  ASSERT_EQ(graphics.size(), 25u);
+  std::string row_of_half_blocks;
+  for (int i = 0; i < 67; ++i) row_of_half_blocks += "\u2580";
+  for (const std::string& line : graphics) EXPECT_EQ(line, row_of_half_blocks);
+
+  EXPECT_TRUE(game_answered) << "the game asked on the terminal";
+  EXPECT_EQ(continuation_seen, std::string(param.game_answer) == "1");
+
+  // The beep: port 61h written with its gate and data bits both set, and the bell with it.
   const std::string trace = run.File("trace.txt");
   bool sounded = false;
   static const std::regex kPort61("out 61 ([0-9a-f]{2})");
@@ -415,17 +448,13 @@ TEST_P(MenuKeys, AFunctionKeyChoosesAModeAndTheRunGoesOnToTheExit) {
        it != std::sregex_iterator(); ++it) {
     if ((std::stoi((*it)[1], nullptr, 16) & 0x03) == 0x03) sounded = true;
   }
-  EXPECT_EQ(run.Format("#{window_bell_flag}"), sounded && !GetParam().mute ? "1" : "0");
-  const fs::path demo = fs::path(LAUNCHER_BUILD_DIR) / "demo";
-  if (fs::exists(demo / "dm96.c") && fs::exists(demo / "dm96.v")) {
-    EXPECT_TRUE(sounded);
-    EXPECT_TRUE(half_blocks) << "the pictures were drawn in half blocks";
-  }
+  EXPECT_TRUE(sounded);
+  EXPECT_EQ(run.Format("#{window_bell_flag}"), param.mute ? "0" : "1");
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, MenuKeys,
-                         ::testing::Values(MenuKeyCase{"F7", "F7", false},
-                                           MenuKeyCase{"F8Muted", "F8", true}),
+                         ::testing::Values(MenuKeyCase{"F7ThenContinued", "F7", false, "1"},
+                                           MenuKeyCase{"F8MutedThenTheEnd", "F8", true, "0"}),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 
 class Signals : public TmuxTest, public ::testing::WithParamInterface<int> {};
