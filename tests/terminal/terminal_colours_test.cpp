@@ -91,22 +91,22 @@ TEST(TerminalColours, NearestOf256) {
 TEST(TerminalColours, PlanFollowsColortermTheTerminfoEntryAndTheOption) {
   using E = ColourEncoding;
   struct Case {
-    ColourChoice choice;
     const char* colorterm;
     int colours;
+    ColourChoice choice;
     ColourPlan plan;
   };
   const Case cases[] = {
-      {ColourChoice::Auto, "truecolor", 256, {E::TrueColour, E::TrueColour}},
-      {ColourChoice::Auto, "24bit", 8, {E::TrueColour, E::TrueColour}},
-      {ColourChoice::Auto, "", 256, {E::Ansi16, E::Ansi256}},
-      {ColourChoice::Auto, "yes", 256, {E::Ansi16, E::Ansi256}},
-      {ColourChoice::Auto, "", 16, {E::Ansi16, E::Ansi16}},
-      {ColourChoice::Auto, "", 8, {E::Ansi8, E::Ansi8}},
-      {ColourChoice::Auto, "", -1, {E::Ansi8, E::Ansi8}},
-      {ColourChoice::Ansi256, "truecolor", 8, {E::Ansi256, E::Ansi256}},
-      {ColourChoice::Ansi16, "truecolor", 256, {E::Ansi16, E::Ansi16}},
-      {ColourChoice::TrueColour, "", 8, {E::TrueColour, E::TrueColour}},
+      {"truecolor", 256, ColourChoice::Auto, {E::TrueColour, E::TrueColour}},
+      {"24bit", 8, ColourChoice::Auto, {E::TrueColour, E::TrueColour}},
+      {"", 256, ColourChoice::Auto, {E::Ansi16, E::Ansi256}},
+      {"yes", 256, ColourChoice::Auto, {E::Ansi16, E::Ansi256}},
+      {"", 16, ColourChoice::Auto, {E::Ansi16, E::Ansi16}},
+      {"", 8, ColourChoice::Auto, {E::Ansi8, E::Ansi8}},
+      {"", -1, ColourChoice::Auto, {E::Ansi8, E::Ansi8}},
+      {"truecolor", 8, ColourChoice::Ansi256, {E::Ansi256, E::Ansi256}},
+      {"truecolor", 256, ColourChoice::Ansi16, {E::Ansi16, E::Ansi16}},
+      {"", 8, ColourChoice::TrueColour, {E::TrueColour, E::TrueColour}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.colorterm) + " " + std::to_string(c.colours));

@@ -41,6 +41,11 @@ std::string TooSmallMessage(TerminalSize size) {
   return text;
 }
 
+std::string_view EnvironmentValue(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
 bool TooSmallForText(TerminalSize size) {
   return size.columns < kTextColumns || size.rows < kTextRows;
 }
@@ -52,8 +57,7 @@ TerminalFrontEnd::TerminalFrontEnd(TerminalSettings settings)
       modes_(settings.input_fd),
       signals_({SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGWINCH, SIGTSTP, SIGCONT}),
       keys_(KeyDecoder::ForTerminal(settings.input_fd)),
-      colours_(PlanColours(settings.colours,
-                           std::getenv("COLORTERM") ? std::getenv("COLORTERM") : "",
+      colours_(PlanColours(settings.colours, EnvironmentValue("COLORTERM"),
                            TerminfoColours(settings.output_fd))) {
   TakeTerminal();
 }
