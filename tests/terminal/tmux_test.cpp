@@ -237,6 +237,13 @@ class TmuxRun {
     Tmux("resize-window -t run -x " + std::to_string(columns) + " -y " + std::to_string(rows));
   }
 
+  // Waits for the whole title screen: its last line, then a moment for the rest of the frame.
+  bool WaitForTitle() const {
+    if (!WaitFor([&] { return LinesContain("revista  QUIMBOLERA"); })) return false;
+    std::this_thread::sleep_for(200ms);
+    return true;
+  }
+
   // Waits up to `limit` for `condition`.
   static bool WaitFor(const std::function<bool()>& condition,
                       std::chrono::milliseconds limit = 10s) {
@@ -294,8 +301,7 @@ class TitleAndExit : public TmuxTest, public ::testing::WithParamInterface<Colou
 TEST_P(TitleAndExit, TitleScreenThenEscLeavesTheNoticeAndThePrompt) {
   const Colours colours = GetParam();
   TmuxRun run({80, 25, colours, {}});
-  ASSERT_TRUE(TmuxRun::WaitFor([&] { return run.LinesContain("ESC: Salir"); }))
-      << run.Tmux("capture-pane -p -t run");
+  ASSERT_TRUE(run.WaitForTitle()) << run.Tmux("capture-pane -p -t run");
 
   const Screen title = run.Capture();
   ASSERT_GE(title.size(), 25u);
@@ -377,7 +383,7 @@ TEST_P(MenuKeys, AFunctionKeyChoosesAModeAndTheRunGoesOnToTheExit) {
   std::vector<std::string> arguments = {"--trace", "trace.txt"};
   if (param.mute) arguments.push_back("--mute");
   TmuxRun run({80, 25, Colours::TrueColour, arguments});
-  ASSERT_TRUE(TmuxRun::WaitFor([&] { return run.LinesContain("ESC: Salir"); }));
+  ASSERT_TRUE(run.WaitForTitle());
   EXPECT_EQ(run.Format("#{window_bell_flag}"), "0");
   run.SendKeys(param.key);
 
@@ -464,7 +470,7 @@ class Signals : public TmuxTest, public ::testing::WithParamInterface<int> {};
 TEST_P(Signals, TheTerminalIsGivenBackAsItWas) {
   const int signal_number = GetParam();
   TmuxRun run({80, 25, Colours::Sixteen, {}});
-  ASSERT_TRUE(TmuxRun::WaitFor([&] { return run.LinesContain("ESC: Salir"); }));
+  ASSERT_TRUE(run.WaitForTitle());
   const pid_t pid = std::stoi(run.File("pid.txt"));
   ASSERT_EQ(kill(pid, signal_number), 0);
   ASSERT_TRUE(TmuxRun::WaitFor([&] { return run.Finished(); }))
@@ -491,7 +497,7 @@ INSTANTIATE_TEST_SUITE_P(FromOutside, Signals, ::testing::Values(SIGINT, SIGTERM
 // when it grows, the whole screen comes back.
 TEST_F(TmuxTest, AResizeRedrawsTheScreen) {
   TmuxRun run({80, 25, Colours::Sixteen, {}});
-  ASSERT_TRUE(TmuxRun::WaitFor([&] { return run.LinesContain("ESC: Salir"); }));
+  ASSERT_TRUE(run.WaitForTitle());
   run.Resize(70, 20);
   ASSERT_TRUE(TmuxRun::WaitFor([&] { return run.LinesContain("needs 80 x 25"); }))
       << run.Tmux("capture-pane -p -t run");
