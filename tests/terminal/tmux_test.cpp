@@ -172,14 +172,18 @@ class TmuxRun {
     int rows = 25;
     Colours colours = Colours::Sixteen;
     std::vector<std::string> arguments;
+    std::string game_directory;  // none: the demo directory
   };
 
   explicit TmuxRun(const Setup& setup) : columns_(setup.columns) {
     static std::atomic<int> counter{0};
     socket_ = "launcher-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
     const fs::path& dir = scratch_.path();
-    std::string launcher = Quote(LAUNCHER_BINARY) + " --frontend terminal --dir " +
-                           Quote((fs::path(LAUNCHER_BUILD_DIR) / "demo").string());
+    const std::string game_directory = setup.game_directory.empty()
+                                           ? (fs::path(LAUNCHER_BUILD_DIR) / "demo").string()
+                                           : setup.game_directory;
+    std::string launcher =
+        Quote(LAUNCHER_BINARY) + " --frontend terminal --dir " + Quote(game_directory);
     for (const std::string& argument : setup.arguments) launcher += " " + Quote(argument);
     // What a user's shell does around the run, with the prompt printed where the run left the
     // cursor; the launcher's pid is its shell's, as it replaces it.
@@ -300,7 +304,7 @@ class TitleAndExit : public TmuxTest, public ::testing::WithParamInterface<Colou
 // stray key taken without effect, and ESC to the exit notice with the shell's prompt below it.
 TEST_P(TitleAndExit, TitleScreenThenEscLeavesTheNoticeAndThePrompt) {
   const Colours colours = GetParam();
-  TmuxRun run({80, 25, colours, {}});
+  TmuxRun run({80, 25, colours, {}, {}});
   ASSERT_TRUE(run.WaitForTitle()) << run.Tmux("capture-pane -p -t run");
 
   const Screen title = run.Capture();
@@ -382,7 +386,7 @@ TEST_P(MenuKeys, AFunctionKeyChoosesAModeAndTheRunGoesOnToTheExit) {
   const MenuKeyCase& param = GetParam();
   std::vector<std::string> arguments = {"--trace", "trace.txt"};
   if (param.mute) arguments.push_back("--mute");
-  TmuxRun run({80, 25, Colours::TrueColour, arguments});
+  TmuxRun run({80, 25, Colours::TrueColour, arguments, {}});
   ASSERT_TRUE(run.WaitForTitle());
   EXPECT_EQ(run.Format("#{window_bell_flag}"), "0");
   run.SendKeys(param.key);
@@ -463,13 +467,42 @@ INSTANTIATE_TEST_SUITE_P(Keys, MenuKeys,
                                            MenuKeyCase{"F8MutedThenTheEnd", "F8", true, "0"}),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 
+// A game directory with no pictures and no game: the run goes on as after exit code 0, and what
+// went wrong is printed once the terminal has been given back, between the notice and the
+// prompt.
+TEST_F(TmuxTest, MessagesOfTheRunFollowTheExitNotice) {
+  testing_support::ScratchDirectory empty;
+  // Wide enough for the messages, which name the directory, to stay on one line each.
+  TmuxRun run({160, 25, Colours::Sixteen, {}, empty.path().string()});
+  ASSERT_TRUE(run.WaitForTitle());
+  run.SendKeys("a");
+  ASSERT_TRUE(TmuxRun::WaitFor([&] {
+    if (run.Finished()) return true;
+    run.SendKeys("Space");  // the key wait after picture 96
+    std::this_thread::sleep_for(200ms);
+    return false;
+  })) << run.Tmux("capture-pane -p -t run");
+  EXPECT_EQ(run.ModesAfter(), run.ModesBefore());
+  std::vector<std::string> lines = run.Lines();
+  while (!lines.empty() && lines.back().empty()) lines.pop_back();
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(lines.front().rfind("Fin del programa.", 0), 0u);
+  EXPECT_EQ(lines.back(), "prompt$");
+  bool game_message = false;
+  for (std::size_t row = 1; row + 1 < lines.size(); ++row) {
+    EXPECT_EQ(lines[row].rfind("launcher: ", 0), 0u) << lines[row];
+    if (lines[row].find("cannot start the game") != std::string::npos) game_message = true;
+  }
+  EXPECT_TRUE(game_message) << run.Tmux("capture-pane -p -t run");
+}
+
 class Signals : public TmuxTest, public ::testing::WithParamInterface<int> {};
 
 // A signal from outside in the middle of the run: the terminal's modes as they were, no
 // alternate screen, the reason on standard error below the launcher's screen.
 TEST_P(Signals, TheTerminalIsGivenBackAsItWas) {
   const int signal_number = GetParam();
-  TmuxRun run({80, 25, Colours::Sixteen, {}});
+  TmuxRun run({80, 25, Colours::Sixteen, {}, {}});
   ASSERT_TRUE(run.WaitForTitle());
   const pid_t pid = std::stoi(run.File("pid.txt"));
   ASSERT_EQ(kill(pid, signal_number), 0);
@@ -496,7 +529,7 @@ INSTANTIATE_TEST_SUITE_P(FromOutside, Signals, ::testing::Values(SIGINT, SIGTERM
 // A terminal smaller than the screen is told so on its last line and shows the part that fits;
 // when it grows, the whole screen comes back.
 TEST_F(TmuxTest, AResizeRedrawsTheScreen) {
-  TmuxRun run({80, 25, Colours::Sixteen, {}});
+  TmuxRun run({80, 25, Colours::Sixteen, {}, {}});
   ASSERT_TRUE(run.WaitForTitle());
   run.Resize(70, 20);
   ASSERT_TRUE(TmuxRun::WaitFor([&] { return run.LinesContain("needs 80 x 25"); }))
