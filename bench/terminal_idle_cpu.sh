@@ -8,7 +8,14 @@ launcher=$(realpath "$1")
 seconds=${2:-30}
 socket="launcher-idle-$$"
 pidfile=$(mktemp)
-trap 'tmux -L "$socket" kill-server 2>/dev/null || true; rm -f "$pidfile"' EXIT
+finish() {
+  local socket_path
+  socket_path=$(tmux -L "$socket" display-message -p '#{socket_path}' 2>/dev/null || true)
+  tmux -L "$socket" kill-server 2>/dev/null || true
+  [ -n "$socket_path" ] && rm -f "$socket_path"
+  rm -f "$pidfile"
+}
+trap finish EXIT
 
 tmux -L "$socket" -f /dev/null new-session -d -x 80 -y 25 \
   "sh -c 'echo \$\$ > $pidfile; exec $launcher --frontend terminal'"

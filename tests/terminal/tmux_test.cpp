@@ -203,7 +203,15 @@ class TmuxRun {
          std::to_string(setup.rows) + " " +
          Quote(environment + " sh " + Quote((dir / "run.sh").string())));
   }
-  ~TmuxRun() { Tmux("kill-server"); }
+  ~TmuxRun() {
+    // The server leaves its socket behind when it is killed.
+    std::string socket_path = Format("#{socket_path}");
+    Tmux("kill-server");
+    if (!socket_path.empty()) {
+      std::error_code ignored;
+      fs::remove(socket_path, ignored);
+    }
+  }
   TmuxRun(const TmuxRun&) = delete;
   TmuxRun& operator=(const TmuxRun&) = delete;
 
