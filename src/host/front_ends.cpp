@@ -5,6 +5,7 @@
 
 #include "host/headless/headless_front_end.h"
 #include "host/sdl/sdl_front_end.h"
+#include "host/terminal/terminal_front_end.h"
 
 namespace host {
 
@@ -16,12 +17,12 @@ std::unique_ptr<pc::FrontEnd> MakeFrontEnd(const Options& options, Recorder* rec
       throw std::runtime_error(why_not);
     }
     case FrontEndKind::Terminal:
-      throw std::runtime_error("the terminal front end is not built into this launcher");
+      return terminal::MakeTerminalFrontEnd(options);
     case FrontEndKind::Auto: {
       // A scripted run (keys given, screens recorded) is a headless one wherever it runs.
       if (!options.keys.empty() || options.record_directory) break;
       if (auto window = sdl::MakeSdlFrontEnd(options, nullptr)) return window;
-      // The terminal front end, when standard input and output are terminals, comes here.
+      if (terminal::TerminalAvailable()) return terminal::MakeTerminalFrontEnd(options);
       break;
     }
     case FrontEndKind::Headless:

@@ -55,10 +55,18 @@ std::variant<Options, int> ParseOptions(int argc, char** argv) {
       ->check(CLI::ExistingFile)
       ->option_text("PATH");
 
+  app.add_flag("--mute", options.mute, "No sound: no beep (in a terminal, no bell)");
+  const std::map<std::string, TerminalColours> colours = {
+      {"auto", TerminalColours::Auto}, {"24bit", TerminalColours::TrueColour},
+      {"256", TerminalColours::Colours256}, {"16", TerminalColours::Colours16}};
+  app.add_option("--colors", options.terminal_colours,
+                 "Terminal colours: 24bit, 256, 16, or auto (COLORTERM and the terminfo entry)")
+      ->transform(CLI::CheckedTransformer(colours, CLI::ignore_case))
+      ->option_text("KIND");
+
   std::string draw_pictures;
   app.add_option("--draw-pictures", draw_pictures)->group("");  // not in --help
 
-  app.add_flag("--mute", options.mute, "Window: play no sound");
   app.add_flag("--nine-dot", options.nine_dot_cells,
                "Window: text in 9-dot cells (720 x 400) as on VGA, instead of 8-dot cells");
   app.add_flag("--square-pixels", options.square_pixels,

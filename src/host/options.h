@@ -15,6 +15,8 @@
 namespace host {
 
 enum class FrontEndKind { Auto, Sdl, Terminal, Headless };
+// The colours a terminal is drawn in; Auto reads COLORTERM and the terminfo entry.
+enum class TerminalColours { Auto, TrueColour, Colours256, Colours16 };
 
 struct Options {
   FrontEndKind front_end = FrontEndKind::Auto;
@@ -32,6 +34,8 @@ struct Options {
   bool nine_dot_cells = false;
   bool square_pixels = false;
   std::optional<std::filesystem::path> screenshot_directory;
+  // The terminal front end.
+  TerminalColours terminal_colours = TerminalColours::Auto;
 };
 
 inline constexpr int kExitUsage = 2;

@@ -65,9 +65,11 @@ int RunProgram(const Options& options) {
   } catch (const pc::Terminated& end) {
     status = end.return_code;
   } catch (const pc::HostStop& stop) {
+    front_end.reset();  // a terminal is given back before the message goes to it
     std::cerr << "launcher: " << stop.what() << "\n";
     status = stop.exit_status();
   } catch (const std::exception& e) {
+    front_end.reset();
     std::cerr << "launcher: " << e.what() << "\n";
     status = 1;
   }

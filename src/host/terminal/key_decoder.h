@@ -1,0 +1,62 @@
+// The terminal's key sequences as BIOS keyboard words. libtermkey reads the sequences (function
+// keys with modifiers, cursor keys, ESC alone or as the start of a sequence) from the terminal's
+// terminfo entry and the usual CSI forms; this class turns its keys into words through the PC
+// keyboard's table.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+extern "C" {
+struct TermKey;
+}
+
+namespace host::terminal {
+
+class KeyDecoder {
+ public:
+  // Reads keys from the terminal on `fd`, started (keypad transmit mode on). The decoder leaves
+  // the terminal's modes alone: the front end owns them. Throws std::runtime_error when it
+  // cannot be made.
+  static KeyDecoder ForTerminal(int fd);
+  // Decodes bytes pushed by the caller, as a terminal of type `term_name` sends them.
+  static KeyDecoder ForTerminalType(const char* term_name);
+
+  KeyDecoder(KeyDecoder&&) noexcept = default;
+  KeyDecoder& operator=(KeyDecoder&&) noexcept = default;
+  ~KeyDecoder() = default;
+
+  // Keypad transmit mode on the terminal: on while the launcher reads keys, off for a child.
+  void Start();
+  void Stop();
+
+  // The terminal is readable: take in what has arrived.
+  void ReadAvailable();
+  // Bytes of input (decoders made for a terminal type).
+  void Push(std::string_view bytes);
+
+  // Appends the words of every whole key that has arrived. A lone ESC, which may start a
+  // sequence, stays pending.
+  void TakeKeys(std::vector<std::uint16_t>& words);
+  bool pending() const { return pending_; }
+  // The terminal has closed (a read found its end) and every key before it has been taken.
+  bool closed() const { return closed_; }
+  // A partial sequence that has waited sequence_wait() counts as keys of its own (ESC alone).
+  void TakePending(std::vector<std::uint16_t>& words);
+  std::chrono::milliseconds sequence_wait() const;
+
+ private:
+  struct Free {
+    void operator()(TermKey* handle) const;
+  };
+  explicit KeyDecoder(TermKey* handle);
+
+  std::unique_ptr<TermKey, Free> handle_;
+  bool pending_ = false;
+  bool closed_ = false;
+};
+
+}  // namespace host::terminal

@@ -1,0 +1,318 @@
+#include "host/terminal/terminal_front_end.h"
+
+#include <poll.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+
+#include "host/options.h"
+
+namespace host::terminal {
+namespace {
+
+// The screen is drawn at most this often while the launcher is busy; at every key wait, busy
+// wait and hand-over it is drawn at once.
+constexpr auto kPaintInterval = std::chrono::milliseconds(15);
+
+const char* SignalName(int signal_number) {
+  switch (signal_number) {
+    case SIGINT:
+      return "SIGINT";
+    case SIGTERM:
+      return "SIGTERM";
+    case SIGHUP:
+      return "SIGHUP";
+    case SIGQUIT:
+      return "SIGQUIT";
+    default:
+      return "a signal";
+  }
+}
+
+std::string TooSmallMessage(TerminalSize size) {
+  std::string text = " The screen needs 80 x 25 cells; this terminal has " +
+                     std::to_string(size.columns) + " x " + std::to_string(size.rows) +
+                     ". Showing the part that fits. ";
+  text.resize(std::min(text.size(), static_cast<std::size_t>(size.columns)));
+  return text;
+}
+
+std::string_view EnvironmentValue(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
+bool TooSmallForText(TerminalSize size) {
+  return size.columns < kTextColumns || size.rows < kTextRows;
+}
+
+}  // namespace
+
+TerminalFrontEnd::TerminalFrontEnd(TerminalSettings settings)
+    : settings_(settings),
+      modes_(settings.input_fd),
+      signals_({SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGWINCH, SIGTSTP, SIGCONT}),
+      keys_(KeyDecoder::ForTerminal(settings.input_fd)),
+      colours_(PlanColours(settings.colours, EnvironmentValue("COLORTERM"),
+                           TerminfoColours(settings.output_fd))) {
+  TakeTerminal();
+}
+
+TerminalFrontEnd::~TerminalFrontEnd() {
+  GiveTerminal(Holder::Nobody);
+  PrintNotices();
+}
+
+void TerminalFrontEnd::TakeTerminal() {
+  modes_.EnterRaw();
+  keys_.Start();
+  size_ = QueryTerminalSize(settings_.output_fd).value_or(TerminalSize{});
+  // Whatever the terminal showed is scrolled up into its history rather than overwritten; the
+  // launcher's screen then starts at the top-left corner.
+  Write("\x1b[0m\x1b[?25l" + std::string(static_cast<std::size_t>(size_.rows), '\n') +
+        "\x1b[H\x1b[2J");
+  holder_ = Holder::Launcher;
+  shown_.reset();
+  shown_grid_ = {};
+  clear_first_ = false;
+  painter_.Forget();
+}
+
+void TerminalFrontEnd::GiveTerminal(Holder next) {
+  if (holder_ != Holder::Launcher) {
+    if (next == Holder::Nobody) holder_ = next;
+    return;
+  }
+  Write(HandOverScreen(shown_grid_, size_.columns, size_.rows) + "\x1b[?25h");
+  keys_.Stop();
+  modes_.Restore();
+  holder_ = next;
+}
+
+bool TerminalFrontEnd::ScreenChanged(const pc::Machine& machine) const {
+  if (!shown_) return true;
+  const pc::VideoState& video = machine.video();
+  return shown_->generation != machine.memory().video_generation() || shown_->mode != video.mode ||
+         shown_->cga_color_select != video.cga_color_select || shown_->dac != video.dac ||
+         shown_->cursor.start_line != video.cursor.start_line ||
+         shown_->cursor.end_line != video.cursor.end_line ||
+         shown_->cursor_row != video.cursor_row || shown_->cursor_column != video.cursor_column;
+}
+
+void TerminalFrontEnd::Refresh(const pc::Machine& machine, bool now) {
+  if (holder_ != Holder::Launcher) return;
+  if (!clear_first_ && !ScreenChanged(machine)) return;
+  const auto time = Clock::now();
+  if (!now && time - last_paint_ < kPaintInterval) return;
+
+  const pc::VideoState& video = machine.video();
+  const bool text = video.mode == pc::VideoMode::Text80x25;
+  CellGrid grid = ScreenCells(machine, size_.columns, size_.rows);
+  const bool shown_text = shown_ && shown_->mode == pc::VideoMode::Text80x25;
+  std::string out;
+  if (clear_first_ || !shown_ || text != shown_text || grid.columns != shown_grid_.columns ||
+      grid.rows != shown_grid_.rows) {
+    out += "\x1b[0m\x1b[H\x1b[2J";
+    painter_.Forget();
+    if (text && TooSmallForText(size_)) {
+      out += MoveTo(0, size_.rows - 1) + "\x1b[7m" + TooSmallMessage(size_) + "\x1b[0m";
+    }
+    clear_first_ = false;
+  }
+  // A terminal too small for the text screen keeps its last line for the message.
+  const int rows = text && TooSmallForText(size_) ? size_.rows - 1 : size_.rows;
+  out += painter_.Paint(grid, size_.columns, rows, text ? colours_.text : colours_.pictures);
+
+  // The text mode's cursor where the video BIOS keeps it; the graphics modes show none.
+  const bool cursor_shown = text && video.cursor.start_line <= video.cursor.end_line &&
+                            video.cursor_column < size_.columns && video.cursor_row < rows;
+  if (cursor_shown) {
+    out += MoveTo(video.cursor_column, video.cursor_row) + "\x1b[?25h";
+  } else {
+    out += "\x1b[?25l";
+  }
+  Write(out);
+
+  shown_grid_ = std::move(grid);
+  shown_ = ShownScreen{machine.memory().video_generation(),
+                       video.mode,
+                       video.cga_color_select,
+                       video.dac,
+                       video.cursor,
+                       video.cursor_row,
+                       video.cursor_column};
+  last_paint_ = time;
+}
+
+void TerminalFrontEnd::TakeInput(const pc::Machine& machine, pc::Moment moment,
+                                 std::chrono::microseconds max_wait,
+                                 std::vector<std::uint16_t>& keys) {
+  const auto time = Clock::now();
+  if (moment == pc::Moment::Game || holder_ != Holder::Launcher) {
+    // The game has the terminal: only signals are watched.
+    Wait(&machine, time + max_wait, nullptr);
+    return;
+  }
+  Refresh(machine, moment == pc::Moment::KeyWait);
+  // Even without a wait the terminal is looked at: a key typed while the launcher is busy
+  // reaches the keyboard buffer before the launcher next empties it, as on the PC.
+  Wait(&machine, time + max_wait, &keys);
+}
+
+void TerminalFrontEnd::Spin(const pc::Machine& machine, std::chrono::microseconds modelled) {
+  Refresh(machine, true);
+  Wait(&machine, Clock::now() + modelled, nullptr);
+}
+
+void TerminalFrontEnd::SpeakerChanged(const pc::Machine& /*machine*/,
+                                      const pc::SpeakerEvent& event) {
+  if (event.sounding && !settings_.mute && holder_ == Holder::Launcher) Write("\a");
+}
+
+void TerminalFrontEnd::ChildStarting(const pc::Machine& machine) {
+  Refresh(machine, true);
+  GiveTerminal(Holder::Child);
+}
+
+void TerminalFrontEnd::ChildEnded(const pc::Machine& /*machine*/) {
+  if (holder_ == Holder::Child) TakeTerminal();
+}
+
+void TerminalFrontEnd::Ended(const pc::Machine& machine, std::uint8_t /*return_code*/) {
+  Refresh(machine, true);
+  GiveTerminal(Holder::Nobody);
+  PrintNotices();
+}
+
+void TerminalFrontEnd::Notice(std::string_view text) {
+  notices_.emplace_back(text);
+  if (holder_ == Holder::Nobody) PrintNotices();
+}
+
+void TerminalFrontEnd::PrintNotices() {
+  for (const std::string& text : notices_) {
+    WriteAll(settings_.message_fd, "launcher: " + text + "\n");
+  }
+  notices_.clear();
+}
+
+void TerminalFrontEnd::Write(std::string_view bytes) const {
+  WriteAll(settings_.output_fd, bytes);
+}
+
+void TerminalFrontEnd::Wait(const pc::Machine* machine, Clock::time_point deadline,
+                            std::vector<std::uint16_t>* keys) {
+  for (bool looked = false;; looked = true) {
+    const auto time = Clock::now();
+    if (keys != nullptr) {
+      keys_.TakeKeys(*keys);
+      if (keys_.pending()) {
+        if (!sequence_since_) sequence_since_ = time;
+        if (time - *sequence_since_ >= keys_.sequence_wait()) keys_.TakePending(*keys);
+      }
+      if (!keys_.pending()) sequence_since_.reset();
+      if (!keys->empty()) return;
+      if (keys_.closed()) StopForClosedTerminal();
+    }
+    auto until = deadline;
+    if (keys != nullptr && sequence_since_) {
+      until = std::min(until, *sequence_since_ + keys_.sequence_wait());
+    }
+    if (looked && time >= deadline) return;
+    const auto timeout = std::max(Clock::duration::zero(), until - time);
+
+    pollfd watched[2] = {{signals_.fd(), POLLIN, 0}, {settings_.input_fd, POLLIN, 0}};
+    const nfds_t count = keys != nullptr ? 2 : 1;
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(timeout);
+    const timespec wait{
+        static_cast<time_t>(seconds.count()),
+        static_cast<long>(
+            std::chrono::duration_cast<std::chrono::nanoseconds>(timeout - seconds).count())};
+    if (ppoll(watched, count, &wait, nullptr) < 0 && errno != EINTR) return;
+    if (watched[0].revents & POLLIN) {
+      for (const int signal_number : signals_.Take()) Handle(signal_number, machine);
+    }
+    if (count == 2 && watched[1].revents != 0) {
+      if (!(watched[1].revents & POLLIN)) StopForClosedTerminal();
+      keys_.ReadAvailable();
+    }
+  }
+}
+
+void TerminalFrontEnd::StopForClosedTerminal() {
+  GiveTerminal(Holder::Nobody);
+  PrintNotices();
+  throw pc::HostStop(1, "the terminal has closed");
+}
+
+void TerminalFrontEnd::Handle(int signal_number, const pc::Machine* machine) {
+  switch (signal_number) {
+    case SIGWINCH:
+      size_ = QueryTerminalSize(settings_.output_fd).value_or(size_);
+      clear_first_ = true;
+      if (machine != nullptr) Refresh(*machine, true);
+      return;
+    case SIGTSTP: {
+      const Holder holder = holder_;
+      GiveTerminal(Holder::Nobody);
+      raise(SIGSTOP);
+      // Continued: the shell has had the terminal meanwhile.
+      if (holder == Holder::Launcher) TakeTerminal();
+      holder_ = holder;
+      if (machine != nullptr) Refresh(*machine, true);
+      return;
+    }
+    case SIGCONT:
+      // Stopped and continued from outside: the terminal's modes may have been changed.
+      if (holder_ == Holder::Launcher) {
+        modes_.EnterRaw();
+        clear_first_ = true;
+        if (machine != nullptr) Refresh(*machine, true);
+      }
+      return;
+    case SIGINT:
+    case SIGQUIT:
+      // While the game runs its terminal sends these to the game too; the game decides.
+      if (holder_ == Holder::Child) return;
+      break;
+    default:
+      break;
+  }
+  GiveTerminal(Holder::Nobody);
+  PrintNotices();
+  throw pc::HostStop(128 + signal_number, std::string("stopped by ") + SignalName(signal_number));
+}
+
+}  // namespace host::terminal
+
+namespace host::terminal {
+
+std::unique_ptr<pc::FrontEnd> MakeTerminalFrontEnd(const Options& options) {
+  if (!TerminalAvailable()) {
+    throw std::runtime_error(
+        "the terminal front end needs a terminal on standard input and output (and TERM set)");
+  }
+  TerminalSettings settings;
+  settings.mute = options.mute;
+  switch (options.terminal_colours) {
+    case TerminalColours::Auto:
+      settings.colours = ColourChoice::Auto;
+      break;
+    case TerminalColours::TrueColour:
+      settings.colours = ColourChoice::TrueColour;
+      break;
+    case TerminalColours::Colours256:
+      settings.colours = ColourChoice::Ansi256;
+      break;
+    case TerminalColours::Colours16:
+      settings.colours = ColourChoice::Ansi16;
+      break;
+  }
+  return std::make_unique<TerminalFrontEnd>(settings);
+}
+
+}  // namespace host::terminal

@@ -1,0 +1,110 @@
+// The terminal front end: the model PC's screen drawn in a terminal's cells, its keys read
+// from the terminal, the beep as the terminal's bell. For text consoles, ssh and tmux.
+//
+// The terminal is taken in raw mode for the run and given back exactly as it was: at the end,
+// while the game runs, on SIGINT, SIGTERM, SIGHUP or SIGQUIT from outside (the run stops with
+// status 128 + the signal's number), and around a stop (SIGTSTP). The last screen stays on the
+// terminal with the shell's prompt below it; nothing is drawn on an alternate screen.
+#pragma once
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/terminal/cell_painter.h"
+#include "host/terminal/key_decoder.h"
+#include "host/terminal/terminal_colours.h"
+#include "host/terminal/tty.h"
+#include "platform/front_end.h"
+#include "platform/machine.h"
+
+namespace host::terminal {
+
+struct TerminalSettings {
+  bool mute = false;  // no bell for the speaker
+  ColourChoice colours = ColourChoice::Auto;
+  int input_fd = STDIN_FILENO;
+  int output_fd = STDOUT_FILENO;
+  int message_fd = STDERR_FILENO;  // notices, once the terminal has been given back
+};
+
+class TerminalFrontEnd final : public pc::FrontEnd {
+ public:
+  // Takes the terminal. Throws std::runtime_error when the input is no terminal.
+  explicit TerminalFrontEnd(TerminalSettings settings);
+  ~TerminalFrontEnd() override;
+  TerminalFrontEnd(const TerminalFrontEnd&) = delete;
+  TerminalFrontEnd& operator=(const TerminalFrontEnd&) = delete;
+
+  void TakeInput(const pc::Machine& machine, pc::Moment moment, std::chrono::microseconds max_wait,
+                 std::vector<std::uint16_t>& keys) override;
+  void Spin(const pc::Machine& machine, std::chrono::microseconds modelled) override;
+  void SpeakerChanged(const pc::Machine& machine, const pc::SpeakerEvent& event) override;
+  void ChildStarting(const pc::Machine& machine) override;
+  void ChildEnded(const pc::Machine& machine) override;
+  void Ended(const pc::Machine& machine, std::uint8_t return_code) override;
+  void Notice(std::string_view text) override;
+
+  const ColourPlan& colours() const { return colours_; }
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  enum class Holder : std::uint8_t { Launcher, Child, Nobody };
+
+  void TakeTerminal();
+  void GiveTerminal(Holder next);
+  void Refresh(const pc::Machine& machine, bool now);
+  bool ScreenChanged(const pc::Machine& machine) const;
+  // Waits until `deadline` for signals and, with `keys`, for keys; returns early once keys came.
+  void Wait(const pc::Machine* machine, Clock::time_point deadline,
+            std::vector<std::uint16_t>* keys);
+  void Handle(int signal_number, const pc::Machine* machine);
+  [[noreturn]] void StopForClosedTerminal();
+  void Write(std::string_view bytes) const;
+  void PrintNotices();
+
+  TerminalSettings settings_;
+  TerminalModes modes_;
+  SignalPipe signals_;
+  KeyDecoder keys_;
+  ColourPlan colours_;
+  TerminalSize size_;
+  Holder holder_ = Holder::Nobody;
+
+  // What the terminal shows.
+  CellPainter painter_;
+  CellGrid shown_grid_;
+  bool clear_first_ = true;
+  struct ShownScreen {
+    std::uint64_t generation = 0;
+    pc::VideoMode mode = pc::VideoMode::Text80x25;
+    std::uint8_t cga_color_select = 0;
+    pc::DacRegisters dac{};
+    pc::CursorShape cursor;
+    std::uint8_t cursor_row = 0, cursor_column = 0;
+  };
+  std::optional<ShownScreen> shown_;
+  Clock::time_point last_paint_{};
+  std::optional<Clock::time_point> sequence_since_;
+
+  std::vector<std::string> notices_;
+};
+
+}  // namespace host::terminal
+
+namespace host {
+struct Options;
+}
+
+namespace host::terminal {
+
+// The terminal front end on standard input and output, as the options ask. Throws
+// std::runtime_error when they are not a terminal.
+std::unique_ptr<pc::FrontEnd> MakeTerminalFrontEnd(const Options& options);
+
+}  // namespace host::terminal

@@ -1,0 +1,135 @@
+#include "host/terminal/tty.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+namespace host::terminal {
+
+bool TerminalAvailable() {
+  const char* term = std::getenv("TERM");
+  return isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1 && term != nullptr &&
+         *term != '\0' && std::strcmp(term, "dumb") != 0;
+}
+
+TerminalModes::TerminalModes(int fd) : fd_(fd) {
+  if (tcgetattr(fd_, &saved_) != 0) {
+    throw std::runtime_error(std::string("cannot take the terminal's modes: ") +
+                             std::strerror(errno));
+  }
+}
+
+TerminalModes::~TerminalModes() {
+  Restore();
+}
+
+void TerminalModes::EnterRaw() {
+  termios raw = saved_;
+  raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL |
+                                        IXON | IXOFF);
+  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+  raw.c_cflag |= CS8;
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  while (tcsetattr(fd_, TCSADRAIN, &raw) != 0 && errno == EINTR) {
+  }
+  raw_ = true;
+}
+
+void TerminalModes::Restore() {
+  if (!raw_) return;
+  while (tcsetattr(fd_, TCSADRAIN, &saved_) != 0 && errno == EINTR) {
+  }
+  raw_ = false;
+}
+
+std::optional<TerminalSize> QueryTerminalSize(int fd) {
+  winsize size{};
+  if (ioctl(fd, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) {
+    return std::nullopt;
+  }
+  return TerminalSize{size.ws_col, size.ws_row};
+}
+
+namespace {
+
+int signal_pipe[2] = {-1, -1};
+
+void OnSignal(int signal_number) {
+  const int saved_errno = errno;
+  const auto byte = static_cast<unsigned char>(signal_number);
+  [[maybe_unused]] const ssize_t written = write(signal_pipe[1], &byte, 1);
+  errno = saved_errno;
+}
+
+}  // namespace
+
+SignalPipe::SignalPipe(std::initializer_list<int> signals) {
+  if (signal_pipe[0] >= 0) throw std::logic_error("one signal pipe at a time");
+  if (pipe2(signal_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+    throw std::runtime_error(std::string("cannot make a pipe for signals: ") +
+                             std::strerror(errno));
+  }
+  for (const int signal_number : signals) {
+    struct sigaction action {};
+    action.sa_handler = OnSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    struct sigaction previous {};
+    sigaction(signal_number, &action, &previous);
+    previous_.emplace_back(signal_number, previous);
+  }
+}
+
+SignalPipe::~SignalPipe() {
+  for (const auto& [signal_number, previous] : previous_)
+    sigaction(signal_number, &previous, nullptr);
+  close(signal_pipe[0]);
+  close(signal_pipe[1]);
+  signal_pipe[0] = signal_pipe[1] = -1;
+}
+
+int SignalPipe::fd() const {
+  return signal_pipe[0];
+}
+
+std::vector<int> SignalPipe::Take() {
+  std::vector<int> arrived;
+  unsigned char bytes[64];
+  for (;;) {
+    const ssize_t count = read(signal_pipe[0], bytes, sizeof bytes);
+    if (count <= 0) {
+      if (count < 0 && errno == EINTR) continue;
+      break;
+    }
+    arrived.insert(arrived.end(), bytes, bytes + count);
+  }
+  return arrived;
+}
+
+void WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = write(fd, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      if (errno == EAGAIN || errno == EWOULDBLOCK) {
+        pollfd writable{fd, POLLOUT, 0};
+        poll(&writable, 1, 100);
+        continue;
+      }
+      return;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
+
+}  // namespace host::terminal

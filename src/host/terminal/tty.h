@@ -1,0 +1,68 @@
+// The POSIX side of the terminal: its modes, its size, signals as readable events, and output.
+#pragma once
+
+#include <signal.h>
+#include <termios.h>
+
+#include <cstdint>
+#include <initializer_list>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace host::terminal {
+
+// Whether standard input and output are a terminal that can show the launcher's screen.
+bool TerminalAvailable();
+
+// The modes of the terminal on `fd`, saved when made, and the launcher's raw mode: no line
+// editing, no echo, and no signal keys (Ctrl+C is a key as on the PC) and no flow control keys.
+// Output processing is left on. The saved modes come back on Restore and on destruction.
+class TerminalModes {
+ public:
+  // Throws std::runtime_error when `fd` is not a terminal.
+  explicit TerminalModes(int fd);
+  ~TerminalModes();
+  TerminalModes(const TerminalModes&) = delete;
+  TerminalModes& operator=(const TerminalModes&) = delete;
+
+  void EnterRaw();
+  void Restore();
+
+ private:
+  int fd_;
+  termios saved_{};
+  bool raw_ = false;
+};
+
+struct TerminalSize {
+  int columns = 80;
+  int rows = 25;
+  bool operator==(const TerminalSize&) const = default;
+};
+std::optional<TerminalSize> QueryTerminalSize(int fd);
+
+// Signals delivered as bytes on a pipe, so a wait on the terminal sees them too. One at a time;
+// the earlier dispositions come back on destruction. The handlers let system calls restart.
+class SignalPipe {
+ public:
+  explicit SignalPipe(std::initializer_list<int> signals);
+  ~SignalPipe();
+  SignalPipe(const SignalPipe&) = delete;
+  SignalPipe& operator=(const SignalPipe&) = delete;
+
+  int fd() const;
+  // The signals that have arrived since the last call, in order.
+  std::vector<int> Take();
+
+ private:
+  std::vector<std::pair<int, struct sigaction>> previous_;
+};
+
+// Writes all of `bytes`, through interruptions; gives up on an error (a closed terminal).
+void WriteAll(int fd, std::string_view bytes);
+
+// The number of colours in the terminfo entry of $TERM, or -1.
+int TerminfoColours(int fd);
+
+}  // namespace host::terminal

@@ -1,0 +1,298 @@
+// The terminal front end on a pseudo-terminal: its modes while the launcher runs and after, keys
+// typed into it, the bell, notices, and signals from outside.
+#include "host/terminal/terminal_front_end.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/test_front_end.h"
+
+namespace {
+
+using host::terminal::ColourChoice;
+using host::terminal::TerminalFrontEnd;
+using host::terminal::TerminalSettings;
+using namespace std::chrono_literals;
+
+bool SameModes(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+         a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+// A pseudo-terminal of 80 x 25 whose output a thread gathers.
+class PseudoTerminal {
+ public:
+  PseudoTerminal() {
+    master_ = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) {
+      throw std::runtime_error("no pseudo-terminal");
+    }
+    slave_ = open(ptsname(master_), O_RDWR | O_NOCTTY);
+    if (slave_ < 0) throw std::runtime_error("no pseudo-terminal slave");
+    Resize(80, 25);
+    reader_ = std::thread([this] { Gather(); });
+  }
+  ~PseudoTerminal() {
+    stop_ = true;
+    reader_.join();
+    close(slave_);
+    close(master_);
+  }
+  int slave() const { return slave_; }
+  termios Modes() const {
+    termios modes{};
+    tcgetattr(slave_, &modes);
+    return modes;
+  }
+  void Resize(int columns, int rows) {
+    winsize size{};
+    size.ws_col = static_cast<unsigned short>(columns);
+    size.ws_row = static_cast<unsigned short>(rows);
+    ioctl(master_, TIOCSWINSZ, &size);
+  }
+  void Type(const std::string& bytes) {
+    ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+  // What the terminal has been sent, waiting a little for it to arrive.
+  std::string Output() {
+    std::this_thread::sleep_for(50ms);
+    std::lock_guard lock(mutex_);
+    return output_;
+  }
+  std::string TakeOutput() {
+    std::this_thread::sleep_for(50ms);
+    std::lock_guard lock(mutex_);
+    return std::exchange(output_, {});
+  }
+
+ private:
+  void Gather() {
+    char buffer[4096];
+    while (!stop_) {
+      pollfd readable{master_, POLLIN, 0};
+      if (poll(&readable, 1, 10) <= 0) continue;
+      const ssize_t count = read(master_, buffer, sizeof buffer);
+      if (count <= 0) continue;
+      std::lock_guard lock(mutex_);
+      output_.append(buffer, static_cast<std::size_t>(count));
+    }
+  }
+
+  int master_ = -1;
+  int slave_ = -1;
+  std::atomic<bool> stop_{false};
+  std::mutex mutex_;
+  std::string output_;
+  std::thread reader_;
+};
+
+class TerminalFrontEndTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    try {
+      pty_ = std::make_unique<PseudoTerminal>();
+    } catch (const std::exception& e) {
+      GTEST_SKIP() << e.what() << ": the runs on a pseudo-terminal are skipped";
+    }
+  }
+  TerminalFrontEndTest() {
+    if (const char* term = std::getenv("TERM")) saved_term_ = term;
+    if (const char* colorterm = std::getenv("COLORTERM")) saved_colorterm_ = colorterm;
+    setenv("TERM", "xterm-256color", 1);
+    unsetenv("COLORTERM");
+    if (pipe2(messages_, O_NONBLOCK | O_CLOEXEC) != 0) throw std::runtime_error("no pipe");
+  }
+  ~TerminalFrontEndTest() override {
+    if (saved_term_) {
+      setenv("TERM", saved_term_->c_str(), 1);
+    } else {
+      unsetenv("TERM");
+    }
+    if (saved_colorterm_) setenv("COLORTERM", saved_colorterm_->c_str(), 1);
+    close(messages_[0]);
+    close(messages_[1]);
+  }
+  TerminalSettings Settings(bool mute = false, ColourChoice colours = ColourChoice::Ansi16) const {
+    TerminalSettings settings;
+    settings.mute = mute;
+    settings.colours = colours;
+    settings.input_fd = settings.output_fd = terminal().slave();
+    settings.message_fd = messages_[1];
+    return settings;
+  }
+  std::string Messages() const {
+    char buffer[1024];
+    const ssize_t count = read(messages_[0], buffer, sizeof buffer);
+    return count > 0 ? std::string(buffer, static_cast<std::size_t>(count)) : std::string();
+  }
+  // Keys the front end takes in at key waits within `limit`, until `count` have come.
+  std::vector<std::uint16_t> TakeKeys(TerminalFrontEnd& front_end, std::size_t count,
+                                      std::chrono::milliseconds limit = 2000ms) {
+    std::vector<std::uint16_t> keys;
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (keys.size() < count && std::chrono::steady_clock::now() < end) {
+      front_end.TakeInput(pc.machine, pc::Moment::KeyWait, 4ms, keys);
+    }
+    return keys;
+  }
+
+  std::unique_ptr<PseudoTerminal> pty_;
+  PseudoTerminal& terminal() const { return *pty_; }
+  testing_support::TestMachine pc;
+  int messages_[2] = {-1, -1};
+  std::optional<std::string> saved_term_;
+  std::optional<std::string> saved_colorterm_;
+};
+
+TEST_F(TerminalFrontEndTest, RawWhileTheLauncherRunsNormalForTheGameAndAsItWasAfter) {
+  const termios before = terminal().Modes();
+  {
+    TerminalFrontEnd front_end(Settings());
+    const termios raw = terminal().Modes();
+    EXPECT_EQ(raw.c_lflag & (ICANON | ECHO | ISIG), 0u);
+    EXPECT_EQ(raw.c_iflag & (IXON | ICRNL), 0u);
+
+    front_end.ChildStarting(pc.machine);
+    EXPECT_TRUE(SameModes(terminal().Modes(), before));
+    front_end.ChildEnded(pc.machine);
+    EXPECT_TRUE(SameModes(terminal().Modes(), raw));
+  }
+  EXPECT_TRUE(SameModes(terminal().Modes(), before));
+  // The cursor is shown again, and keypad transmit mode is off (xterm's rmkx) at the very end.
+  EXPECT_TRUE(terminal().Output().ends_with("\x1b[?25h\x1b[?1l\x1b>"));
+}
+
+TEST_F(TerminalFrontEndTest, KeysTypedIntoTheTerminalBecomeKeyboardWords) {
+  TerminalFrontEnd front_end(Settings());
+  // b (scan code 30h), Ctrl+C (2Eh, 03h) and F7 (41h) arrive as keys; Ctrl+C sends no signal.
+  terminal().Type("b\x03\x1b[18~");
+  EXPECT_EQ(TakeKeys(front_end, 3), (std::vector<std::uint16_t>{0x3062, 0x2E03, 0x4100}));
+  // A key typed while the launcher is busy arrives at its next request, with no wait, so that
+  // the launcher's next flush of the keyboard buffer drops it, as on the PC.
+  terminal().Type("a");
+  std::this_thread::sleep_for(50ms);
+  std::vector<std::uint16_t> busy;
+  front_end.TakeInput(pc.machine, pc::Moment::Call, 0us, busy);
+  EXPECT_EQ(busy, std::vector<std::uint16_t>{0x1E61});
+  // ESC with nothing after it is the Esc key (01h, 1Bh) once the sequence wait is over.
+  terminal().Type("\x1b");
+  EXPECT_EQ(TakeKeys(front_end, 1), (std::vector<std::uint16_t>{0x011B}));
+}
+
+TEST_F(TerminalFrontEndTest, TheSpeakerRingsTheBellUnlessMuted) {
+  for (const bool mute : {false, true}) {
+    SCOPED_TRACE(mute ? "muted" : "not muted");
+    TerminalFrontEnd front_end(Settings(mute));
+    std::vector<std::uint16_t> keys;
+    front_end.TakeInput(pc.machine, pc::Moment::KeyWait, 1ms, keys);
+    terminal().TakeOutput();
+    pc::SpeakerEvent event;
+    event.sounding = true;
+    event.divisor = 500;
+    front_end.SpeakerChanged(pc.machine, event);
+    event.sounding = false;
+    front_end.SpeakerChanged(pc.machine, event);
+    EXPECT_EQ(terminal().TakeOutput(), mute ? "" : "\a");
+  }
+}
+
+TEST_F(TerminalFrontEndTest, NoticesWaitUntilTheTerminalHasBeenGivenBack) {
+  TerminalFrontEnd front_end(Settings());
+  front_end.Notice("zk2.exe: cannot start the game");
+  EXPECT_EQ(Messages(), "");
+  front_end.ChildStarting(pc.machine);
+  front_end.ChildEnded(pc.machine);
+  EXPECT_EQ(Messages(), "");
+  front_end.Ended(pc.machine, 0);
+  EXPECT_EQ(Messages(), "launcher: zk2.exe: cannot start the game\n");
+}
+
+TEST_F(TerminalFrontEndTest, SignalsFromOutsideGiveTheTerminalBackAndStopTheRun) {
+  for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal_number);
+    const termios before = terminal().Modes();
+    TerminalFrontEnd front_end(Settings());
+    front_end.Notice("something to tell");
+    raise(signal_number);
+    std::optional<int> status;
+    try {
+      TakeKeys(front_end, 1, 500ms);
+    } catch (const pc::HostStop& stop) {
+      status = stop.exit_status();
+      // Given back before the stop reaches the program, which reports it on standard error.
+      EXPECT_TRUE(SameModes(terminal().Modes(), before));
+      EXPECT_EQ(Messages(), "launcher: something to tell\n");
+    }
+    EXPECT_EQ(status, 128 + signal_number);
+  }
+}
+
+TEST_F(TerminalFrontEndTest, WhileTheGameRunsCtrlCIsTheGames) {
+  TerminalFrontEnd front_end(Settings());
+  front_end.ChildStarting(pc.machine);
+  raise(SIGINT);
+  std::vector<std::uint16_t> keys;
+  EXPECT_NO_THROW(front_end.TakeInput(pc.machine, pc::Moment::Game, 20ms, keys));
+  raise(SIGTERM);
+  EXPECT_THROW(front_end.TakeInput(pc.machine, pc::Moment::Game, 20ms, keys), pc::HostStop);
+}
+
+TEST_F(TerminalFrontEndTest, AResizeRedrawsAndASmallTerminalIsTold) {
+  TerminalFrontEnd front_end(Settings());
+  TakeKeys(front_end, 1, 20ms);
+  terminal().TakeOutput();
+
+  terminal().Resize(70, 20);
+  raise(SIGWINCH);
+  TakeKeys(front_end, 1, 20ms);
+  std::string output = terminal().TakeOutput();
+  EXPECT_NE(output.find("\x1b[2J"), std::string::npos);
+  EXPECT_NE(output.find("\x1b[20;1H\x1b[7m The screen needs 80 x 25 cells; this terminal has "
+                        "70 x 20."),
+            std::string::npos);
+  EXPECT_EQ(output.find("\x1b[20;1H\x1b[3"), std::string::npos) << "no cell on the message line";
+
+  terminal().Resize(80, 25);
+  raise(SIGWINCH);
+  TakeKeys(front_end, 1, 20ms);
+  output = terminal().TakeOutput();
+  EXPECT_EQ(output.find("needs 80 x 25"), std::string::npos);
+  EXPECT_NE(output.find("\x1b[25;1H"), std::string::npos);
+}
+
+// xterm-256color without COLORTERM: text in the 16 ANSI colours, pictures in the nearest of 256,
+// drawn in half blocks; the graphics modes show no cursor.
+TEST_F(TerminalFrontEndTest, TextInTheSixteenColoursPicturesInTheNearestOf256) {
+  TerminalFrontEnd front_end(Settings(false, ColourChoice::Auto));
+  TakeKeys(front_end, 1, 20ms);
+  std::string output = terminal().TakeOutput();
+  EXPECT_NE(output.find("\x1b[37;40m "), std::string::npos);
+  EXPECT_EQ(output.find("38;5;"), std::string::npos);
+  EXPECT_EQ(output.find("\u2580"), std::string::npos);
+
+  pc.machine.SetVideoMode(0x13);
+  pc.machine.memory().Fill(pc::kVgaSegment, 0, 320 * 200, 4);  // colour 4: red, AA0000
+  TakeKeys(front_end, 1, 20ms);
+  output = terminal().TakeOutput();
+  // Red AA0000 is 16 + 36 x 3 (175 is the nearest level to 170) = 124 of the 256.
+  EXPECT_NE(output.find("\x1b[38;5;124;48;5;124m\u2580\u2580"), std::string::npos);
+  EXPECT_TRUE(output.ends_with("\x1b[?25l"));
+}
+
+}  // namespace

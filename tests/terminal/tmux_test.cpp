@@ -1,0 +1,562 @@
+// The launcher in a terminal, as a user runs it: in a tmux pane of its own tmux server, keys
+// sent with send-keys, the screen read back with capture-pane.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/run_program.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+std::string Quote(const std::string& text) {
+  std::string quoted = "'";
+  for (const char c : text) {
+    if (c == '\'') {
+      quoted += "'\\''";
+    } else {
+      quoted += c;
+    }
+  }
+  return quoted + "'";
+}
+
+std::string Shell(const std::string& command) {
+  std::string output;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[4096];
+    std::size_t count = 0;
+    while ((count = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, count);
+    pclose(pipe);
+  }
+  return output;
+}
+
+bool TmuxAvailable() {
+  return std::system("tmux -V >/dev/null 2>&1") == 0;
+}
+
+// --- the screen as capture-pane -e gives it ---
+
+struct Colour {
+  enum class Kind { Default, Ansi, Palette, Rgb } kind = Kind::Default;
+  int value = 0;  // ANSI 0-15, palette 0-255, or 0xRRGGBB
+  bool operator==(const Colour&) const = default;
+};
+
+struct ScreenCell {
+  char32_t glyph = U' ';
+  Colour fg, bg;
+  bool reverse = false;
+};
+
+using Screen = std::vector<std::vector<ScreenCell>>;
+
+void ApplySgr(const std::string& parameters, ScreenCell& pen) {
+  std::vector<int> p;
+  std::stringstream in(parameters);
+  for (std::string item; std::getline(in, item, ';');)
+    p.push_back(item.empty() ? 0 : std::stoi(item));
+  if (p.empty()) p.push_back(0);
+  for (std::size_t i = 0; i < p.size(); ++i) {
+    const int n = p[i];
+    if (n == 0) {
+      pen.fg = pen.bg = Colour{};
+      pen.reverse = false;
+    } else if (n == 7) {
+      pen.reverse = true;
+    } else if (n == 27) {
+      pen.reverse = false;
+    } else if (n >= 30 && n <= 37) {
+      pen.fg = {Colour::Kind::Ansi, n - 30};
+    } else if (n >= 90 && n <= 97) {
+      pen.fg = {Colour::Kind::Ansi, n - 90 + 8};
+    } else if (n >= 40 && n <= 47) {
+      pen.bg = {Colour::Kind::Ansi, n - 40};
+    } else if (n >= 100 && n <= 107) {
+      pen.bg = {Colour::Kind::Ansi, n - 100 + 8};
+    } else if (n == 39) {
+      pen.fg = {};
+    } else if (n == 49) {
+      pen.bg = {};
+    } else if ((n == 38 || n == 48) && i + 1 < p.size()) {
+      Colour colour;
+      if (p[i + 1] == 5 && i + 2 < p.size()) {
+        colour = {Colour::Kind::Palette, p[i + 2]};
+        i += 2;
+      } else if (p[i + 1] == 2 && i + 4 < p.size()) {
+        colour = {Colour::Kind::Rgb, p[i + 2] << 16 | p[i + 3] << 8 | p[i + 4]};
+        i += 4;
+      }
+      (n == 38 ? pen.fg : pen.bg) = colour;
+    }
+  }
+}
+
+Screen ParseCapture(const std::string& capture, int columns) {
+  Screen screen;
+  ScreenCell pen;
+  std::vector<ScreenCell> row;
+  for (std::size_t i = 0; i < capture.size();) {
+    const auto byte = static_cast<unsigned char>(capture[i]);
+    if (byte == '\n') {
+      row.resize(static_cast<std::size_t>(columns));
+      screen.push_back(std::move(row));
+      row.clear();
+      ++i;
+    } else if (byte == 0x1b && i + 1 < capture.size() && capture[i + 1] == '[') {
+      const std::size_t end = capture.find_first_of("ABCDEFGHJKSTfhlmnsu", i + 2);
+      if (end == std::string::npos) break;
+      if (capture[end] == 'm') ApplySgr(capture.substr(i + 2, end - i - 2), pen);
+      i = end + 1;
+    } else {
+      const std::size_t length = byte < 0x80 ? 1 : byte < 0xE0 ? 2 : byte < 0xF0 ? 3 : 4;
+      const unsigned lead_bits = length == 1 ? 0x7Fu : 0x3Fu >> (length - 1);
+      char32_t glyph = byte & lead_bits;
+      for (std::size_t k = 1; k < length && i + k < capture.size(); ++k) {
+        glyph = glyph << 6 | (static_cast<unsigned char>(capture[i + k]) & 0x3Fu);
+      }
+      ScreenCell cell = pen;
+      cell.glyph = glyph;
+      row.push_back(cell);
+      i += length;
+    }
+  }
+  return screen;
+}
+
+std::u32string Utf32(const std::string& utf8) {
+  const Screen line = ParseCapture(utf8 + "\n", static_cast<int>(utf8.size()));
+  std::u32string out;
+  for (const ScreenCell& cell : line[0]) out += cell.glyph;
+  return out.substr(0, out.find_last_not_of(U' ') + 1);
+}
+
+// The 16 text colours in attribute order, as the CGA shows them, and their ANSI numbers.
+constexpr std::array<int, 16> kAttributeRgb = {
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+constexpr std::array<int, 16> kAnsiOfAttribute = {0, 4,  2,  6,  1, 5,  3,  7,
+                                                  8, 12, 10, 14, 9, 13, 11, 15};
+
+enum class Colours { Sixteen, TrueColour };
+
+Colour Expected(int attribute_colour, Colours colours) {
+  const auto i = static_cast<std::size_t>(attribute_colour);
+  if (colours == Colours::TrueColour) return {Colour::Kind::Rgb, kAttributeRgb[i]};
+  return {Colour::Kind::Ansi, kAnsiOfAttribute[i]};
+}
+
+// --- a tmux server of the test's own, with the launcher in its one pane ---
+
+class TmuxRun {
+ public:
+  struct Setup {
+    int columns = 80;
+    int rows = 25;
+    Colours colours = Colours::Sixteen;
+    std::vector<std::string> arguments;
+    std::string game_directory;  // none: the demo directory
+  };
+
+  explicit TmuxRun(const Setup& setup) : columns_(setup.columns) {
+    static std::atomic<int> counter{0};
+    socket_ = "launcher-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+    const fs::path& dir = scratch_.path();
+    const std::string game_directory = setup.game_directory.empty()
+                                           ? (fs::path(LAUNCHER_BUILD_DIR) / "demo").string()
+                                           : setup.game_directory;
+    std::string launcher =
+        Quote(LAUNCHER_BINARY) + " --frontend terminal --dir " + Quote(game_directory);
+    for (const std::string& argument : setup.arguments) launcher += " " + Quote(argument);
+    // What a user's shell does around the run, with the prompt printed where the run left the
+    // cursor; the launcher's pid is its shell's, as it replaces it.
+    std::ofstream(dir / "run.sh") << "cd " << Quote(dir.string()) << "\n"
+                                  << "stty -a > before.txt\n"
+                                  << "sh -c 'echo $$ > pid.txt; exec \"$@\"' sh " << launcher
+                                  << "\n"
+                                  << "echo $? > status.txt\n"
+                                  << "stty -a > after.txt\n"
+                                  << "printf 'prompt$ '\n"
+                                  << ": > done.txt\n"
+                                  << "exec sleep 600\n";
+    const std::string environment = setup.colours == Colours::TrueColour
+                                        ? "env COLORTERM=truecolor LC_ALL=C.UTF-8"
+                                        : "env -u COLORTERM LC_ALL=C.UTF-8";
+    Tmux("new-session -d -s run -x " + std::to_string(setup.columns) + " -y " +
+         std::to_string(setup.rows) + " " +
+         Quote(environment + " sh " + Quote((dir / "run.sh").string())));
+  }
+  ~TmuxRun() {
+    // The server leaves its socket behind when it is killed.
+    std::string socket_path = Format("#{socket_path}");
+    Tmux("kill-server");
+    if (!socket_path.empty()) {
+      std::error_code ignored;
+      fs::remove(socket_path, ignored);
+    }
+  }
+  TmuxRun(const TmuxRun&) = delete;
+  TmuxRun& operator=(const TmuxRun&) = delete;
+
+  std::string Tmux(const std::string& arguments) const {
+    return Shell("tmux -L " + socket_ + " -f /dev/null " + arguments + " 2>&1");
+  }
+  void SendKeys(const std::string& keys) const { Tmux("send-keys -t run " + keys); }
+  std::string Format(const std::string& format) const {
+    std::string value = Tmux("display-message -p -t run " + Quote(format));
+    if (!value.empty() && value.back() == '\n') value.pop_back();
+    return value;
+  }
+  Screen Capture() const { return ParseCapture(Tmux("capture-pane -p -e -N -t run"), columns_); }
+  std::vector<std::string> Lines() const {
+    std::vector<std::string> lines;
+    std::stringstream in(Tmux("capture-pane -p -t run"));
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  }
+  bool LinesContain(const std::string& text) const {
+    for (const std::string& line : Lines()) {
+      if (line.find(text) != std::string::npos) return true;
+    }
+    return false;
+  }
+  std::string File(const std::string& name) const {
+    return testing_support::ReadFileText(scratch_.path() / name);
+  }
+  // The terminal's modes before and after the run, as `stty -a` shows them, less the size.
+  std::string ModesBefore() const { return Modes("before.txt"); }
+  std::string ModesAfter() const { return Modes("after.txt"); }
+  bool Finished() const { return fs::exists(scratch_.path() / "done.txt"); }
+  void Resize(int columns, int rows) {
+    columns_ = columns;
+    Tmux("resize-window -t run -x " + std::to_string(columns) + " -y " + std::to_string(rows));
+  }
+
+  // Waits for the whole title screen: its last line, then a moment for the rest of the frame.
+  bool WaitForTitle() const {
+    if (!WaitFor([&] { return LinesContain("revista  QUIMBOLERA"); })) return false;
+    std::this_thread::sleep_for(200ms);
+    return true;
+  }
+
+  // Waits up to `limit` for `condition`.
+  static bool WaitFor(const std::function<bool()>& condition,
+                      std::chrono::milliseconds limit = 10s) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+      if (condition()) return true;
+      std::this_thread::sleep_for(50ms);
+    }
+    return condition();
+  }
+
+ private:
+  std::string Modes(const std::string& name) const {
+    static const std::regex kSize("rows \\d+; columns \\d+; ");
+    return std::regex_replace(File(name), kSize, "");
+  }
+
+  testing_support::ScratchDirectory scratch_;
+  std::string socket_;
+  int columns_;
+};
+
+std::u32string Text(const Screen& screen, int row, int first, int last) {
+  std::u32string text;
+  for (int column = first; column <= last; ++column) {
+    text += screen[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)].glyph;
+  }
+  return text;
+}
+
+// Every cell of row `row` from `first` to `last` in foreground `colour` (attribute colours) on
+// black.
+void ExpectColours(const Screen& screen, int row, int first, int last, int colour,
+                   Colours colours) {
+  for (int column = first; column <= last; ++column) {
+    const ScreenCell& cell =
+        screen[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
+    SCOPED_TRACE("row " + std::to_string(row) + ", column " + std::to_string(column));
+    EXPECT_EQ(cell.fg, Expected(colour, colours));
+    EXPECT_EQ(cell.bg, Expected(0, colours));
+  }
+}
+
+class TmuxTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed: the terminal runs are skipped";
+  }
+};
+
+class TitleAndExit : public TmuxTest, public ::testing::WithParamInterface<Colours> {};
+
+// The title screen's texts and colours as the title record pair leaves them, Ctrl+C and a
+// stray key taken without effect, and ESC to the exit notice with the shell's prompt below it.
+TEST_P(TitleAndExit, TitleScreenThenEscLeavesTheNoticeAndThePrompt) {
+  const Colours colours = GetParam();
+  TmuxRun run({80, 25, colours, {}, {}});
+  ASSERT_TRUE(run.WaitForTitle()) << run.Tmux("capture-pane -p -t run");
+
+  const Screen title = run.Capture();
+  ASSERT_GE(title.size(), 25u);
+  constexpr int kLightCyan = 0x0B, kLightBlue = 0x09, kCyan = 0x03, kRed = 0x04, kLightRed = 0x0C;
+  EXPECT_EQ(Text(title, 1, 30, 53), U"ZEBOR KASTRIN  EN EUROPA");
+  ExpectColours(title, 1, 30, 53, kLightCyan, colours);
+  EXPECT_EQ(Text(title, 2, 40, 43), U"(II)");
+  ExpectColours(title, 2, 40, 43, kLightBlue, colours);
+  EXPECT_EQ(Text(title, 4, 33, 50), U"\"NOCHE DE ZAFIROS\"");
+  ExpectColours(title, 4, 33, 50, kLightCyan, colours);
+  EXPECT_EQ(Text(title, 8, 30, 53), U"Selecciona modo grafico:");
+  ExpectColours(title, 8, 30, 53, kLightBlue, colours);
+  EXPECT_EQ(Text(title, 10, 32, 51), U"a- CGA   [4 colores]");
+  ExpectColours(title, 10, 32, 32, kLightCyan, colours);
+  ExpectColours(title, 10, 33, 51, kCyan, colours);
+  EXPECT_EQ(Text(title, 11, 32, 51), U"b- MCGA [32 colores]");
+  EXPECT_EQ(Text(title, 13, 37, 46), U"ESC: Salir");
+  ExpectColours(title, 13, 37, 39, kLightCyan, colours);
+  ExpectColours(title, 13, 40, 46, kCyan, colours);
+  EXPECT_EQ(Text(title, 17, 15, 68), U"ZEBOR KASTRIN es un personaje creado por  XAVO TERNADI");
+  ExpectColours(title, 17, 15, 54, kRed, colours);
+  ExpectColours(title, 17, 57, 68, kLightRed, colours);
+  EXPECT_EQ(Text(title, 19, 24, 59), Utf32("Programación:  LUCAS y TEODORO BRAUX"));
+  ExpectColours(title, 19, 24, 36, kRed, colours);
+  ExpectColours(title, 19, 39, 59, kLightRed, colours);
+  EXPECT_EQ(Text(title, 20, 28, 42), Utf32("Diseño gráfico:"));
+  // Rows 0, 23 and 24 stay blank and black on black.
+  ExpectColours(title, 0, 0, 79, 0, colours);
+  ExpectColours(title, 24, 0, 79, 0, colours);
+
+  // Ctrl+C is a key the menu ignores, as is x; the launcher goes on showing the title.
+  run.SendKeys("C-c x");
+  std::this_thread::sleep_for(300ms);
+  EXPECT_FALSE(run.Finished());
+  EXPECT_TRUE(run.LinesContain("ESC: Salir"));
+
+  run.SendKeys("Escape");
+  ASSERT_TRUE(TmuxRun::WaitFor([&] { return run.Finished(); }))
+      << run.Tmux("capture-pane -p -t run");
+  EXPECT_EQ(run.File("status.txt"), "0\n");
+  EXPECT_EQ(run.ModesAfter(), run.ModesBefore());
+  EXPECT_EQ(run.Format("#{alternate_on}"), "0");
+
+  // The notice on the top line in yellow and the prompt on the line below; nothing else on the
+  // terminal, whose blanks after the notice are its own.
+  const Screen end = run.Capture();
+  const std::u32string notice = Utf32("Fin del programa. ¡Hasta la próxima!");
+  EXPECT_EQ(Text(end, 0, 0, 35), notice);
+  ExpectColours(end, 0, 0, 35, 0x0E, colours);
+  EXPECT_EQ(end[0][36].bg, Colour{});
+  const std::vector<std::string> lines = run.Lines();
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[1], "prompt$");
+  for (std::size_t row = 2; row < lines.size(); ++row) EXPECT_EQ(lines[row], "") << row;
+  EXPECT_EQ(run.Format("#{cursor_y}"), "1");
+}
+
+INSTANTIATE_TEST_SUITE_P(Colours, TitleAndExit,
+                         ::testing::Values(Colours::Sixteen, Colours::TrueColour),
+                         [](const auto& param_info) {
+                           return param_info.param == Colours::Sixteen ? "SixteenColours"
+                                                                       : "TrueColour";
+                         });
+
+struct MenuKeyCase {
+  const char* name;
+  const char* key;
+  bool mute;
+  const char* game_answer;  // the stand-in game's key: 1 asks for the continuation screen
+};
+
+class MenuKeys : public TmuxTest, public ::testing::WithParamInterface<MenuKeyCase> {};
+
+// F7 chooses CGA as a does, F8 MCGA as b does. Then the beep (the terminal's bell unless
+// muted), the graphics screen in half blocks, the game with the terminal to itself, the
+// continuation screen when the game ends with exit code 1, and the exit.
+TEST_P(MenuKeys, AFunctionKeyChoosesAModeAndTheRunGoesOnToTheExit) {
+  const MenuKeyCase& param = GetParam();
+  std::vector<std::string> arguments = {"--trace", "trace.txt"};
+  if (param.mute) arguments.push_back("--mute");
+  TmuxRun run({80, 25, Colours::TrueColour, arguments, {}});
+  ASSERT_TRUE(run.WaitForTitle());
+  EXPECT_EQ(run.Format("#{window_bell_flag}"), "0");
+  run.SendKeys(param.key);
+
+  std::vector<std::string> graphics;  // the first screen in half blocks
+  bool graphics_arriving = false;
+  bool game_answered = false;
+  bool continuation_seen = false;
+  const bool finished = TmuxRun::WaitFor(
+      [&] {
+        if (run.Finished()) return true;
+        const std::vector<std::string> lines = run.Lines();
+        const auto shows = [&](const std::string& text) {
+          return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+            return line.find(text) != std::string::npos;
+          });
+        };
+        if (graphics.empty() && shows("\u2580")) {
+          // Taken at the next look, once the whole screen has surely arrived; the key wait after
+          // picture 96 holds it until a key is sent.
+          if (graphics_arriving) {
+            graphics = lines;
+          } else {
+            graphics_arriving = true;
+            std::this_thread::sleep_for(200ms);
+            return false;
+          }
+        }
+        if (!game_answered && shows("Your choice:")) {
+          run.SendKeys(param.game_answer);
+          game_answered = true;
+        } else if (!continuation_seen && shows("MURO DE ORO")) {
+          // Red up to "de" and the blank after it, the magazine's name in light red, the next
+          // episode in yellow inside its yellow stretch.
+          const Screen screen = run.Capture();
+          EXPECT_EQ(Text(screen, 11, 17, 62),
+                    Utf32("Continuara en el proximo número de QUIMBOLERA:"));
+          ExpectColours(screen, 11, 17, 51, 0x04, Colours::TrueColour);
+          ExpectColours(screen, 11, 52, 62, 0x0C, Colours::TrueColour);
+          EXPECT_EQ(Text(screen, 12, 35, 45), U"MURO DE ORO");
+          ExpectColours(screen, 12, 17, 62, 0x0E, Colours::TrueColour);
+          continuation_seen = true;
+        } else {
+          run.SendKeys("Space");  // the key wait after picture 96, the continuation screen
+        }
+        std::this_thread::sleep_for(200ms);
+        return false;
+      },
+      30s);
+  ASSERT_TRUE(finished) << run.Tmux("capture-pane -p -t run");
+  EXPECT_EQ(run.File("status.txt"), "0\n");
+  EXPECT_EQ(run.ModesAfter(), run.ModesBefore());
+  EXPECT_NE(run.Lines().at(0).find("Fin del programa."), std::string::npos);
+
+  // The graphics screen: 320 x 200 as 67 x 25 cells of half blocks in an 80 x 25 terminal.
+  ASSERT_EQ(graphics.size(), 25u);
+  std::string row_of_half_blocks;
+  for (int i = 0; i < 67; ++i) row_of_half_blocks += "\u2580";
+  for (const std::string& line : graphics) EXPECT_EQ(line, row_of_half_blocks);
+
+  EXPECT_TRUE(game_answered) << "the game asked on the terminal";
+  EXPECT_EQ(continuation_seen, std::string(param.game_answer) == "1");
+
+  // The beep: port 61h written with its gate and data bits both set, and the bell with it.
+  const std::string trace = run.File("trace.txt");
+  bool sounded = false;
+  static const std::regex kPort61("out 61 ([0-9a-f]{2})");
+  for (auto it = std::sregex_iterator(trace.begin(), trace.end(), kPort61);
+       it != std::sregex_iterator(); ++it) {
+    if ((std::stoi((*it)[1], nullptr, 16) & 0x03) == 0x03) sounded = true;
+  }
+  EXPECT_TRUE(sounded);
+  EXPECT_EQ(run.Format("#{window_bell_flag}"), param.mute ? "0" : "1");
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, MenuKeys,
+                         ::testing::Values(MenuKeyCase{"F7ThenContinued", "F7", false, "1"},
+                                           MenuKeyCase{"F8MutedThenTheEnd", "F8", true, "0"}),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// A game directory with no pictures and no game: the run goes on as after exit code 0, and what
+// went wrong is printed once the terminal has been given back, between the notice and the
+// prompt.
+TEST_F(TmuxTest, MessagesOfTheRunFollowTheExitNotice) {
+  testing_support::ScratchDirectory empty;
+  // Wide enough for the messages, which name the directory, to stay on one line each.
+  TmuxRun run({160, 25, Colours::Sixteen, {}, empty.path().string()});
+  ASSERT_TRUE(run.WaitForTitle());
+  run.SendKeys("a");
+  ASSERT_TRUE(TmuxRun::WaitFor([&] {
+    if (run.Finished()) return true;
+    run.SendKeys("Space");  // the key wait after picture 96
+    std::this_thread::sleep_for(200ms);
+    return false;
+  })) << run.Tmux("capture-pane -p -t run");
+  EXPECT_EQ(run.ModesAfter(), run.ModesBefore());
+  std::vector<std::string> lines = run.Lines();
+  while (!lines.empty() && lines.back().empty()) lines.pop_back();
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(lines.front().rfind("Fin del programa.", 0), 0u);
+  EXPECT_EQ(lines.back(), "prompt$");
+  bool game_message = false;
+  for (std::size_t row = 1; row + 1 < lines.size(); ++row) {
+    EXPECT_EQ(lines[row].rfind("launcher: ", 0), 0u) << lines[row];
+    if (lines[row].find("cannot start the game") != std::string::npos) game_message = true;
+  }
+  EXPECT_TRUE(game_message) << run.Tmux("capture-pane -p -t run");
+}
+
+class Signals : public TmuxTest, public ::testing::WithParamInterface<int> {};
+
+// A signal from outside in the middle of the run: the terminal's modes as they were, no
+// alternate screen, the reason on standard error below the launcher's screen.
+TEST_P(Signals, TheTerminalIsGivenBackAsItWas) {
+  const int signal_number = GetParam();
+  TmuxRun run({80, 25, Colours::Sixteen, {}, {}});
+  ASSERT_TRUE(run.WaitForTitle());
+  const pid_t pid = std::stoi(run.File("pid.txt"));
+  ASSERT_EQ(kill(pid, signal_number), 0);
+  ASSERT_TRUE(TmuxRun::WaitFor([&] { return run.Finished(); }))
+      << run.Tmux("capture-pane -p -t run");
+  EXPECT_EQ(run.File("status.txt"), std::to_string(128 + signal_number) + "\n");
+  EXPECT_EQ(run.ModesAfter(), run.ModesBefore());
+  EXPECT_EQ(run.Format("#{alternate_on}"), "0");
+  const std::vector<std::string> lines = run.Lines();
+  ASSERT_GE(lines.size(), 25u);
+  // The title stays where it was; the message and the prompt follow its last line (row 22).
+  EXPECT_NE(lines[13].find("ESC: Salir"), std::string::npos) << run.Tmux("capture-pane -p -t run");
+  EXPECT_EQ(lines[23].rfind("launcher: stopped by SIG", 0), 0u) << lines[23];
+  EXPECT_EQ(lines[24], "prompt$");
+}
+
+INSTANTIATE_TEST_SUITE_P(FromOutside, Signals, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
+                         [](const auto& param_info) {
+                           return param_info.param == SIGINT    ? "Sigint"
+                                  : param_info.param == SIGTERM ? "Sigterm"
+                                                                : "Sighup";
+                         });
+
+// A terminal smaller than the screen is told so on its last line and shows the part that fits;
+// when it grows, the whole screen comes back.
+TEST_F(TmuxTest, AResizeRedrawsTheScreen) {
+  TmuxRun run({80, 25, Colours::Sixteen, {}, {}});
+  ASSERT_TRUE(run.WaitForTitle());
+  run.Resize(70, 20);
+  ASSERT_TRUE(TmuxRun::WaitFor([&] { return run.LinesContain("needs 80 x 25"); }))
+      << run.Tmux("capture-pane -p -t run");
+  std::vector<std::string> lines = run.Lines();
+  ASSERT_EQ(lines.size(), 20u);
+  EXPECT_EQ(lines[19].rfind(" The screen needs 80 x 25 cells; this terminal has 70 x 20.", 0), 0u);
+  EXPECT_NE(lines[1].find("ZEBOR KASTRIN  EN EUROPA"), std::string::npos);
+  EXPECT_NE(lines[13].find("ESC: Salir"), std::string::npos) << run.Tmux("capture-pane -p -t run");
+  const Screen small = run.Capture();
+  EXPECT_TRUE(small[19][1].reverse);
+
+  run.Resize(90, 30);
+  ASSERT_TRUE(TmuxRun::WaitFor([&] { return !run.LinesContain("needs 80 x 25"); }));
+  lines = run.Lines();
+  EXPECT_NE(lines[22].find("QUIMBOLERA"), std::string::npos);
+  run.SendKeys("Escape");
+  ASSERT_TRUE(TmuxRun::WaitFor([&] { return run.Finished(); }));
+  EXPECT_EQ(run.ModesAfter(), run.ModesBefore());
+}
+
+}  // namespace
