@@ -44,6 +44,7 @@ int RunProgram(const Options& options) {
 
   pc::MachineOptions machine_options;
   machine_options.turn = std::chrono::microseconds(options.turn_us);
+  machine_options.game_directory = options.game_directory;
   auto machine = std::make_unique<pc::Machine>(*front_end, machine_options);
   if (trace_out.is_open()) machine->trace().Attach(&trace_out);
   auto launcher = std::make_unique<launcher::Launcher>(*machine);

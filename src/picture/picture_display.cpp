@@ -1,16 +1,100 @@
 #include "picture/picture_display.h"
 
-namespace picture {
+#include <algorithm>
 
-void SetGraphicsMode(launcher::Launcher& /*launcher*/) {}
-void ClearPictureArea(launcher::Launcher& /*launcher*/) {}
-std::uint16_t CellOffset(const launcher::Launcher& /*launcher*/, std::uint8_t /*row*/,
-                         std::uint8_t /*column*/) {
-  return 0;
+#include "picture/picture_file.h"
+
+namespace picture {
+namespace {
+
+using launcher::GraphicsMode;
+
+constexpr std::uint8_t kCgaMode = 0x04;
+constexpr std::uint8_t kMcgaMode = 0x13;
+constexpr std::uint16_t kCgaOddLines = 0x2000;
+constexpr std::uint16_t kCgaLineBytes = 80;
+constexpr std::uint16_t kCgaHalfBytes = 8000;  // 100 lines of one half
+constexpr std::uint16_t kMcgaLineBytes = 320;
+constexpr std::uint16_t kMcgaScreenBytes = 64000;
+constexpr int kPictureAreaLines = 96;
+constexpr std::size_t kMcgaReadyBytes = 64000;
+
+bool IsMcga(const launcher::Launcher& launcher) {
+  return launcher.state.graphics_mode == GraphicsMode::Mcga;
 }
-std::uint16_t NextCgaLine(std::uint16_t position) { return position; }
-void DrawPicture(launcher::Launcher& /*launcher*/, std::uint16_t /*screen_position*/,
-                 std::uint16_t /*source_position*/, std::uint8_t /*row_count*/,
-                 std::uint8_t /*width_cells*/) {}
+
+// The bytes from `position` to the end of its scan line; 0 when it lies on no line of the screen.
+std::uint16_t RoomOnCgaLine(std::uint16_t position) {
+  const std::uint16_t in_half = position >= kCgaOddLines
+                                    ? static_cast<std::uint16_t>(position - kCgaOddLines)
+                                    : position;
+  if (in_half >= kCgaHalfBytes) return 0;
+  return static_cast<std::uint16_t>(kCgaLineBytes - in_half % kCgaLineBytes);
+}
+
+std::uint16_t RoomOnMcgaLine(std::uint16_t position) {
+  if (position >= kMcgaScreenBytes) return 0;
+  return static_cast<std::uint16_t>(kMcgaLineBytes - position % kMcgaLineBytes);
+}
+
+}  // namespace
+
+void SetGraphicsMode(launcher::Launcher& launcher) {
+  if (IsMcga(launcher)) {
+    launcher.pc.SetVideoMode(kMcgaMode);
+    return;
+  }
+  launcher.pc.SetVideoMode(kCgaMode);
+  // The request also carries the pair palette-select 1, palette 0, which function 01h ignores:
+  // the mode's own palette 1 stays in force.
+  launcher.pc.SetCursorType(0, 0);
+}
+
+void ClearPictureArea(launcher::Launcher& launcher) {
+  pc::Memory& memory = launcher.pc.memory();
+  if (IsMcga(launcher)) {
+    memory.Fill(pc::kVgaSegment, 0, std::size_t{kPictureAreaLines} * kMcgaLineBytes, 0);
+    return;
+  }
+  std::uint16_t position = 0;
+  for (int line = 0; line < kPictureAreaLines; ++line) {
+    memory.Fill(pc::kTextSegment, position, kCgaLineBytes, 0);
+    position = NextCgaLine(position);
+  }
+}
+
+std::uint16_t CellOffset(const launcher::Launcher& launcher, std::uint8_t row,
+                         std::uint8_t column) {
+  if (IsMcga(launcher)) return static_cast<std::uint16_t>(row * 2560u + column * 8u);
+  return static_cast<std::uint16_t>(row * 320u + column * 2u);
+}
+
+std::uint16_t NextCgaLine(std::uint16_t position) {
+  if (position >= 0x2000) return static_cast<std::uint16_t>(position - 0x1FB0);
+  return static_cast<std::uint16_t>(position + 0x2000);
+}
+
+// Rows are written only where they lie on the screen: a row is cut at the end of its scan line,
+// and the drawing ends at the first row below the screen or beyond the display-ready pixels.
+void DrawPicture(launcher::Launcher& launcher, std::uint16_t screen_position,
+                 std::uint16_t source_position, std::uint8_t row_count, std::uint8_t width_cells) {
+  const bool mcga = IsMcga(launcher);
+  const auto row_length = static_cast<std::uint16_t>(width_cells * (mcga ? 8u : 2u));
+  const std::size_t ready_bytes = mcga ? kMcgaReadyBytes : kCgaPixelBytes;
+  const std::uint16_t segment = mcga ? pc::kVgaSegment : pc::kTextSegment;
+  const auto staging = std::span<const std::uint8_t>(launcher.buffers.staging_buffer);
+  pc::Memory& memory = launcher.pc.memory();
+
+  std::uint16_t line = screen_position;
+  std::size_t source = source_position;
+  for (int row = 0; row < row_count && row_length > 0; ++row) {
+    if (source + row_length > ready_bytes) break;
+    const std::uint16_t room = mcga ? RoomOnMcgaLine(line) : RoomOnCgaLine(line);
+    if (room == 0) break;
+    memory.WriteBlock(segment, line, staging.subspan(source, std::min(row_length, room)));
+    source += row_length;
+    line = mcga ? static_cast<std::uint16_t>(line + kMcgaLineBytes) : NextCgaLine(line);
+  }
+}
 
 }  // namespace picture

@@ -10,15 +10,30 @@
 namespace picture {
 
 inline constexpr std::uint16_t kPictureReadCount = 41000;
+// The bytes of CGA pixel data that a load copies, whatever the picture's size: a whole screen.
+inline constexpr std::uint16_t kCgaPixelBytes = 16000;
+// The picture file handle of a load that got nothing from its file, because the open or the read
+// failed (the user has been told). DOS marks an unused handle so; no open gives it.
+inline constexpr std::uint16_t kNoFileHandle = 0xFFFF;
 
+// A picture that is outside the limits of picture/picture_limits.h is not shown: the load tells
+// the user why, sets the picture's height and width in cells to 0 so that nothing is drawn, and
+// takes none of its colour entries (the table and, in MCGA, the DAC keep the colours of what the
+// screen still shows).
 void LoadPicture(launcher::Launcher& launcher, std::uint8_t number);
 
 void ClearPictureBuffers(launcher::Launcher& launcher);
 void BuildPictureName(launcher::Launcher& launcher, std::uint8_t number);
+// Reads and closes only a handle that the open gave; a failed open or read is told to the user
+// and leaves kNoFileHandle and nothing read.
 void ReadPictureFile(launcher::Launcher& launcher);
-// Returns the length of the decoded picture.
+// Returns the length of the decoded picture. The decoding reads no further than the bytes that
+// the read fills and writes no further than the unpack buffer: a stream that would is cut there.
 std::uint16_t UnpackRuns(launcher::Launcher& launcher);
+// Moves nothing when `length` is shorter than the header, and no byte from beyond the buffer.
 void TakePictureHeader(launcher::Launcher& launcher, std::uint16_t length);
+// Converts only the scan lines whose planes lie inside `source` and whose pixels fit the
+// staging buffer.
 void PlanesToPixels(launcher::Launcher& launcher, std::span<const std::uint8_t> source);
 void CopyCgaPixels(launcher::Launcher& launcher);
 

@@ -1,5 +1,6 @@
 #include "platform/machine.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace pc {
@@ -110,6 +111,18 @@ void Machine::SetCursorType(std::uint8_t start_line, std::uint8_t end_line) {
   memory_.NoteVideoChange();
 }
 
+void Machine::SetDacBlock(std::uint16_t first, std::uint16_t count,
+                          std::span<const std::uint8_t> levels) {
+  trace_.Format("int10 ax=1012 bx=%04x cx=%04x", first, count);
+  TakeHostInput(Moment::Call);
+  const std::size_t bytes = std::min<std::size_t>(std::size_t{count} * 3, levels.size());
+  for (std::size_t i = 0; i < bytes; ++i) {
+    const std::size_t reg = (first + i / 3) % 256;
+    video_.dac[reg * 3 + i % 3] = static_cast<std::uint8_t>(levels[i] & 0x3F);
+  }
+  memory_.NoteVideoChange();
+}
+
 // --- DOS ---
 
 std::optional<std::uint16_t> Machine::TakeConsoleWord() {
@@ -145,6 +158,51 @@ std::optional<std::uint8_t> Machine::DirectConsoleInput() {
     trace_.Format("int21 ah=06 dl=ff -> zf=0 al=%02x", *result);
   } else {
     trace_.Line("int21 ah=06 dl=ff -> zf=1");
+  }
+  return result;
+}
+
+namespace {
+
+void TraceResult(const Trace& trace, const char* request, DosResult result) {
+  trace.Format("%s -> cf=%d ax=%04x", request, result.carry ? 1 : 0, result.ax);
+}
+
+}  // namespace
+
+DosResult Machine::OpenFile(std::span<const char> name, std::uint8_t access_code) {
+  TakeHostInput(Moment::Call);
+  const auto end = std::find(name.begin(), name.end(), '\0');
+  last_opened_name_.assign(name.begin(), end);
+  const DosResult result = files_.Open(last_opened_name_, access_code);
+  if (trace_.enabled()) {
+    char request[96];
+    std::snprintf(request, sizeof request, "int21 ah=3d al=%02x name=\"%.40s\"", access_code,
+                  last_opened_name_.c_str());
+    TraceResult(trace_, request, result);
+  }
+  return result;
+}
+
+DosResult Machine::ReadFile(std::uint16_t handle, std::uint16_t count,
+                            std::span<std::uint8_t> buffer) {
+  TakeHostInput(Moment::FileRead);
+  const DosResult result = files_.Read(handle, count, buffer);
+  if (trace_.enabled()) {
+    char request[48];
+    std::snprintf(request, sizeof request, "int21 ah=3f bx=%04x cx=%04x", handle, count);
+    TraceResult(trace_, request, result);
+  }
+  return result;
+}
+
+DosResult Machine::CloseFile(std::uint16_t handle) {
+  TakeHostInput(Moment::Call);
+  const DosResult result = files_.Close(handle);
+  if (result.carry) {
+    trace_.Format("int21 ah=3e bx=%04x -> cf=1 ax=%04x", handle, result.ax);
+  } else {
+    trace_.Format("int21 ah=3e bx=%04x -> cf=0", handle);
   }
   return result;
 }

@@ -7,11 +7,13 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "platform/dos_files.h"
 #include "platform/front_end.h"
 #include "platform/keyboard_buffer.h"
 #include "platform/memory.h"
@@ -25,6 +27,8 @@ struct MachineOptions {
   std::chrono::microseconds turn{50};
   // Longest wait for host input when a console request finds no key.
   std::chrono::microseconds idle_wait{std::chrono::milliseconds(4)};
+  // The directory that DOS calls current: the pictures and the game program are found there.
+  std::filesystem::path game_directory = ".";
 };
 
 // The segment at which DOS built the launcher's program segment prefix.
@@ -58,12 +62,19 @@ class Machine {
   // --- video BIOS, interrupt 10h ---
   void SetVideoMode(std::uint8_t mode);                         // AH=00h, AL=mode
   void SetCursorType(std::uint8_t start_line, std::uint8_t end_line);  // AH=01h, CH, CL
-  // (AX=1012h: set a block of DAC registers)
+  // AX=1012h: registers `first` (BX) on, `count` of them (CX), take red, green and blue from
+  // `levels` (ES:DX), 6 bits of each byte; the register number wraps at 256 as the DAC's does.
+  void SetDacBlock(std::uint16_t first, std::uint16_t count, std::span<const std::uint8_t> levels);
 
   // --- DOS, interrupt 21h ---
   // AH=06h with DL=FFh: a character if one is waiting (ZF clear), nothing otherwise (ZF set).
   std::optional<std::uint8_t> DirectConsoleInput();
-  // (file services: open, read, close)
+  // AH=3Dh, AL=access code, DS:DX the name up to its terminating zero. AX: the handle.
+  DosResult OpenFile(std::span<const char> name, std::uint8_t access_code);
+  // AH=3Fh, BX=handle, CX=count, DS:DX=buffer. AX: the number of bytes read.
+  DosResult ReadFile(std::uint16_t handle, std::uint16_t count, std::span<std::uint8_t> buffer);
+  // AH=3Eh, BX=handle.
+  DosResult CloseFile(std::uint16_t handle);
 
   // (process services: resize memory block, load and execute, return code of the child)
 
@@ -88,6 +99,7 @@ class Machine {
   void Notice(std::string_view text) { front_end_.Notice(text); }
   // The name given to the last file open, for messages about what the launcher is showing.
   const std::string& last_opened_name() const { return last_opened_name_; }
+  const DosFiles& files() const { return files_; }
 
  private:
   void TakeHostInput(Moment moment, std::chrono::microseconds max_wait = {});
@@ -100,6 +112,7 @@ class Machine {
   KeyboardBuffer keyboard_{memory_};
   VideoState video_;
   Trace trace_;
+  DosFiles files_{options_.game_directory};
 
   bool interrupts_enabled_ = true;
   std::deque<std::uint16_t> pending_keys_;  // arrived while interrupts were disabled

@@ -40,8 +40,10 @@ class TestFrontEnd : public pc::FrontEnd {
 // A model PC with its own test front end, booted.
 struct TestMachine {
   TestFrontEnd front_end;
-  pc::Machine machine{front_end};
-  TestMachine() { machine.Boot(); }
+  pc::Machine machine;
+  explicit TestMachine(pc::MachineOptions options = {}) : machine(front_end, std::move(options)) {
+    machine.Boot();
+  }
 };
 
 }  // namespace testing_support

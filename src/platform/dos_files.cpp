@@ -1,0 +1,104 @@
+#include "platform/dos_files.h"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <system_error>
+
+namespace pc {
+namespace {
+
+constexpr DosResult Failure(std::uint16_t code) { return {true, code}; }
+
+char Fold(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool SameDosName(std::string_view a, std::string_view b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Fold(x) == Fold(y); });
+}
+
+bool HasPath(std::string_view name) {
+  return name.find_first_of("/\\:") != std::string_view::npos ||
+         name.find("..") != std::string_view::npos;
+}
+
+// The directory entry that DOS would open for `name`: the one spelt so, or else the one that
+// differs only in case (the first in name order, should the host directory hold several).
+std::optional<std::filesystem::path> FindEntry(const std::filesystem::path& directory,
+                                               std::string_view name) {
+  std::error_code error;
+  const std::filesystem::path exact = directory / std::string(name);
+  if (std::filesystem::exists(exact, error)) return exact;
+  std::optional<std::filesystem::path> found;
+  for (std::filesystem::directory_iterator it(directory, error), end; !error && it != end;
+       it.increment(error)) {
+    const std::string entry = it->path().filename().string();
+    if (SameDosName(entry, name) && (!found || entry < found->filename().string())) {
+      found = it->path();
+    }
+  }
+  return found;
+}
+
+}  // namespace
+
+DosResult DosFiles::Open(std::string_view name, std::uint8_t access_code) {
+  switch (access_code & 0x07) {
+    case 0: break;
+    case 1:
+    case 2: return Failure(kDosAccessDenied);  // the game directory is read-only to the model
+    default: return Failure(kDosInvalidAccessCode);
+  }
+  if (name.empty() || HasPath(name)) return Failure(kDosFileNotFound);
+  const auto entry = FindEntry(directory_, name);
+  if (!entry) return Failure(kDosFileNotFound);
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(*entry, error)) return Failure(kDosAccessDenied);
+
+  const auto free_slot = std::find(files_.begin() + std::ptrdiff_t{kFirstFileHandle}, files_.end(), nullptr);
+  if (free_slot == files_.end()) return Failure(kDosTooManyOpenFiles);
+  auto file = std::make_unique<std::ifstream>(*entry, std::ios::binary);
+  if (!file->is_open()) return Failure(kDosAccessDenied);
+  *free_slot = std::move(file);
+  return {false, static_cast<std::uint16_t>(free_slot - files_.begin())};
+}
+
+std::ifstream* DosFiles::File(std::uint16_t handle) {
+  return handle < files_.size() ? files_[handle].get() : nullptr;
+}
+
+DosResult DosFiles::Read(std::uint16_t handle, std::uint16_t count,
+                         std::span<std::uint8_t> destination) {
+  std::ifstream* file = File(handle);
+  if (file == nullptr) return Failure(kDosInvalidHandle);
+  const std::size_t wanted = std::min<std::size_t>(count, destination.size());
+  file->read(reinterpret_cast<char*>(destination.data()), static_cast<std::streamsize>(wanted));
+  const auto got = static_cast<std::uint16_t>(file->gcount());
+  if (file->bad()) return Failure(kDosAccessDenied);
+  file->clear();  // the end of the file is not an error: the next read gives 0 bytes
+  return {false, got};
+}
+
+DosResult DosFiles::Close(std::uint16_t handle) {
+  if (File(handle) == nullptr) return Failure(kDosInvalidHandle);
+  files_[handle].reset();
+  return {false, 0};
+}
+
+int DosFiles::open_count() const {
+  return static_cast<int>(std::count_if(files_.begin(), files_.end(),
+                                        [](const auto& file) { return file != nullptr; }));
+}
+
+std::string_view DosErrorText(std::uint16_t code) {
+  switch (code) {
+    case kDosFileNotFound: return "file not found";
+    case kDosTooManyOpenFiles: return "too many open files";
+    case kDosAccessDenied: return "access denied";
+    case kDosInvalidHandle: return "invalid handle";
+    case kDosInvalidAccessCode: return "invalid access code";
+    default: return "DOS error";
+  }
+}
+
+}  // namespace pc

@@ -1,0 +1,62 @@
+// The DOS file services of the model PC over the files of the game directory: read-only open,
+// read and close, with DOS's handles and error codes. Names are looked up as DOS looks them up
+// on a disk of its own: without regard to case, so a directory copied from a DOS disk (DM96.V)
+// answers an open of dm96.v.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <span>
+#include <string_view>
+
+namespace pc {
+
+// What a DOS function hands back: the carry flag set on failure, and AX (a result, or the
+// error code when the carry is set).
+struct DosResult {
+  bool carry = false;
+  std::uint16_t ax = 0;
+};
+
+// DOS error codes that the file services give.
+inline constexpr std::uint16_t kDosFileNotFound = 0x02;
+inline constexpr std::uint16_t kDosTooManyOpenFiles = 0x04;
+inline constexpr std::uint16_t kDosAccessDenied = 0x05;
+inline constexpr std::uint16_t kDosInvalidHandle = 0x06;
+inline constexpr std::uint16_t kDosInvalidAccessCode = 0x0C;
+
+// Handles 0 to 4 belong to the standard devices, which this model does not have; the files that
+// a program opens get handles from 5 upward, as under DOS with its default of 20 handles.
+inline constexpr std::uint16_t kFirstFileHandle = 5;
+inline constexpr std::uint16_t kHandleCount = 20;
+
+class DosFiles {
+ public:
+  explicit DosFiles(std::filesystem::path directory) : directory_(std::move(directory)) {}
+
+  // AH=3Dh. Only access code 0 (read only) opens; a name with a drive, a directory or ".." is
+  // not looked for, and gives "file not found" as a name that is not there does.
+  DosResult Open(std::string_view name, std::uint8_t access_code);
+  // AH=3Fh: up to `count` bytes from the file's position into `destination` (never more than
+  // it holds); AX is the number of bytes read, 0 at the end of the file.
+  DosResult Read(std::uint16_t handle, std::uint16_t count, std::span<std::uint8_t> destination);
+  // AH=3Eh.
+  DosResult Close(std::uint16_t handle);
+
+  const std::filesystem::path& directory() const { return directory_; }
+  int open_count() const;
+
+ private:
+  std::ifstream* File(std::uint16_t handle);
+
+  std::filesystem::path directory_;
+  std::array<std::unique_ptr<std::ifstream>, kHandleCount> files_{};
+};
+
+// The text of a DOS error code, for messages: "file not found", "access denied".
+std::string_view DosErrorText(std::uint16_t code);
+
+}  // namespace pc
