@@ -51,9 +51,13 @@ std::variant<Options, int> ParseOptions(int argc, char** argv) {
                  "$LAUNCHER_FONT or Debian's Uni2-VGA16)")
       ->option_text("FILE");
 
+  std::string draw_pictures;
+  app.add_option("--draw-pictures", draw_pictures)->group("");  // not in --help
+
   try {
     app.parse(argc, argv);
     if (!keys.empty()) options.keys = ParseKeyScript(keys);
+    if (!draw_pictures.empty()) options.draw_pictures = ParsePictureDrawing(draw_pictures);
   } catch (const CLI::CallForHelp& e) {
     return app.exit(e);
   } catch (const CLI::CallForVersion& e) {
@@ -62,6 +66,9 @@ std::variant<Options, int> ParseOptions(int argc, char** argv) {
     std::cerr << "launcher: " << e.what() << "\n" << "Try 'launcher --help'.\n";
     return kExitUsage;
   } catch (const KeyScriptError& e) {
+    std::cerr << "launcher: " << e.what() << "\n";
+    return kExitUsage;
+  } catch (const PictureDrawingError& e) {
     std::cerr << "launcher: " << e.what() << "\n";
     return kExitUsage;
   }

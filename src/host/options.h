@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/key_script.h"
+#include "host/picture_drawing.h"
 
 namespace host {
 
@@ -23,6 +24,8 @@ struct Options {
   std::optional<std::filesystem::path> record_directory;
   std::optional<std::filesystem::path> trace_file;
   std::optional<std::filesystem::path> font;
+  // A developer's check of the picture routines (hidden: --draw-pictures MODE:N,...).
+  std::optional<PictureDrawing> draw_pictures;
 };
 
 inline constexpr int kExitUsage = 2;

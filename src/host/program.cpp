@@ -51,6 +51,10 @@ int RunProgram(const Options& options) {
 
   try {
     machine->Boot();
+    if (options.draw_pictures) {
+      DrawPictures(*launcher, *options.draw_pictures, recorder.get());
+      return 0;
+    }
     launcher::Run(*launcher);
   } catch (const pc::Terminated& end) {
     return end.return_code;

@@ -22,13 +22,18 @@ bool HasPath(std::string_view name) {
          name.find("..") != std::string_view::npos;
 }
 
+struct Entry {
+  std::filesystem::path path;
+  bool regular_file = false;
+};
+
 // The directory entry that DOS would open for `name`: the one spelt so, or else the one that
 // differs only in case (the first in name order, should the host directory hold several).
-std::optional<std::filesystem::path> FindEntry(const std::filesystem::path& directory,
-                                               std::string_view name) {
+std::optional<Entry> FindEntry(const std::filesystem::path& directory, std::string_view name) {
   std::error_code error;
-  const std::filesystem::path exact = directory / std::string(name);
-  if (std::filesystem::exists(exact, error)) return exact;
+  std::filesystem::path exact = directory / std::string(name);
+  const auto status = std::filesystem::status(exact, error);
+  if (std::filesystem::exists(status)) return Entry{exact, std::filesystem::is_regular_file(status)};
   std::optional<std::filesystem::path> found;
   for (std::filesystem::directory_iterator it(directory, error), end; !error && it != end;
        it.increment(error)) {
@@ -37,7 +42,8 @@ std::optional<std::filesystem::path> FindEntry(const std::filesystem::path& dire
       found = it->path();
     }
   }
-  return found;
+  if (!found) return std::nullopt;
+  return Entry{*found, std::filesystem::is_regular_file(*found, error)};
 }
 
 }  // namespace
@@ -52,31 +58,34 @@ DosResult DosFiles::Open(std::string_view name, std::uint8_t access_code) {
   if (name.empty() || HasPath(name)) return Failure(kDosFileNotFound);
   const auto entry = FindEntry(directory_, name);
   if (!entry) return Failure(kDosFileNotFound);
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(*entry, error)) return Failure(kDosAccessDenied);
+  if (!entry->regular_file) return Failure(kDosAccessDenied);  // DOS opens no directory
 
   const auto free_slot = std::find(files_.begin() + std::ptrdiff_t{kFirstFileHandle}, files_.end(), nullptr);
   if (free_slot == files_.end()) return Failure(kDosTooManyOpenFiles);
-  auto file = std::make_unique<std::ifstream>(*entry, std::ios::binary);
-  if (!file->is_open()) return Failure(kDosAccessDenied);
+  OpenFile file(std::fopen(entry->path.c_str(), "rb"));
+  if (!file) return Failure(kDosAccessDenied);
+  // DOS reads straight into the caller's buffer; so does this, with no buffer of its own.
+  std::setvbuf(file.get(), nullptr, _IONBF, 0);
   *free_slot = std::move(file);
   return {false, static_cast<std::uint16_t>(free_slot - files_.begin())};
 }
 
-std::ifstream* DosFiles::File(std::uint16_t handle) {
+std::FILE* DosFiles::File(std::uint16_t handle) const {
   return handle < files_.size() ? files_[handle].get() : nullptr;
 }
 
 DosResult DosFiles::Read(std::uint16_t handle, std::uint16_t count,
                          std::span<std::uint8_t> destination) {
-  std::ifstream* file = File(handle);
+  std::FILE* file = File(handle);
   if (file == nullptr) return Failure(kDosInvalidHandle);
   const std::size_t wanted = std::min<std::size_t>(count, destination.size());
-  file->read(reinterpret_cast<char*>(destination.data()), static_cast<std::streamsize>(wanted));
-  const auto got = static_cast<std::uint16_t>(file->gcount());
-  if (file->bad()) return Failure(kDosAccessDenied);
-  file->clear();  // the end of the file is not an error: the next read gives 0 bytes
-  return {false, got};
+  const std::size_t got = std::fread(destination.data(), 1, wanted, file);
+  if (std::ferror(file) != 0) {
+    std::clearerr(file);
+    return Failure(kDosAccessDenied);
+  }
+  std::clearerr(file);  // the end of the file is not an error: the next read gives 0 bytes
+  return {false, static_cast<std::uint16_t>(got)};
 }
 
 DosResult DosFiles::Close(std::uint16_t handle) {

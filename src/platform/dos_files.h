@@ -7,7 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
+#include <cstdio>
 #include <memory>
 #include <span>
 #include <string_view>
@@ -50,10 +50,15 @@ class DosFiles {
   int open_count() const;
 
  private:
-  std::ifstream* File(std::uint16_t handle);
+  struct CloseFile {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+  };
+  using OpenFile = std::unique_ptr<std::FILE, CloseFile>;
+
+  std::FILE* File(std::uint16_t handle) const;
 
   std::filesystem::path directory_;
-  std::array<std::unique_ptr<std::ifstream>, kHandleCount> files_{};
+  std::array<OpenFile, kHandleCount> files_{};
 };
 
 // The text of a DOS error code, for messages: "file not found", "access denied".

@@ -1,0 +1,222 @@
+// The cost of loading one full-screen picture (25 x 40 cells) in each graphics mode, beside the
+// cost of copying 64,000 bytes, measured in the same run on the same machine.
+//
+//   LoadPicture/cga, LoadPicture/mcga    the whole load: clear, name, open, read (the file is
+//                                        in the page cache), close, decode, header, conversion,
+//                                        and in MCGA the DAC load
+//   LoadFromMemory/cga, .../mcga         the same with the file's bytes already in memory
+//                                        (copied into the staging buffer in place of the read)
+//   Memcpy64000                          memcpy of 64,000 bytes between two buffers
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "launcher/launcher_state.h"
+#include "picture/picture_file.h"
+#include "platform/machine.h"
+
+namespace {
+
+using launcher::GraphicsMode;
+using Bytes = std::vector<std::uint8_t>;
+
+class QuietFrontEnd : public pc::FrontEnd {
+ public:
+  void TakeInput(const pc::Machine&, pc::Moment, std::chrono::microseconds,
+                 std::vector<std::uint16_t>&) override {}
+  void Notice(std::string_view) override {}
+};
+
+// Run-length tokens: a run pair for four or more equal bytes, literal blocks for the rest.
+Bytes Encode(const Bytes& bytes) {
+  Bytes out;
+  Bytes literal;
+  const auto flush = [&] {
+    for (std::size_t at = 0; at < literal.size(); at += 255) {
+      const std::size_t n = std::min<std::size_t>(255, literal.size() - at);
+      out.push_back(0);
+      out.push_back(static_cast<std::uint8_t>(n));
+      out.insert(out.end(), literal.begin() + static_cast<std::ptrdiff_t>(at),
+                 literal.begin() + static_cast<std::ptrdiff_t>(at + n));
+    }
+    literal.clear();
+  };
+  for (std::size_t i = 0; i < bytes.size();) {
+    std::size_t run = 1;
+    while (i + run < bytes.size() && bytes[i + run] == bytes[i] && run < 255) ++run;
+    if (run >= 4) {
+      flush();
+      out.push_back(static_cast<std::uint8_t>(run));
+      out.push_back(bytes[i]);
+    } else {
+      literal.insert(literal.end(), bytes.begin() + static_cast<std::ptrdiff_t>(i),
+                     bytes.begin() + static_cast<std::ptrdiff_t>(i + run));
+    }
+    i += run;
+  }
+  flush();
+  out.insert(out.end(), {0, 0});
+  return out;
+}
+
+// A picture like drawn art: bands of flat colour with a noisy half (which takes literal
+// blocks), 32 colours in MCGA and 4 in CGA.
+Bytes PictureFile(GraphicsMode mode) {
+  constexpr int kHeight = 25;
+  constexpr int kWidth = 40;
+  std::mt19937 random(1);
+  const auto pixel = [&](int x, int y) -> int {
+    if (x >= 160 && y >= 40) return static_cast<int>(random() % 32);
+    return (y / 10 + x / 40) % 32;
+  };
+  Bytes decoded = {kHeight, kWidth, 32};
+  for (int i = 0; i < 96; ++i) decoded.push_back(static_cast<std::uint8_t>(i * 41));
+  for (int y = 0; y < 8 * kHeight; ++y) {
+    std::array<int, 320> line{};
+    for (int x = 0; x < 320; ++x) line[static_cast<std::size_t>(x)] = pixel(x, y);
+    if (mode == GraphicsMode::Mcga) {
+      for (int plane = 0; plane < 5; ++plane) {
+        for (int j = 0; j < kWidth; ++j) {
+          int byte = 0;
+          for (int m = 0; m < 8; ++m) byte |= ((line[static_cast<std::size_t>(8 * j + m)] >> plane) & 1) << (7 - m);
+          decoded.push_back(static_cast<std::uint8_t>(byte));
+        }
+      }
+    } else {
+      for (int c = 0; c < 2 * kWidth; ++c) {
+        int byte = 0;
+        for (int i = 0; i < 4; ++i) byte |= (line[static_cast<std::size_t>(4 * c + i)] & 3) << (6 - 2 * i);
+        decoded.push_back(static_cast<std::uint8_t>(byte));
+      }
+    }
+  }
+  return Encode(decoded);
+}
+
+// The number of run-length tokens in a stream, for the report.
+double TokenCount(const Bytes& stream) {
+  double tokens = 0;
+  for (std::size_t s = 0; s + 2 <= stream.size(); s += 2) {
+    if (stream[s] == 0 && stream[s + 1] == 0) break;
+    if (stream[s] == 0) s += stream[s + 1];
+    ++tokens;
+  }
+  return tokens;
+}
+
+struct Setup {
+  explicit Setup(GraphicsMode mode) : file(PictureFile(mode)) {
+    directory = std::filesystem::temp_directory_path() / ("picture-bench-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(directory);
+    std::ofstream(directory / (mode == GraphicsMode::Mcga ? "dm96.v" : "dm96.c"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+    pc::MachineOptions options;
+    options.game_directory = directory;
+    machine = std::make_unique<pc::Machine>(front_end, options);
+    machine->Boot();
+    machine->SetVideoMode(mode == GraphicsMode::Mcga ? 0x13 : 0x04);
+    launcher = std::make_unique<launcher::Launcher>(*machine);
+    launcher->state.graphics_mode = mode;
+  }
+  ~Setup() {
+    std::error_code ignored;
+    std::filesystem::remove_all(directory, ignored);
+  }
+  Bytes file;
+  std::filesystem::path directory;
+  QuietFrontEnd front_end;
+  std::unique_ptr<pc::Machine> machine;
+  std::unique_ptr<launcher::Launcher> launcher;
+};
+
+void LoadPicture(benchmark::State& bench, GraphicsMode mode) {
+  Setup setup(mode);
+  for (auto _ : bench) {
+    picture::LoadPicture(*setup.launcher, 96);
+    benchmark::DoNotOptimize(setup.launcher->buffers.staging_buffer.data());
+    benchmark::ClobberMemory();
+  }
+  if (setup.launcher->state.picture_height_cells != 25) bench.SkipWithError("the picture was not loaded");
+  bench.counters["file_bytes"] = static_cast<double>(setup.file.size());
+  bench.counters["tokens"] = TokenCount(setup.file);
+}
+
+void LoadFromMemory(benchmark::State& bench, GraphicsMode mode) {
+  Setup setup(mode);
+  launcher::Launcher& l = *setup.launcher;
+  for (auto _ : bench) {
+    picture::ClearPictureBuffers(l);
+    picture::BuildPictureName(l, 96);
+    std::memcpy(l.buffers.staging_buffer.data(), setup.file.data(), setup.file.size());
+    const std::uint16_t length = picture::UnpackRuns(l);
+    picture::TakePictureHeader(l, length);
+    if (mode == GraphicsMode::Mcga) {
+      picture::PlanesToPixels(l, l.buffers.unpack_buffer);
+      setup.machine->SetDacBlock(0, 256, l.state.dac_table);
+    } else {
+      picture::CopyCgaPixels(l);
+    }
+    benchmark::DoNotOptimize(l.buffers.staging_buffer.data());
+    benchmark::ClobberMemory();
+  }
+  bench.counters["file_bytes"] = static_cast<double>(setup.file.size());
+}
+
+// The steps on their own: the decoding of the file's bytes, and the conversion of the planes.
+void UnpackRuns(benchmark::State& bench, GraphicsMode mode) {
+  Setup setup(mode);
+  launcher::Launcher& l = *setup.launcher;
+  picture::ClearPictureBuffers(l);
+  std::memcpy(l.buffers.staging_buffer.data(), setup.file.data(), setup.file.size());
+  for (auto _ : bench) {
+    benchmark::DoNotOptimize(picture::UnpackRuns(l));
+    benchmark::ClobberMemory();
+  }
+}
+
+void PlanesToPixels(benchmark::State& bench) {
+  Setup setup(GraphicsMode::Mcga);
+  launcher::Launcher& l = *setup.launcher;
+  picture::LoadPicture(l, 96);
+  picture::ClearPictureBuffers(l);
+  std::memcpy(l.buffers.staging_buffer.data(), setup.file.data(), setup.file.size());
+  picture::TakePictureHeader(l, picture::UnpackRuns(l));
+  for (auto _ : bench) {
+    picture::PlanesToPixels(l, l.buffers.unpack_buffer);
+    benchmark::DoNotOptimize(l.buffers.staging_buffer.data());
+    benchmark::ClobberMemory();
+  }
+}
+
+void Memcpy64000(benchmark::State& bench) {
+  static std::array<std::uint8_t, 64000> from{};
+  static std::array<std::uint8_t, 64000> to{};
+  std::fill(from.begin(), from.end(), std::uint8_t{7});
+  for (auto _ : bench) {
+    benchmark::DoNotOptimize(from.data());
+    std::memcpy(to.data(), from.data(), from.size());
+    benchmark::DoNotOptimize(to.data());
+    benchmark::ClobberMemory();
+  }
+  bench.SetBytesProcessed(static_cast<std::int64_t>(bench.iterations()) * 64000);
+}
+
+BENCHMARK(Memcpy64000);
+BENCHMARK_CAPTURE(LoadPicture, cga, GraphicsMode::Cga);
+BENCHMARK_CAPTURE(LoadPicture, mcga, GraphicsMode::Mcga);
+BENCHMARK_CAPTURE(LoadFromMemory, cga, GraphicsMode::Cga);
+BENCHMARK_CAPTURE(LoadFromMemory, mcga, GraphicsMode::Mcga);
+BENCHMARK_CAPTURE(UnpackRuns, cga, GraphicsMode::Cga);
+BENCHMARK_CAPTURE(UnpackRuns, mcga, GraphicsMode::Mcga);
+BENCHMARK(PlanesToPixels);
+
+}  // namespace
+
+BENCHMARK_MAIN();
