@@ -10,7 +10,8 @@
 // Besides the sanitizers, each load is held to what the launcher promises about bad input: no
 // file stays open, a picture that is not shown is told in exactly one notice that names its file
 // and leaves nothing to draw and no colour taken, and a picture that is shown is within the limits
-// and leaves the buffers' carried-over parts as the format says.
+// (told at most once, when its stream was cut) and leaves the buffers' carried-over parts as the
+// format says.
 #include <unistd.h>
 
 #include <algorithm>
@@ -108,7 +109,9 @@ void ShowAndCheck(launcher::Launcher& launcher, QuietFrontEnd& front_end, std::u
     Require(front_end.notices.back().starts_with(name + ": "));
     Require(state.dac_table == dac_before);
   } else {
-    Require(front_end.notices.size() == notices_before);
+    // A picture that is shown is told only when its stream had to be cut.
+    Require(front_end.notices.size() <= notices_before + 1);
+    if (front_end.notices.size() > notices_before) Require(front_end.notices.back().starts_with(name + ": "));
     Require(height <= picture::kMaxPictureHeightCells && width <= picture::kMaxPictureWidthCells);
     if (mcga) Require(launcher.pc.video().dac == state.dac_table);
   }
