@@ -41,7 +41,7 @@ std::variant<Options, int> ParseOptions(int argc, char** argv) {
       ->option_text("LIST");
   app.add_option("--record", options.record_directory,
                  "Write a snapshot of the screen at every key wait, at the game's start and at the "
-                 "end into DIR")
+                 "end into DIR, and the speaker's sound as DIR/speaker.wav")
       ->option_text("DIR");
   app.add_option("--trace", options.trace_file,
                  "Write one line for every request the launcher makes of the PC into FILE")
@@ -50,6 +50,10 @@ std::variant<Options, int> ParseOptions(int argc, char** argv) {
                  "Console font (PSF) for text-mode pictures of the screen (default: "
                  "$LAUNCHER_FONT or Debian's Uni2-VGA16)")
       ->option_text("FILE");
+  app.add_option("--dosbox", options.dosbox,
+                 "DOSBox, to run a game that is a DOS program (default: dosbox on PATH)")
+      ->check(CLI::ExistingFile)
+      ->option_text("PATH");
 
   std::string draw_pictures;
   app.add_option("--draw-pictures", draw_pictures)->group("");  // not in --help

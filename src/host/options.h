@@ -24,6 +24,7 @@ struct Options {
   std::optional<std::filesystem::path> record_directory;
   std::optional<std::filesystem::path> trace_file;
   std::optional<std::filesystem::path> font;
+  std::optional<std::filesystem::path> dosbox;
   // A developer's check of the picture routines (hidden: --draw-pictures MODE:N,...).
   std::optional<PictureDrawing> draw_pictures;
 };

@@ -6,6 +6,8 @@
 #include <optional>
 
 #include "host/front_ends.h"
+#include "host/headless/headless_front_end.h"
+#include "host/program_runner.h"
 #include "host/recorder.h"
 #include "launcher/launcher.h"
 #include "platform/machine.h"
@@ -42,13 +44,17 @@ int RunProgram(const Options& options) {
     return 1;
   }
 
+  HostProgramRunner runner(
+      RunnerSettings{options.dosbox, dynamic_cast<HeadlessFrontEnd*>(front_end.get()) != nullptr});
   pc::MachineOptions machine_options;
   machine_options.turn = std::chrono::microseconds(options.turn_us);
   machine_options.game_directory = options.game_directory;
+  machine_options.program_runner = &runner;
   auto machine = std::make_unique<pc::Machine>(*front_end, machine_options);
   if (trace_out.is_open()) machine->trace().Attach(&trace_out);
   auto launcher = std::make_unique<launcher::Launcher>(*machine);
 
+  int status = 0;
   try {
     machine->Boot();
     if (options.draw_pictures) {
@@ -57,15 +63,23 @@ int RunProgram(const Options& options) {
     }
     launcher::Run(*launcher);
   } catch (const pc::Terminated& end) {
-    return end.return_code;
+    status = end.return_code;
   } catch (const pc::HostStop& stop) {
     std::cerr << "launcher: " << stop.what() << "\n";
-    return stop.exit_status();
+    status = stop.exit_status();
   } catch (const std::exception& e) {
     std::cerr << "launcher: " << e.what() << "\n";
-    return 1;
+    status = 1;
   }
-  return 0;
+  if (recorder) {
+    try {
+      recorder->WriteSpeakerWav(machine->modelled_time());
+    } catch (const std::exception& e) {
+      std::cerr << "launcher: " << e.what() << "\n";
+      if (status == 0) status = 1;
+    }
+  }
+  return status;
 }
 
 }  // namespace host

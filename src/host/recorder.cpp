@@ -9,6 +9,7 @@
 
 #include "host/png_writer.h"
 #include "host/rasteriser.h"
+#include "host/wav_writer.h"
 
 namespace host {
 namespace {
@@ -66,6 +67,12 @@ void Recorder::Snapshot(const pc::Machine& machine, std::string_view why) {
 
 void Recorder::SnapshotIfChanged(const pc::Machine& machine, std::string_view why) {
   if (machine.memory().video_generation() != last_generation_) Snapshot(machine, why);
+}
+
+void Recorder::WriteSpeakerWav(std::chrono::microseconds end) {
+  std::vector<std::int16_t> samples;
+  speaker_.Render(end + speaker_.latency(), samples);
+  WriteWav(directory_ / "speaker.wav", samples, speaker_.sample_rate_hz());
 }
 
 std::string DescribeScreen(const pc::Machine& machine) {

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "host/console_font.h"
+#include "host/speaker_synth.h"
 #include "platform/machine.h"
 
 namespace host {
@@ -21,6 +22,11 @@ class Recorder {
   // A snapshot only if the screen changed since the last one.
   void SnapshotIfChanged(const pc::Machine& machine, std::string_view why);
 
+  // The speaker's changes, for speaker.wav.
+  void SpeakerChanged(const pc::SpeakerEvent& event) { speaker_.Add(event); }
+  // Writes speaker.wav: the sound of the run from its start to modelled time `end`.
+  void WriteSpeakerWav(std::chrono::microseconds end);
+
   const std::filesystem::path& directory() const { return directory_; }
   int count() const { return count_; }
 
@@ -29,6 +35,7 @@ class Recorder {
   const ConsoleFont& font_;
   int count_ = 0;
   std::uint64_t last_generation_ = ~std::uint64_t{0};
+  SpeakerSynth speaker_;
 };
 
 // What the user sees, in words: "the title screen", "the picture from dm96.v".

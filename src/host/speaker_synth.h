@@ -1,5 +1,11 @@
 // The PC speaker as sound: the model's stream of speaker changes, in modelled time, turned into
 // mono 16-bit samples. The window's audio and the recorded WAV both come from here.
+//
+// The speaker's square wave has edges far sharper than any sample rate can hold; sampled as it
+// is, its harmonics above half the sample rate fold back as tones that the PC never made. So
+// every edge is drawn as a band-limited step (a windowed sinc, integrated), which keeps the
+// harmonics below the cut-off and drops the rest. A step reaches back half a kernel before its
+// edge, so the output runs latency() behind modelled time.
 #pragma once
 
 #include <chrono>
@@ -24,14 +30,30 @@ class SpeakerSynth {
 
   int sample_rate_hz() const { return sample_rate_hz_; }
   std::uint64_t samples_rendered() const { return samples_rendered_; }
+  // How far the samples lag behind modelled time: render up to the end plus this to hear it all.
+  std::chrono::microseconds latency() const;
 
  private:
+  struct Edge {
+    double at = 0.0;     // in samples
+    double delta = 0.0;  // change of level, in units of the full amplitude
+  };
+
+  void MakeEdgesUntil(double until_samples);
+  void StartOrStop(const pc::SpeakerEvent& event, double at_samples);
+
   int sample_rate_hz_;
   double volume_;
   std::deque<pc::SpeakerEvent> events_;
-  pc::SpeakerEvent current_;
   std::uint64_t samples_rendered_ = 0;
-  double phase_ = 0.0;  // in cycles of the square wave
+
+  // The square wave now: its level (+1, -1, or 0 when silent), half a period in samples, and
+  // where its next edge falls.
+  double level_ = 0.0;
+  double half_period_ = 0.0;
+  double next_edge_ = 0.0;
+  std::deque<Edge> edges_;  // edges whose step is still under way
+  double settled_ = 0.0;    // the level that all earlier edges add up to
 };
 
 }  // namespace host

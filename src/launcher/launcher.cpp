@@ -1,5 +1,8 @@
 #include "launcher/launcher.h"
 
+#include "launcher/hand_off.h"
+#include "launcher/picture_show.h"
+#include "picture/picture_display.h"
 #include "textscreen/screen_records.h"
 
 namespace launcher {
@@ -10,6 +13,10 @@ namespace {
 
 constexpr std::uint8_t kTextMode = 0x03;
 constexpr std::uint8_t kKeyEsc = 0x1B;
+constexpr std::uint8_t kFirstPicture = 96;
+constexpr std::uint8_t kSecondPicture = 97;
+// The game's exit code that asks for the continuation screen.
+constexpr std::uint8_t kExitCodeContinued = 1;
 // The launcher hands DOS no return code of its own choosing; it ends with 0.
 constexpr std::uint8_t kLauncherReturnCode = 0;
 
@@ -46,8 +53,16 @@ bool MenuLoop(Launcher& launcher) {
   }
 }
 
-void ShowPicturesAndRunGame(Launcher& /*launcher*/) {
-  // The picture show and the game hand-off follow the menu's choice here.
+void ShowPicturesAndRunGame(Launcher& launcher) {
+  Beep(launcher.pc);  // the title screen is still on the screen while the tone sounds
+  picture::SetGraphicsMode(launcher);
+  ShowPicture(launcher, kFirstPicture);
+  FlushTypeAhead(launcher.pc);
+  WaitKey(launcher.pc);
+  // No key wait: the game finds picture 97 on the screen in the launcher's graphics mode.
+  ShowPicture(launcher, kSecondPicture);
+  const std::uint8_t c = RunGame(launcher, launcher.state.game_program_name);
+  if (c == kExitCodeContinued) ShowContinuationScreen(launcher);
 }
 
 std::uint8_t PollKey(pc::Machine& pc) {

@@ -219,34 +219,16 @@ void Machine::Terminate(std::uint8_t return_code) {
 void Machine::Out(std::uint16_t port, std::uint8_t value) {
   trace_.Format("out %02x %02x", port, value);
   TakeHostInput(Moment::Call);
-  switch (port) {
-    case 0x43:
-      pit_command_ = value;
-      if ((value >> 6) == 2) pit_channel2_high_byte_next_ = false;
-      break;
-    case 0x42:
-      if (pit_channel2_high_byte_next_) {
-        pit_channel2_divisor_ =
-            static_cast<std::uint16_t>((pit_channel2_divisor_ & 0x00FF) | (value << 8));
-      } else {
-        pit_channel2_divisor_ = static_cast<std::uint16_t>((pit_channel2_divisor_ & 0xFF00) | value);
-      }
-      pit_channel2_high_byte_next_ = !pit_channel2_high_byte_next_;
-      break;
-    case 0x61: {
-      const bool was_sounding = (port61_ & 0x03) == 0x03;
-      port61_ = value;
-      if (!was_sounding && (port61_ & 0x03) == 0x03) TakeHostInput(Moment::Tone);
-      break;
-    }
-    default:
-      break;
+  const bool was_sounding = speaker_.sounding();
+  if (const auto change = speaker_.Write(port, value, modelled_time_)) {
+    front_end_.SpeakerChanged(*this, *change);
+    if (!was_sounding && change->sounding) TakeHostInput(Moment::Tone);
   }
 }
 
 std::uint8_t Machine::In(std::uint16_t port) {
   TakeHostInput(Moment::Call);
-  const std::uint8_t value = port == 0x61 ? port61_ : 0xFF;
+  const std::uint8_t value = speaker_.Read(port).value_or(0xFF);
   trace_.Format("in %02x -> %02x", port, value);
   return value;
 }

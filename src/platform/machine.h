@@ -13,10 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos_process.h"
 #include "platform/dos_files.h"
 #include "platform/front_end.h"
 #include "platform/keyboard_buffer.h"
 #include "platform/memory.h"
+#include "platform/speaker.h"
 #include "platform/trace.h"
 #include "platform/video.h"
 
@@ -29,6 +31,8 @@ struct MachineOptions {
   std::chrono::microseconds idle_wait{std::chrono::milliseconds(4)};
   // The directory that DOS calls current: the pictures and the game program are found there.
   std::filesystem::path game_directory = ".";
+  // Runs the programs that DOS function 4Bh starts; without one, none can start.
+  ProgramRunner* program_runner = nullptr;
 };
 
 // The segment at which DOS built the launcher's program segment prefix.
@@ -77,6 +81,15 @@ class Machine {
   DosResult CloseFile(std::uint16_t handle);
 
   // (process services: resize memory block, load and execute, return code of the child)
+  // AH=4Ah: ES = the block's segment, BX = its new size in paragraphs. On failure AX holds the
+  // error and BX the largest size the block can have.
+  DosAnswer ResizeMemoryBlock(std::uint16_t segment, std::uint16_t paragraphs);
+  // AX=4B00h: DS:DX = the zero-terminated program name, ES:BX = the parameter block. Returns
+  // when the program has ended; on failure AX holds the error.
+  DosAnswer LoadAndExecute(std::span<const char> name, const ExecParameterBlock& block);
+  // AH=4Dh: AL the last child's exit code, AH how it ended.
+  std::uint16_t ChildReturnCode();
+  const DosProcessState& dos_processes() const { return dos_processes_; }
 
   // AH=4Ch: the program ends. Does not return.
   [[noreturn]] void Terminate(std::uint8_t return_code);
@@ -121,11 +134,8 @@ class Machine {
   std::chrono::microseconds modelled_time_{0};
   std::string last_opened_name_;
 
-  // Timer channel 2 and port 61h.
-  std::uint8_t pit_command_ = 0;
-  std::uint16_t pit_channel2_divisor_ = 0;
-  bool pit_channel2_high_byte_next_ = false;
-  std::uint8_t port61_ = 0x30;
+  Speaker speaker_;  // timer channel 2 and port 61h
+  DosProcessState dos_processes_{kLauncherPspSegment};
 };
 
 }  // namespace pc

@@ -29,8 +29,17 @@ ProgramResult RunLauncher(const std::vector<std::string>& arguments,
   for (std::string& s : argv_strings) argv.push_back(s.data());
   argv.push_back(nullptr);
 
+  // An extra entry takes the place of the test's own entry of that name.
+  const auto replaced = [&](std::string_view entry) {
+    for (const std::string& extra : extra_environment) {
+      if (entry.starts_with(std::string_view(extra).substr(0, extra.find('=') + 1))) return true;
+    }
+    return false;
+  };
   std::vector<std::string> env_strings;
-  for (char** e = environ; *e != nullptr; ++e) env_strings.emplace_back(*e);
+  for (char** e = environ; *e != nullptr; ++e) {
+    if (!replaced(*e)) env_strings.emplace_back(*e);
+  }
   env_strings.insert(env_strings.end(), extra_environment.begin(), extra_environment.end());
   std::vector<char*> envp;
   for (std::string& s : env_strings) envp.push_back(s.data());

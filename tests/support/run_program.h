@@ -15,7 +15,8 @@ struct ProgramResult {
 };
 
 // Runs the launcher binary with `arguments`, standard input from /dev/null, and extra
-// environment entries ("NAME=value") added to the test's own environment.
+// environment entries ("NAME=value") added to the test's own environment, in place of its entries
+// of the same name.
 ProgramResult RunLauncher(const std::vector<std::string>& arguments,
                           const std::vector<std::string>& extra_environment = {});
 

@@ -21,7 +21,6 @@ HeadlessFrontEnd::HeadlessFrontEnd(std::vector<ScriptedKey> keys, Recorder* reco
 void HeadlessFrontEnd::TakeInput(const pc::Machine& machine, pc::Moment moment,
                                  std::chrono::microseconds /*max_wait*/,
                                  std::vector<std::uint16_t>& keys) {
-  if (moment == pc::Moment::Game && recorder_ != nullptr) recorder_->Snapshot(machine, "game");
   if (!timed_.empty()) {
     auto due = std::stable_partition(timed_.begin(), timed_.end(),
                                      [&](const ScriptedKey& key) { return *key.when == moment; });
@@ -37,6 +36,16 @@ void HeadlessFrontEnd::TakeInput(const pc::Machine& machine, pc::Moment moment,
   }
   keys.push_back(untimed_.front().bios_word);
   untimed_.pop_front();
+}
+
+void HeadlessFrontEnd::SpeakerChanged(const pc::Machine& /*machine*/,
+                                      const pc::SpeakerEvent& event) {
+  if (recorder_ != nullptr) recorder_->SpeakerChanged(event);
+}
+
+// The screen as the game finds it.
+void HeadlessFrontEnd::ChildStarting(const pc::Machine& machine) {
+  if (recorder_ != nullptr) recorder_->Snapshot(machine, "game");
 }
 
 void HeadlessFrontEnd::Ended(const pc::Machine& machine, std::uint8_t /*return_code*/) {

@@ -19,6 +19,8 @@ class HeadlessFrontEnd : public pc::FrontEnd {
 
   void TakeInput(const pc::Machine& machine, pc::Moment moment, std::chrono::microseconds max_wait,
                  std::vector<std::uint16_t>& keys) override;
+  void SpeakerChanged(const pc::Machine& machine, const pc::SpeakerEvent& event) override;
+  void ChildStarting(const pc::Machine& machine) override;
   void Ended(const pc::Machine& machine, std::uint8_t return_code) override;
   void Notice(std::string_view text) override;
 

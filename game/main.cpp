@@ -1,0 +1,33 @@
+// zk2.exe, the stand-in game. With a terminal on standard input it asks there; otherwise in a
+// small window when a display is available; otherwise it ends at once with the exit code in
+// ZK2_EXIT_CODE (0 when unset), so that unattended runs can steer it.
+#include <charconv>
+#include <cstdlib>
+#include <iostream>
+#include <string_view>
+
+#include "stand_in.h"
+
+namespace {
+
+int ExitCodeFromEnvironment() {
+  const char* setting = std::getenv("ZK2_EXIT_CODE");
+  if (setting == nullptr || *setting == '\0') return stand_in::kTheEnd;
+  const std::string_view text = setting;
+  int code = -1;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), code);
+  if (error != std::errc{} || end != text.data() + text.size() || code < 0 || code > 255) {
+    std::cerr << "zk2.exe: ZK2_EXIT_CODE=\"" << text
+              << "\" is not an exit code (0 to 255); ending with 0\n";
+    return stand_in::kTheEnd;
+  }
+  return code;
+}
+
+}  // namespace
+
+int main() {
+  if (const auto choice = stand_in::ChooseOnTerminal()) return *choice;
+  if (const auto choice = stand_in::ChooseInWindow()) return *choice;
+  return ExitCodeFromEnvironment();
+}

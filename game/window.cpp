@@ -1,0 +1,133 @@
+#include <SDL.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "host/console_font.h"
+#include "stand_in.h"
+
+namespace stand_in {
+namespace {
+
+constexpr int kMargin = 16;
+constexpr int kScale = 2;
+constexpr Uint32 kBackground = 0xFF000080;  // dark blue, as ARGB
+constexpr Uint32 kForeground = 0xFFFFFF55;  // yellow
+
+struct SdlVideo {
+  bool ok = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  ~SdlVideo() {
+    if (ok) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+};
+
+struct WindowDeleter {
+  void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
+};
+struct RendererDeleter {
+  void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
+};
+struct TextureDeleter {
+  void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
+};
+
+// A window on a screen someone looks at: SDL's dummy and off-screen drivers are no display.
+bool RealDisplay() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver != nullptr && std::strcmp(driver, "dummy") != 0 &&
+         std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "evdev") != 0;
+}
+
+// The message in the console font, one pixel per dot.
+std::vector<Uint32> Draw(const host::ConsoleFont* font, int width, int height) {
+  std::vector<Uint32> pixels(static_cast<std::size_t>(width * height), kBackground);
+  if (font == nullptr) return pixels;
+  int y0 = kMargin / kScale;
+  for (const std::string& line : Message()) {
+    int x0 = kMargin / kScale;
+    for (const char c : line) {
+      for (int y = 0; y < font->height(); ++y) {
+        const std::uint8_t row = font->Row(static_cast<std::uint8_t>(c), y);
+        for (int x = 0; x < 8; ++x) {
+          if ((row & (0x80 >> x)) == 0) continue;
+          const int px = x0 + x, py = y0 + y;
+          if (px < width && py < height)
+            pixels[static_cast<std::size_t>(py * width + px)] = kForeground;
+        }
+      }
+      x0 += 8;
+    }
+    y0 += font->height();
+  }
+  return pixels;
+}
+
+// Where X11 and Wayland are the displays, a session without either has none; asking SDL would
+// only make it complain.
+bool DisplayAnnounced() {
+#if defined(__unix__) && !defined(__APPLE__)
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && *value != '\0') return true;
+  }
+  return false;
+#else
+  return true;
+#endif
+}
+
+}  // namespace
+
+std::optional<int> ChooseInWindow() {
+  if (!DisplayAnnounced()) return std::nullopt;
+  SdlVideo video;
+  if (!video.ok || !RealDisplay()) return std::nullopt;
+
+  std::optional<host::ConsoleFont> font;
+  try {
+    font = host::ConsoleFont::Load(host::ConsoleFont::DefaultPath());
+  } catch (const std::exception&) {
+    // Without the font the window's title still says what to press.
+  }
+  std::size_t longest = 0;
+  for (const std::string& line : Message()) longest = std::max(longest, line.size());
+  const int glyph_height = font ? font->height() : 16;
+  const int width = static_cast<int>(longest) * 8 + 2 * kMargin / kScale;
+  const int height = static_cast<int>(Message().size()) * glyph_height + 2 * kMargin / kScale;
+
+  std::unique_ptr<SDL_Window, WindowDeleter> window(SDL_CreateWindow(
+      "zk2.exe (stand-in game): 1 = to be continued, 0 or Esc = the end", SDL_WINDOWPOS_CENTERED,
+      SDL_WINDOWPOS_CENTERED, width * kScale, height * kScale, 0));
+  if (!window) return std::nullopt;
+  std::unique_ptr<SDL_Renderer, RendererDeleter> renderer(SDL_CreateRenderer(window.get(), -1, 0));
+  if (!renderer) return std::nullopt;
+  std::unique_ptr<SDL_Texture, TextureDeleter> texture(SDL_CreateTexture(
+      renderer.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, width, height));
+  if (!texture) return std::nullopt;
+  const std::vector<Uint32> pixels = Draw(font ? &*font : nullptr, width, height);
+  SDL_UpdateTexture(texture.get(), nullptr, pixels.data(), width * 4);
+
+  for (;;) {
+    SDL_RenderClear(renderer.get());
+    SDL_RenderCopy(renderer.get(), texture.get(), nullptr, nullptr);
+    SDL_RenderPresent(renderer.get());
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, 100) == 0) continue;
+    if (event.type == SDL_QUIT) return kTheEnd;
+    if (event.type != SDL_KEYDOWN) continue;
+    switch (event.key.keysym.sym) {
+      case SDLK_1:
+      case SDLK_KP_1:
+        return kToBeContinued;
+      case SDLK_0:
+      case SDLK_KP_0:
+      case SDLK_ESCAPE:
+        return kTheEnd;
+      default:
+        break;
+    }
+  }
+}
+
+}  // namespace stand_in

@@ -1,0 +1,137 @@
+#include "host/program_runner.h"
+
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+
+namespace host {
+namespace {
+
+// The largest .com-style image: a 64 KB segment less the program segment prefix.
+constexpr std::uintmax_t kLargestComImage = 0xFF00;
+
+pc::StartFailure Failure(pc::DosError error, std::string message) {
+  return pc::StartFailure{error, std::move(message)};
+}
+
+}  // namespace
+
+ProgramKind ClassifyProgram(std::span<const std::uint8_t> first_bytes) {
+  if (first_bytes.empty()) return ProgramKind::NotAProgram;
+  const auto starts_with = [&](std::string_view magic) {
+    return first_bytes.size() >= magic.size() &&
+           std::equal(magic.begin(), magic.end(), first_bytes.begin(),
+                      [](char m, std::uint8_t b) { return static_cast<std::uint8_t>(m) == b; });
+  };
+  if (starts_with("\x7F"
+                  "ELF") ||
+      starts_with("#!"))
+    return ProgramKind::Host;
+  return ProgramKind::Dos;
+}
+
+std::optional<pc::StartFailure> HostProgramRunner::Start(const std::filesystem::path& program,
+                                                         std::span<const std::string> arguments) {
+  std::array<std::uint8_t, 4> first{};
+  std::ifstream in(program, std::ios::binary);
+  if (!in) {
+    return Failure(pc::DosError::AccessDenied,
+                   program.string() + ": cannot read it: " + std::strerror(errno));
+  }
+  in.read(reinterpret_cast<char*>(first.data()), first.size());
+  const auto got = static_cast<std::size_t>(in.gcount());
+  running_name_ = program.filename().string();
+  switch (ClassifyProgram(std::span(first).first(got))) {
+    case ProgramKind::Host:
+      return StartHost(program, arguments);
+    case ProgramKind::Dos:
+      return StartDos(program, arguments);
+    case ProgramKind::NotAProgram:
+      break;
+  }
+  return Failure(pc::DosError::BadFormat, program.string() + ": the file is empty");
+}
+
+std::optional<pc::StartFailure> HostProgramRunner::StartHost(
+    const std::filesystem::path& program, std::span<const std::string> arguments) {
+  if (access(program.c_str(), X_OK) != 0) {
+    return Failure(pc::DosError::AccessDenied,
+                   program.string() + ": " + std::strerror(errno) +
+                       " (a program for this system needs execute permission)");
+  }
+  SpawnRequest request;
+  request.program = std::filesystem::absolute(program);
+  request.argv.push_back(program.filename().string());
+  request.argv.insert(request.argv.end(), arguments.begin(), arguments.end());
+  request.environment = EnvironmentWith({});
+  request.working_directory = request.program.parent_path();
+  shield_.emplace();
+  auto spawned = ChildProcess::Spawn(request);
+  if (const int* error = std::get_if<int>(&spawned)) {
+    shield_.reset();
+    return Failure(*error == EACCES ? pc::DosError::AccessDenied : pc::DosError::BadFormat,
+                   program.string() + ": cannot run it: " + std::strerror(*error));
+  }
+  host_child_.emplace(std::move(std::get<ChildProcess>(spawned)));
+  return std::nullopt;
+}
+
+std::optional<pc::StartFailure> HostProgramRunner::StartDos(
+    const std::filesystem::path& program, std::span<const std::string> arguments) {
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(program, error);
+  std::array<char, 2> header{};
+  std::ifstream(program, std::ios::binary).read(header.data(), header.size());
+  const bool exe_header =
+      (header[0] == 'M' && header[1] == 'Z') || (header[0] == 'Z' && header[1] == 'M');
+  if (!exe_header && !error && size > kLargestComImage) {
+    return Failure(pc::DosError::BadFormat,
+                   program.string() + ": too large for a DOS program without an MZ header");
+  }
+  const auto dosbox = FindDosBox(settings_.dosbox);
+  if (!dosbox) {
+    return Failure(pc::DosError::BadFormat,
+                   program.string() +
+                       " is a DOS program, and DOSBox, which runs it here, is not installed "
+                       "(none on PATH; name one with --dosbox PATH)");
+  }
+  try {
+    shield_.emplace();
+    dos_child_ = std::make_unique<DosBoxSession>(*dosbox, program, arguments, settings_.headless);
+  } catch (const std::exception& e) {
+    shield_.reset();
+    return Failure(pc::DosError::BadFormat, e.what());
+  }
+  return std::nullopt;
+}
+
+std::optional<pc::ChildExit> HostProgramRunner::WaitForEnd(std::chrono::microseconds max_wait) {
+  std::optional<pc::ChildExit> exit;
+  if (host_child_) {
+    const auto end = host_child_->WaitForEnd(max_wait);
+    if (!end) return std::nullopt;
+    host_child_.reset();
+    exit.emplace();
+    if (end->signal != 0) {
+      // No exit code to hand back: DOS would have ended it with a critical error.
+      exit->ending = pc::ChildEnding::CriticalError;
+      exit->notice =
+          running_name_ + " was ended by " + DescribeSignal(end->signal) + "; taken as exit code 0";
+    } else {
+      exit->exit_code = static_cast<std::uint8_t>(end->exit_status & 0xFF);
+    }
+  } else if (dos_child_) {
+    exit = dos_child_->WaitForEnd(max_wait);
+    if (!exit) return std::nullopt;
+    dos_child_.reset();
+  } else {
+    exit.emplace();  // nothing was started
+  }
+  shield_.reset();
+  return exit;
+}
+
+}  // namespace host
