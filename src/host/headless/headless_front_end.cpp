@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iostream>
 
+#include "host/stop_signals.h"
 #include "platform/machine.h"
 
 namespace host {
@@ -21,6 +22,7 @@ HeadlessFrontEnd::HeadlessFrontEnd(std::vector<ScriptedKey> keys, Recorder* reco
 void HeadlessFrontEnd::TakeInput(const pc::Machine& machine, pc::Moment moment,
                                  std::chrono::microseconds /*max_wait*/,
                                  std::vector<std::uint16_t>& keys) {
+  CheckStopSignal();
   if (!timed_.empty()) {
     auto due = std::stable_partition(timed_.begin(), timed_.end(),
                                      [&](const ScriptedKey& key) { return *key.when == moment; });
