@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iostream>
 
+#include "host/notice_line.h"
 #include "host/stop_signals.h"
 #include "platform/machine.h"
 
@@ -54,6 +55,8 @@ void HeadlessFrontEnd::Ended(const pc::Machine& machine, std::uint8_t /*return_c
   if (recorder_ != nullptr) recorder_->Snapshot(machine, "end");
 }
 
-void HeadlessFrontEnd::Notice(std::string_view text) { std::cerr << "launcher: " << text << '\n'; }
+void HeadlessFrontEnd::Notice(std::string_view text) {
+  std::cerr << "launcher: " << NoticeLine(text) << '\n';
+}
 
 }  // namespace host
