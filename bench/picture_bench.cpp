@@ -90,14 +90,16 @@ Bytes PictureFile(GraphicsMode mode) {
       for (int plane = 0; plane < 5; ++plane) {
         for (int j = 0; j < kWidth; ++j) {
           int byte = 0;
-          for (int m = 0; m < 8; ++m) byte |= ((line[static_cast<std::size_t>(8 * j + m)] >> plane) & 1) << (7 - m);
+          for (int m = 0; m < 8; ++m)
+            byte |= ((line[static_cast<std::size_t>(8 * j + m)] >> plane) & 1) << (7 - m);
           decoded.push_back(static_cast<std::uint8_t>(byte));
         }
       }
     } else {
       for (int c = 0; c < 2 * kWidth; ++c) {
         int byte = 0;
-        for (int i = 0; i < 4; ++i) byte |= (line[static_cast<std::size_t>(4 * c + i)] & 3) << (6 - 2 * i);
+        for (int i = 0; i < 4; ++i)
+          byte |= (line[static_cast<std::size_t>(4 * c + i)] & 3) << (6 - 2 * i);
         decoded.push_back(static_cast<std::uint8_t>(byte));
       }
     }
@@ -118,10 +120,12 @@ double TokenCount(const Bytes& stream) {
 
 struct Setup {
   explicit Setup(GraphicsMode mode) : file(PictureFile(mode)) {
-    directory = std::filesystem::temp_directory_path() / ("picture-bench-" + std::to_string(::getpid()));
+    directory =
+        std::filesystem::temp_directory_path() / ("picture-bench-" + std::to_string(::getpid()));
     std::filesystem::create_directories(directory);
     std::ofstream(directory / (mode == GraphicsMode::Mcga ? "dm96.v" : "dm96.c"), std::ios::binary)
-        .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+        .write(reinterpret_cast<const char*>(file.data()),
+               static_cast<std::streamsize>(file.size()));
     pc::MachineOptions options;
     options.game_directory = directory;
     machine = std::make_unique<pc::Machine>(front_end, options);
@@ -148,7 +152,8 @@ void LoadPicture(benchmark::State& bench, GraphicsMode mode) {
     benchmark::DoNotOptimize(setup.launcher->buffers.staging_buffer.data());
     benchmark::ClobberMemory();
   }
-  if (setup.launcher->state.picture_height_cells != 25) bench.SkipWithError("the picture was not loaded");
+  if (setup.launcher->state.picture_height_cells != 25)
+    bench.SkipWithError("the picture was not loaded");
   bench.counters["file_bytes"] = static_cast<double>(setup.file.size());
   bench.counters["tokens"] = TokenCount(setup.file);
 }

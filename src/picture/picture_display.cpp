@@ -25,9 +25,8 @@ bool IsMcga(const launcher::Launcher& launcher) {
 
 // The bytes from `position` to the end of its scan line; 0 when it lies on no line of the screen.
 std::uint16_t RoomOnCgaLine(std::uint16_t position) {
-  const std::uint16_t in_half = position >= kCgaOddLines
-                                    ? static_cast<std::uint16_t>(position - kCgaOddLines)
-                                    : position;
+  const std::uint16_t in_half =
+      position >= kCgaOddLines ? static_cast<std::uint16_t>(position - kCgaOddLines) : position;
   if (in_half >= kCgaHalfBytes) return 0;
   return static_cast<std::uint16_t>(kCgaLineBytes - in_half % kCgaLineBytes);
 }

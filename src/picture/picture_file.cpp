@@ -33,7 +33,8 @@ constexpr std::array<std::uint64_t, 256> kPlaneBitsToBytes = [] {
   std::array<std::uint64_t, 256> table{};
   for (std::size_t value = 0; value < 256; ++value) {
     std::array<std::uint8_t, 8> pixels{};
-    for (std::size_t x = 0; x < 8; ++x) pixels[x] = static_cast<std::uint8_t>((value >> (7 - x)) & 1);
+    for (std::size_t x = 0; x < 8; ++x)
+      pixels[x] = static_cast<std::uint8_t>((value >> (7 - x)) & 1);
     table[value] = std::bit_cast<std::uint64_t>(pixels);
   }
   return table;
@@ -109,12 +110,16 @@ void SwapBits(Lanes64& high, Lanes64& low) {
   high ^= t << Shift;
 }
 
-void PlaneBlockToPixels(const std::uint8_t* planes, std::size_t plane_row_bytes, std::uint8_t* pixels) {
+void PlaneBlockToPixels(const std::uint8_t* planes, std::size_t plane_row_bytes,
+                        std::uint8_t* pixels) {
   std::array<Lanes64, 8> row{};
-  for (std::size_t k = 0; k < 5; ++k) std::memcpy(&row[k], planes + k * plane_row_bytes, sizeof row[k]);
+  for (std::size_t k = 0; k < 5; ++k)
+    std::memcpy(&row[k], planes + k * plane_row_bytes, sizeof row[k]);
   for (std::size_t k = 0; k < 4; ++k) SwapBits<4, 0x0F0F0F0F0F0F0F0Full>(row[k], row[k + 4]);
-  for (const std::size_t k : {0u, 1u, 4u, 5u}) SwapBits<2, 0x3333333333333333ull>(row[k], row[k + 2]);
-  for (const std::size_t k : {0u, 2u, 4u, 6u}) SwapBits<1, 0x5555555555555555ull>(row[k], row[k + 1]);
+  for (const std::size_t k : {0u, 1u, 4u, 5u})
+    SwapBits<2, 0x3333333333333333ull>(row[k], row[k + 2]);
+  for (const std::size_t k : {0u, 2u, 4u, 6u})
+    SwapBits<1, 0x5555555555555555ull>(row[k], row[k + 1]);
 
   // Row c is pixel 7 - c of each column.
   std::array<Lanes8, 8> pixel;
@@ -134,6 +139,29 @@ void PlaneBlockToPixels(const std::uint8_t* planes, std::size_t plane_row_bytes,
         Interleave32Low(first_low, last_low), Interleave32High(first_low, last_low),
         Interleave32Low(first_high, last_high), Interleave32High(first_high, last_high)};
     for (std::size_t i = 0; i < 4; ++i) std::memcpy(pixels + 64 * half + 16 * i, &columns[i], 16);
+  }
+}
+
+// A run of up to 32 bytes, from eight copies of its byte, by the same overlapping moves.
+void PutShortRun(std::uint8_t* to, std::uint8_t value, std::size_t count) {
+  const std::uint64_t eight = 0x0101010101010101ull * value;
+  const auto put8 = [&](std::size_t at) { std::memcpy(to + at, &eight, 8); };
+  if (count >= 16) {
+    put8(0);
+    put8(8);
+    put8(count - 16);
+    put8(count - 8);
+  } else if (count >= 8) {
+    put8(0);
+    put8(count - 8);
+  } else if (count >= 4) {
+    const auto four = static_cast<std::uint32_t>(eight);
+    std::memcpy(to, &four, 4);
+    std::memcpy(to + count - 4, &four, 4);
+  } else {
+    to[0] = value;
+    to[count / 2] = value;
+    to[count - 1] = value;
   }
 }
 
@@ -158,8 +186,8 @@ void TellFileFailure(launcher::Launcher& launcher, std::uint16_t dos_error, cons
   if (dos_error == pc::kDosFileNotFound) {
     text += "not found in " + DirectoryForMessages(launcher.pc.options().game_directory);
   } else {
-    text += std::string("cannot be ") + action + " (" + std::string(pc::DosErrorText(dos_error)) +
-            ")";
+    text +=
+        std::string("cannot be ") + action + " (" + std::string(pc::DosErrorText(dos_error)) + ")";
   }
   launcher.pc.Notice(text);
 }
@@ -234,7 +262,8 @@ void ReadPictureFile(launcher::Launcher& launcher) {
     return;
   }
   state.picture_file_handle = opened.ax;
-  const auto staging = std::span<std::uint8_t>(launcher.buffers.staging_buffer).first(kPictureReadCount);
+  const auto staging =
+      std::span<std::uint8_t>(launcher.buffers.staging_buffer).first(kPictureReadCount);
   const pc::DosResult read = pc.ReadFile(state.picture_file_handle, kPictureReadCount, staging);
   pc.CloseFile(state.picture_file_handle);
   if (read.carry) {
@@ -251,7 +280,8 @@ std::uint16_t UnpackRuns(launcher::Launcher& launcher) {
 
 std::uint16_t UnpackRuns(launcher::Launcher& launcher, StreamEnd& end) {
   end = StreamEnd::ReadLimit;  // unless a token says otherwise
-  const auto source = std::span<const std::uint8_t>(launcher.buffers.staging_buffer).first(kPictureReadCount);
+  const auto source =
+      std::span<const std::uint8_t>(launcher.buffers.staging_buffer).first(kPictureReadCount);
   auto& destination = launcher.buffers.unpack_buffer;
   const std::uint8_t* const from = source.data();
   std::uint8_t* const to = destination.data();
@@ -267,9 +297,7 @@ std::uint16_t UnpackRuns(launcher::Launcher& launcher, StreamEnd& end) {
     }
     if (a != 0) {
       if (a <= kShortToken && d + a <= destination.size()) {
-        std::array<std::uint8_t, kShortToken> run;
-        run.fill(b);
-        PutShort(to + d, run.data(), a);
+        PutShortRun(to + d, b, a);
         d += a;
         continue;
       }
@@ -287,7 +315,8 @@ std::uint16_t UnpackRuns(launcher::Launcher& launcher, StreamEnd& end) {
         d += b;
         continue;
       }
-      const std::size_t count = std::min({std::size_t{b}, source.size() - s, destination.size() - d});
+      const std::size_t count =
+          std::min({std::size_t{b}, source.size() - s, destination.size() - d});
       std::memcpy(to + d, from + s, count);
       s += count;
       d += count;

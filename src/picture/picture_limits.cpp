@@ -29,8 +29,8 @@ std::vector<std::string> PictureLimitProblems(std::span<const std::uint8_t> deco
   const std::size_t pixels = PixelDataBytes(layout, height, width);
   if (decoded.size() < header + pixels) {
     problems.push_back("decoded picture of " + std::to_string(decoded.size()) +
-                       " bytes is shorter than its " + std::to_string(header) + "-byte header and " +
-                       std::to_string(pixels) + " bytes of pixels");
+                       " bytes is shorter than its " + std::to_string(header) +
+                       "-byte header and " + std::to_string(pixels) + " bytes of pixels");
   } else if (decoded.size() > kMaxDecodedPictureBytes) {
     problems.push_back("decoded picture of " + std::to_string(decoded.size()) +
                        " bytes is longer than " + std::to_string(kMaxDecodedPictureBytes));

@@ -8,13 +8,17 @@
 namespace pc {
 namespace {
 
-constexpr DosResult Failure(std::uint16_t code) { return {true, code}; }
+constexpr DosResult Failure(std::uint16_t code) {
+  return {true, code};
+}
 
-char Fold(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+char Fold(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 bool SameDosName(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Fold(x) == Fold(y); });
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                            [](char x, char y) { return Fold(x) == Fold(y); });
 }
 
 bool HasPath(std::string_view name) {
@@ -33,7 +37,8 @@ std::optional<Entry> FindEntry(const std::filesystem::path& directory, std::stri
   std::error_code error;
   std::filesystem::path exact = directory / std::string(name);
   const auto status = std::filesystem::status(exact, error);
-  if (std::filesystem::exists(status)) return Entry{exact, std::filesystem::is_regular_file(status)};
+  if (std::filesystem::exists(status))
+    return Entry{exact, std::filesystem::is_regular_file(status)};
   std::optional<std::filesystem::path> found;
   for (std::filesystem::directory_iterator it(directory, error), end; !error && it != end;
        it.increment(error)) {
@@ -50,17 +55,21 @@ std::optional<Entry> FindEntry(const std::filesystem::path& directory, std::stri
 
 DosResult DosFiles::Open(std::string_view name, std::uint8_t access_code) {
   switch (access_code & 0x07) {
-    case 0: break;
+    case 0:
+      break;
     case 1:
-    case 2: return Failure(kDosAccessDenied);  // the game directory is read-only to the model
-    default: return Failure(kDosInvalidAccessCode);
+    case 2:
+      return Failure(kDosAccessDenied);  // the game directory is read-only to the model
+    default:
+      return Failure(kDosInvalidAccessCode);
   }
   if (name.empty() || HasPath(name)) return Failure(kDosFileNotFound);
   const auto entry = FindEntry(directory_, name);
   if (!entry) return Failure(kDosFileNotFound);
   if (!entry->regular_file) return Failure(kDosAccessDenied);  // DOS opens no directory
 
-  const auto free_slot = std::find(files_.begin() + std::ptrdiff_t{kFirstFileHandle}, files_.end(), nullptr);
+  const auto free_slot =
+      std::find(files_.begin() + std::ptrdiff_t{kFirstFileHandle}, files_.end(), nullptr);
   if (free_slot == files_.end()) return Failure(kDosTooManyOpenFiles);
   OpenFile file(std::fopen(entry->path.c_str(), "rb"));
   if (!file) return Failure(kDosAccessDenied);
@@ -101,12 +110,18 @@ int DosFiles::open_count() const {
 
 std::string_view DosErrorText(std::uint16_t code) {
   switch (code) {
-    case kDosFileNotFound: return "file not found";
-    case kDosTooManyOpenFiles: return "too many open files";
-    case kDosAccessDenied: return "access denied";
-    case kDosInvalidHandle: return "invalid handle";
-    case kDosInvalidAccessCode: return "invalid access code";
-    default: return "DOS error";
+    case kDosFileNotFound:
+      return "file not found";
+    case kDosTooManyOpenFiles:
+      return "too many open files";
+    case kDosAccessDenied:
+      return "access denied";
+    case kDosInvalidHandle:
+      return "invalid handle";
+    case kDosInvalidAccessCode:
+      return "invalid access code";
+    default:
+      return "DOS error";
   }
 }
 

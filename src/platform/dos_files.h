@@ -6,8 +6,8 @@
 
 #include <array>
 #include <cstdint>
-#include <filesystem>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <span>
 #include <string_view>

@@ -14,16 +14,19 @@ using picture_testing::Bytes;
 
 constexpr std::uint8_t kPattern = 0xA5;
 // Every value that is not Mcga takes the CGA way.
-constexpr std::array kCgaWayModes = {GraphicsMode::Cga, GraphicsMode::None, static_cast<GraphicsMode>(2),
-                                     static_cast<GraphicsMode>(0xFF)};
+constexpr std::array kCgaWayModes = {GraphicsMode::Cga, GraphicsMode::None,
+                                     static_cast<GraphicsMode>(2), static_cast<GraphicsMode>(0xFF)};
 
 // The start of scan line y in CGA memory.
-std::size_t CgaLine(int y) { return static_cast<std::size_t>((y % 2) * 8192 + (y / 2) * 80); }
+std::size_t CgaLine(int y) {
+  return static_cast<std::size_t>((y % 2) * 8192 + (y / 2) * 80);
+}
 
 class DisplayTest : public picture_testing::PictureTest {
  protected:
   void FillStaging() {
-    for (std::size_t i = 0; i < staging().size(); ++i) staging()[i] = static_cast<std::uint8_t>(i * 7 + i / 251);
+    for (std::size_t i = 0; i < staging().size(); ++i)
+      staging()[i] = static_cast<std::uint8_t>(i * 7 + i / 251);
   }
 };
 
@@ -34,8 +37,8 @@ TEST(ScreenPositions, CellOffsetInBothModes) {
   };
   testing_support::TestMachine test;
   auto launcher = std::make_unique<launcher::Launcher>(test.machine);
-  for (const Case c : {Case{0, 0, 0, 0}, Case{0, 1, 2, 8}, Case{1, 2, 324, 2576}, Case{24, 39, 7758, 61752},
-                       Case{0, 39, 78, 312}, Case{12, 0, 3840, 30720}}) {
+  for (const Case c : {Case{0, 0, 0, 0}, Case{0, 1, 2, 8}, Case{1, 2, 324, 2576},
+                       Case{24, 39, 7758, 61752}, Case{0, 39, 78, 312}, Case{12, 0, 3840, 30720}}) {
     SCOPED_TRACE(testing::Message() << int{c.row} << "," << int{c.column});
     for (const auto mode : kCgaWayModes) {
       launcher->state.graphics_mode = mode;
@@ -50,8 +53,8 @@ TEST(ScreenPositions, NextCgaLine) {
   struct Case {
     std::uint16_t from, to;
   };
-  for (const Case c : {Case{0, 8192}, Case{8192, 80}, Case{80, 8272}, Case{324, 8516}, Case{7920, 16112},
-                       Case{8191, 16383}, Case{8271, 159}}) {
+  for (const Case c : {Case{0, 8192}, Case{8192, 80}, Case{80, 8272}, Case{324, 8516},
+                       Case{7920, 16112}, Case{8191, 16383}, Case{8271, 159}}) {
     EXPECT_EQ(picture::NextCgaLine(c.from), c.to) << c.from;
   }
   // From any place on line 0 the steps visit the same place on every line down to 199.
@@ -128,21 +131,22 @@ Bytes ExpectedDrawing(const DrawCase& c, const Bytes& staging) {
 
 TEST_F(DisplayTest, DrawPictureCopiesRowsAndNothingElse) {
   const std::vector<DrawCase> cases = {
-      {GraphicsMode::Cga, 0, 0, 0, 200, 40},  {GraphicsMode::Cga, 0, 0, 0, 96, 20},
-      {GraphicsMode::Cga, 1, 2, 0, 16, 4},    {GraphicsMode::None, 3, 5, 100, 40, 10},
-      {GraphicsMode::Mcga, 0, 0, 0, 96, 20},  {GraphicsMode::Mcga, 0, 0, 0, 200, 40},
-      {GraphicsMode::Mcga, 1, 2, 160, 8, 2},  {GraphicsMode::Mcga, 24, 39, 0, 8, 1},
+      {GraphicsMode::Cga, 0, 0, 0, 200, 40}, {GraphicsMode::Cga, 0, 0, 0, 96, 20},
+      {GraphicsMode::Cga, 1, 2, 0, 16, 4},   {GraphicsMode::None, 3, 5, 100, 40, 10},
+      {GraphicsMode::Mcga, 0, 0, 0, 96, 20}, {GraphicsMode::Mcga, 0, 0, 0, 200, 40},
+      {GraphicsMode::Mcga, 1, 2, 160, 8, 2}, {GraphicsMode::Mcga, 24, 39, 0, 8, 1},
   };
   FillStaging();
   const Bytes staging_bytes(staging().begin(), staging().end());
   for (const DrawCase& c : cases) {
-    SCOPED_TRACE(testing::Message() << "mode " << int(c.mode) << " cell " << int{c.cell_row} << ","
-                                    << int{c.cell_column} << " rows " << int{c.rows} << " width " << int{c.width});
+    SCOPED_TRACE(testing::Message()
+                 << "mode " << int(c.mode) << " cell " << int{c.cell_row} << ","
+                 << int{c.cell_column} << " rows " << int{c.rows} << " width " << int{c.width});
     state().graphics_mode = c.mode;
     const std::uint16_t segment = c.mode == GraphicsMode::Mcga ? pc::kVgaSegment : pc::kTextSegment;
     FillSegment(segment, kPattern);
-    picture::DrawPicture(launcher(), picture::CellOffset(launcher(), c.cell_row, c.cell_column), c.source,
-                         c.rows, c.width);
+    picture::DrawPicture(launcher(), picture::CellOffset(launcher(), c.cell_row, c.cell_column),
+                         c.source, c.rows, c.width);
     EXPECT_EQ(Segment(segment), ExpectedDrawing(c, staging_bytes));
   }
   EXPECT_EQ(Bytes(staging().begin(), staging().end()), staging_bytes);
@@ -183,7 +187,8 @@ TEST_F(DisplayTest, DrawPictureStaysOnTheScreen) {
       const int y = 8 * c.visible.cell_row + k;
       const std::size_t start = mcga ? static_cast<std::size_t>(y * 320 + c.visible.cell_column * 8)
                                      : CgaLine(y) + 2u * c.visible.cell_column;
-      std::copy_n(staging_bytes.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(k) * row_length),
+      std::copy_n(staging_bytes.begin() +
+                      static_cast<std::ptrdiff_t>(static_cast<std::size_t>(k) * row_length),
                   shown, expected.begin() + static_cast<std::ptrdiff_t>(start));
     }
     EXPECT_EQ(Segment(segment), expected);
@@ -221,8 +226,10 @@ TEST_F(DisplayTest, A96LinePictureAfterA200LinePicture) {
     const bool mcga = mode == GraphicsMode::Mcga;
     const auto pixels = mcga ? picture_testing::PlanarPixels : picture_testing::PackedPixels;
     const char* extension = mcga ? ".v" : ".c";
-    WriteFile(std::string("dm96") + extension, Encode(DecodedPicture(25, 40, ColourEntries(32, 1), pixels(25, 40, first))));
-    WriteFile(std::string("dm97") + extension, Encode(DecodedPicture(12, 20, ColourEntries(32, 2), pixels(12, 20, second))));
+    WriteFile(std::string("dm96") + extension,
+              Encode(DecodedPicture(25, 40, ColourEntries(32, 1), pixels(25, 40, first))));
+    WriteFile(std::string("dm97") + extension,
+              Encode(DecodedPicture(12, 20, ColourEntries(32, 2), pixels(12, 20, second))));
     state().graphics_mode = mode;
     picture::SetGraphicsMode(launcher());
     launcher::ShowPicture(launcher(), 96);

@@ -78,8 +78,8 @@ TEST_F(FaultTest, DecodingReadsNothingPast41000) {
     const std::size_t expected = c.decoded_head + pairs + c.decoded_tail;
     EXPECT_EQ(picture::UnpackRuns(launcher()), expected);
     EXPECT_TRUE(std::none_of(unpack().begin(), unpack().end(), [](auto b) { return b == 0x66; }));
-    EXPECT_TRUE(std::all_of(unpack().begin() + static_cast<std::ptrdiff_t>(expected), unpack().end(),
-                            [](auto b) { return b == 0; }));
+    EXPECT_TRUE(std::all_of(unpack().begin() + static_cast<std::ptrdiff_t>(expected),
+                            unpack().end(), [](auto b) { return b == 0; }));
   }
 }
 
@@ -105,8 +105,10 @@ TEST_F(FaultTest, DecodingWritesNothingPast64000) {
 }
 
 TEST_F(FaultTest, HeaderTakingMovesNoNegativeOrOversizedLength) {
-  for (std::size_t i = 0; i < unpack().size(); ++i) unpack()[i] = static_cast<std::uint8_t>(i * 3 + 1);
-  for (std::size_t i = 0; i < staging().size(); ++i) staging()[i] = static_cast<std::uint8_t>(i * 5);
+  for (std::size_t i = 0; i < unpack().size(); ++i)
+    unpack()[i] = static_cast<std::uint8_t>(i * 3 + 1);
+  for (std::size_t i = 0; i < staging().size(); ++i)
+    staging()[i] = static_cast<std::uint8_t>(i * 5);
   const Bytes staging_before = StagingBytes();
 
   // Ten colour entries make a 33-byte header; a length of 20 has no pixel data to move.
@@ -136,7 +138,8 @@ TEST_F(FaultTest, PlanesToPixelsConvertsOnlyWholeLinesInsideItsBuffers) {
   picture::PlanesToPixels(launcher(), unpack());
   const std::size_t last = 64000 - 1;  // pixel 319 of line 199: bit 0 of byte 39 of each plane
   int value = 0;
-  for (int k = 0; k < 5; ++k) value |= (source[199 * 200 + static_cast<std::size_t>(k) * 40 + 39] & 1) << k;
+  for (int k = 0; k < 5; ++k)
+    value |= (source[199 * 200 + static_cast<std::size_t>(k) * 40 + 39] & 1) << k;
   EXPECT_EQ(staging()[last], value);
   EXPECT_EQ(UnpackBytes(), source);
 
@@ -161,9 +164,11 @@ TEST_F(FaultTest, RejectedPicturesAreToldAndNotDrawn) {
     return mcga ? picture_testing::PlanarPixels(height, width, pixel)
                 : picture_testing::PackedPixels(height, width, pixel);
   };
-  const auto picture = [&](std::uint8_t height, std::uint8_t width, int colours, int pixel_height, int pixel_width) {
+  const auto picture = [&](std::uint8_t height, std::uint8_t width, int colours, int pixel_height,
+                           int pixel_width) {
     return [=](bool mcga) {
-      return Encode(DecodedPicture(height, width, ColourEntries(colours, 5), pixels(mcga, pixel_height, pixel_width)));
+      return Encode(DecodedPicture(height, width, ColourEntries(colours, 5),
+                                   pixels(mcga, pixel_height, pixel_width)));
     };
   };
   const auto says = [](std::string text) { return [text](bool) { return text; }; };
@@ -184,8 +189,9 @@ TEST_F(FaultTest, RejectedPicturesAreToldAndNotDrawn) {
        },
        [](bool mcga) {
          const int data = (mcga ? 40 : 16) * 100;
-         return "decoded picture of " + std::to_string(6 + data - 1) + " bytes is shorter than its 6-byte header and " +
-                std::to_string(data) + " bytes of pixels";
+         return "decoded picture of " + std::to_string(6 + data - 1) +
+                " bytes is shorter than its 6-byte header and " + std::to_string(data) +
+                " bytes of pixels";
        }},
       {"an empty file", [](bool) { return Bytes{}; }, says("nothing decoded")},
       {"a file of zeros", [](bool) { return Bytes(1000, 0); }, says("nothing decoded")},
@@ -223,7 +229,8 @@ TEST_F(FaultTest, RejectedPicturesAreToldAndNotDrawn) {
       EXPECT_EQ(state().picture_height_cells, 0);
       EXPECT_EQ(state().picture_width_cells, 0);
       ASSERT_EQ(notices().size(), told + 1);
-      EXPECT_EQ(notices().back(), "dm97" + extension + ": " + c.reason(mcga) + "; picture not shown");
+      EXPECT_EQ(notices().back(),
+                "dm97" + extension + ": " + c.reason(mcga) + "; picture not shown");
     }
   }
 }
@@ -241,8 +248,9 @@ TEST_F(FaultTest, AStreamCutAtTheReadIsRejectedWhenItsPixelsAreIncomplete) {
   picture::LoadPicture(launcher(), 97);
   ASSERT_EQ(notices().size(), 1u);
   EXPECT_TRUE(notices()[0].starts_with("dm97.v: decoded picture of "));
-  EXPECT_TRUE(notices()[0].ends_with(" bytes is shorter than its 768-byte header and 40000 bytes of pixels; "
-                                     "picture not shown"));
+  EXPECT_TRUE(notices()[0].ends_with(
+      " bytes is shorter than its 768-byte header and 40000 bytes of pixels; "
+      "picture not shown"));
   EXPECT_EQ(state().picture_height_cells, 0);
 }
 

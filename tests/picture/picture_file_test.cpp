@@ -19,20 +19,24 @@ using picture_testing::PackedPixels;
 using picture_testing::PlanarPixels;
 
 // The levels of the 16 intensities: the square of (100 x c) div 15, divided by 256.
-constexpr std::array<std::uint8_t, 16> kLevels = {0, 0, 0, 1, 2, 4, 6, 8, 10, 14, 17, 20, 25, 28, 33, 39};
+constexpr std::array<std::uint8_t, 16> kLevels = {0,  0,  0,  1,  2,  4,  6,  8,
+                                                  10, 14, 17, 20, 25, 28, 33, 39};
 
-std::uint8_t PixelFor(int x, int y, int seed) { return static_cast<std::uint8_t>((x * 5 + y * 3 + seed) % 32); }
+std::uint8_t PixelFor(int x, int y, int seed) {
+  return static_cast<std::uint8_t>((x * 5 + y * 3 + seed) % 32);
+}
 
 class LoadTest : public picture_testing::PictureTest {
  protected:
-  void PutStaging(const Bytes& bytes) {
-    std::copy(bytes.begin(), bytes.end(), staging().begin());
-  }
+  void PutStaging(const Bytes& bytes) { std::copy(bytes.begin(), bytes.end(), staging().begin()); }
   void PutUnpack(const Bytes& bytes) { std::copy(bytes.begin(), bytes.end(), unpack().begin()); }
-  Bytes UnpackStart(std::size_t n) { return {unpack().begin(), unpack().begin() + static_cast<std::ptrdiff_t>(n)}; }
+  Bytes UnpackStart(std::size_t n) {
+    return {unpack().begin(), unpack().begin() + static_cast<std::ptrdiff_t>(n)};
+  }
   // A picture file for `mode` of H x W cells whose pixel x of line y is PixelFor(x, y, seed)
   // (in CGA, its low two bits).
-  Bytes PictureFile(GraphicsMode mode, std::uint8_t height, std::uint8_t width, int colours, int seed) {
+  Bytes PictureFile(GraphicsMode mode, std::uint8_t height, std::uint8_t width, int colours,
+                    int seed) {
     const auto pixel = [seed](int x, int y) { return PixelFor(x, y, seed); };
     const Bytes pixels = mode == GraphicsMode::Mcga ? PlanarPixels(height, width, pixel)
                                                     : PackedPixels(height, width, pixel);
@@ -55,10 +59,10 @@ TEST_F(LoadTest, PictureNamesFollowNumberAndMode) {
     GraphicsMode mode;
     const char* name;
   };
-  for (const Case c : {Case{96, GraphicsMode::Mcga, "dm96.v"}, Case{97, GraphicsMode::Cga, "dm97.c"},
-                       Case{5, GraphicsMode::Cga, "dm05.c"}, Case{10, GraphicsMode::Mcga, "dm10.v"},
-                       Case{0, GraphicsMode::None, "dm00.c"},
-                       Case{99, static_cast<GraphicsMode>(2), "dm99.c"}}) {
+  for (const Case c :
+       {Case{96, GraphicsMode::Mcga, "dm96.v"}, Case{97, GraphicsMode::Cga, "dm97.c"},
+        Case{5, GraphicsMode::Cga, "dm05.c"}, Case{10, GraphicsMode::Mcga, "dm10.v"},
+        Case{0, GraphicsMode::None, "dm00.c"}, Case{99, static_cast<GraphicsMode>(2), "dm99.c"}}) {
     SCOPED_TRACE(c.name);
     state().graphics_mode = c.mode;
     picture::LoadPicture(launcher(), c.number);
@@ -133,20 +137,23 @@ TEST_F(LoadTest, OnlyTheFirst41000BytesOfAFileAreRead) {
   picture::ClearPictureBuffers(launcher());
   picture::BuildPictureName(launcher(), 96);
   picture::ReadPictureFile(launcher());
-  EXPECT_TRUE(std::all_of(staging().begin() + 41000, staging().end(), [](auto b) { return b == 0; }));
+  EXPECT_TRUE(
+      std::all_of(staging().begin() + 41000, staging().end(), [](auto b) { return b == 0; }));
   EXPECT_EQ(picture::UnpackRuns(launcher()), 20500);
   EXPECT_EQ(unpack()[20499], static_cast<std::uint8_t>(20499));
   EXPECT_EQ(unpack()[20500], 0);
-  EXPECT_NE(trace().find("int21 ah=3f bx=0005 cx=a028 -> cf=0 ax=a028\nint21 ah=3e bx=0005 -> cf=0\n"),
-            std::string::npos);
+  EXPECT_NE(
+      trace().find("int21 ah=3f bx=0005 cx=a028 -> cf=0 ax=a028\nint21 ah=3e bx=0005 -> cf=0\n"),
+      std::string::npos);
 }
 
 TEST_F(LoadTest, ColourLevelsFollowTheIntensityCurve) {
   // Entry c: red, green and blue with intensity c and low bits 0, c and Fh, which do not count.
   Bytes header = {1, 1, 18};
   for (int c = 0; c < 16; ++c) {
-    header.insert(header.end(), {static_cast<std::uint8_t>(c << 4), static_cast<std::uint8_t>(c << 4 | c),
-                                 static_cast<std::uint8_t>(c << 4 | 0x0F)});
+    header.insert(header.end(),
+                  {static_cast<std::uint8_t>(c << 4), static_cast<std::uint8_t>(c << 4 | c),
+                   static_cast<std::uint8_t>(c << 4 | 0x0F)});
   }
   header.insert(header.end(), {0xF0, 0x80, 0x0F, 0x3C, 0xA5, 0xFF});
   PutUnpack(header);
@@ -180,7 +187,7 @@ TEST_F(LoadTest, HeaderTakingMovesThePixelDataToTheFront) {
   contents.insert(contents.end(), {0xEE, 0xEE, 0xEE});
   PutUnpack(contents);
   picture::TakePictureHeader(launcher(), static_cast<std::uint16_t>(decoded.size()));
-  Bytes expected(decoded.begin() + 9, decoded.end());                  // moved
+  Bytes expected(decoded.begin() + 9, decoded.end());                 // moved
   expected.insert(expected.end(), decoded.end() - 9, decoded.end());  // behind it, as they were
   expected.insert(expected.end(), {0xEE, 0xEE, 0xEE, 0x00});
   EXPECT_EQ(UnpackStart(expected.size()), expected);
@@ -194,7 +201,9 @@ TEST_F(LoadTest, PlanesBecomeOneBytePerPixel) {
   };
   const std::vector<Case> cases = {
       {1, 1, {0x80, 0x00, 0x00, 0x00, 0xFF}, {17, 16, 16, 16, 16, 16, 16, 16}},
-      {1, 2, {0x80, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xFF, 0x00},
+      {1,
+       2,
+       {0x80, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xFF, 0x00},
        {17, 16, 16, 16, 16, 16, 16, 16, 0, 0, 0, 0, 0, 0, 0, 1}},
   };
   for (const Case& c : cases) {
@@ -202,7 +211,8 @@ TEST_F(LoadTest, PlanesBecomeOneBytePerPixel) {
     state().picture_height_cells = c.height;
     state().picture_width_cells = c.width;
     picture::PlanesToPixels(launcher(), unpack());
-    EXPECT_EQ(Bytes(staging().begin(), staging().begin() + static_cast<std::ptrdiff_t>(c.first_line.size())),
+    EXPECT_EQ(Bytes(staging().begin(),
+                    staging().begin() + static_cast<std::ptrdiff_t>(c.first_line.size())),
               c.first_line);
   }
 }
@@ -211,7 +221,8 @@ TEST_F(LoadTest, PlanesToPixelsLeavesItsSourceAndWritesNothingPast64WH) {
   struct Size {
     std::uint8_t height, width;
   };
-  for (const Size size : {Size{3, 5}, Size{2, 16}, Size{2, 17}, Size{1, 40}, Size{25, 1}, Size{25, 40}}) {
+  for (const Size size :
+       {Size{3, 5}, Size{2, 16}, Size{2, 17}, Size{1, 40}, Size{25, 1}, Size{25, 40}}) {
     SCOPED_TRACE(testing::Message() << int{size.height} << " x " << int{size.width});
     const auto pixel = [](int x, int y) { return PixelFor(x, y, 9); };
     const Bytes planes = PlanarPixels(size.height, size.width, pixel);
@@ -235,7 +246,8 @@ TEST_F(LoadTest, PlanesToPixelsLeavesItsSourceAndWritesNothingPast64WH) {
 
 TEST_F(LoadTest, PackedPixelsKeepTheirBytes) {
   // 1Bh: pixels 0, 1, 2, 3 from left to right.
-  EXPECT_EQ(PackedPixels(1, 1, [](int x, int) { return static_cast<std::uint8_t>(x % 4); })[0], 0x1B);
+  EXPECT_EQ(PackedPixels(1, 1, [](int x, int) { return static_cast<std::uint8_t>(x % 4); })[0],
+            0x1B);
 }
 
 // In CGA the first 16,000 bytes of the unpack buffer after the header is taken become the
@@ -259,8 +271,10 @@ TEST_F(LoadTest, CgaLoadCopiesAWholeScreenOfPackedBytes) {
       expected.insert(expected.end(), decoded.end() - header, decoded.end());
       expected.resize(16000, 0);
       EXPECT_EQ(Bytes(staging().begin(), staging().begin() + 16000), expected);
-      EXPECT_TRUE(std::all_of(staging().begin() + 16000, staging().begin() + 41000, [](auto b) { return b == 0; }));
-      EXPECT_TRUE(std::all_of(staging().begin() + 41000, staging().end(), [](auto b) { return b == 0x77; }));
+      EXPECT_TRUE(std::all_of(staging().begin() + 16000, staging().begin() + 41000,
+                              [](auto b) { return b == 0; }));
+      EXPECT_TRUE(std::all_of(staging().begin() + 41000, staging().end(),
+                              [](auto b) { return b == 0x77; }));
       EXPECT_EQ(state().picture_height_cells, size.height);
       EXPECT_EQ(state().picture_width_cells, size.width);
     }
@@ -280,9 +294,11 @@ TEST_F(LoadTest, McgaLoadReachesPast41000OnlyForLargePictures) {
     const std::size_t end = 64u * c.width * c.height;
     const std::size_t line = 8u * c.width;
     for (std::size_t i = 0; i < end; ++i) {
-      ASSERT_EQ(staging()[i], PixelFor(static_cast<int>(i % line), static_cast<int>(i / line), 2)) << i;
+      ASSERT_EQ(staging()[i], PixelFor(static_cast<int>(i % line), static_cast<int>(i / line), 2))
+          << i;
     }
-    for (std::size_t i = std::max<std::size_t>(end, 41000); i < 64000; ++i) ASSERT_EQ(staging()[i], 0x77) << i;
+    for (std::size_t i = std::max<std::size_t>(end, 41000); i < 64000; ++i)
+      ASSERT_EQ(staging()[i], 0x77) << i;
   }
 }
 
@@ -339,7 +355,9 @@ TEST_F(LoadTest, PicturesAtTheLimitsLoadInFull) {
       return pixels;
     }()
                                 : PackedPixels(c.height, c.width, pixel);
-    EXPECT_EQ(Bytes(staging().begin(), staging().begin() + static_cast<std::ptrdiff_t>(expected.size())), expected);
+    EXPECT_EQ(
+        Bytes(staging().begin(), staging().begin() + static_cast<std::ptrdiff_t>(expected.size())),
+        expected);
   }
   EXPECT_TRUE(notices().empty());
 }

@@ -100,7 +100,8 @@ inline Bytes Encode(const Bytes& bytes) {
 inline Bytes ColourEntries(int count, int seed) {
   Bytes entries;
   for (int i = 0; i < count; ++i) {
-    for (int c = 0; c < 3; ++c) entries.push_back(static_cast<std::uint8_t>((i * 37 + c * 91 + seed * 53) & 0xFF));
+    for (int c = 0; c < 3; ++c)
+      entries.push_back(static_cast<std::uint8_t>((i * 37 + c * 91 + seed * 53) & 0xFF));
   }
   return entries;
 }
@@ -117,7 +118,8 @@ class PictureTest : public ::testing::Test {
     test_.machine.trace().Attach(&trace_);
   }
   void TearDown() override {
-    for (const std::uint8_t byte : storage_->guard) ASSERT_EQ(byte, kGuardByte) << "written past the launcher's storage";
+    for (const std::uint8_t byte : storage_->guard)
+      ASSERT_EQ(byte, kGuardByte) << "written past the launcher's storage";
   }
 
   launcher::Launcher& launcher() { return storage_->launcher; }
@@ -164,13 +166,17 @@ inline Bytes CgaScreenPixels(const Bytes& segment) {
   Bytes pixels(320 * 200);
   for (int y = 0; y < 200; ++y) {
     for (int x = 0; x < 320; ++x) {
-      const std::uint8_t byte = segment[static_cast<std::size_t>((y % 2) * 8192 + (y / 2) * 80 + x / 4)];
-      pixels[static_cast<std::size_t>(y * 320 + x)] = static_cast<std::uint8_t>((byte >> (6 - 2 * (x % 4))) & 3);
+      const std::uint8_t byte =
+          segment[static_cast<std::size_t>((y % 2) * 8192 + (y / 2) * 80 + x / 4)];
+      pixels[static_cast<std::size_t>(y * 320 + x)] =
+          static_cast<std::uint8_t>((byte >> (6 - 2 * (x % 4))) & 3);
     }
   }
   return pixels;
 }
 
-inline Bytes McgaScreenPixels(const Bytes& segment) { return {segment.begin(), segment.begin() + 64000}; }
+inline Bytes McgaScreenPixels(const Bytes& segment) {
+  return {segment.begin(), segment.begin() + 64000};
+}
 
 }  // namespace picture_testing

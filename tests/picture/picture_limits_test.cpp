@@ -13,7 +13,8 @@ using Bytes = std::vector<std::uint8_t>;
 using Problems = std::vector<std::string>;
 
 // Height, width, colour count, the colour entries (zeros) and `pixel_bytes` of pixel data.
-Bytes Decoded(std::uint8_t height, std::uint8_t width, std::uint8_t colours, std::size_t pixel_bytes) {
+Bytes Decoded(std::uint8_t height, std::uint8_t width, std::uint8_t colours,
+              std::size_t pixel_bytes) {
   Bytes bytes = {height, width, colours};
   bytes.resize(3 + 3 * std::size_t{colours} + pixel_bytes, 0);
   return bytes;
@@ -29,18 +30,30 @@ TEST(PictureLimits, ProblemsInWords) {
   const std::vector<Case> cases = {
       {"smallest", Decoded(1, 1, 1, 40), PixelLayout::Planar, {}},
       {"largest planar", Decoded(25, 40, 255, 40000), PixelLayout::Planar, {}},
-      {"largest packed, with bytes to spare", Decoded(25, 40, 255, 16000 + 100), PixelLayout::Packed, {}},
+      {"largest packed, with bytes to spare",
+       Decoded(25, 40, 255, 16000 + 100),
+       PixelLayout::Packed,
+       {}},
       {"as long as may be", Decoded(1, 1, 1, 64000 - 6), PixelLayout::Packed, {}},
-      {"one byte longer", Decoded(1, 1, 1, 64000 - 5), PixelLayout::Packed,
+      {"one byte longer",
+       Decoded(1, 1, 1, 64000 - 5),
+       PixelLayout::Packed,
        {"decoded picture of 64001 bytes is longer than 64000"}},
-      {"planar size in a packed picture's bytes", Decoded(1, 1, 1, 16), PixelLayout::Planar,
+      {"planar size in a packed picture's bytes",
+       Decoded(1, 1, 1, 16),
+       PixelLayout::Planar,
        {"decoded picture of 22 bytes is shorter than its 6-byte header and 40 bytes of pixels"}},
       {"nothing", {}, PixelLayout::Packed, {"nothing decoded"}},
-      {"fields beyond the end count as zero", {4, 2}, PixelLayout::Packed,
+      {"fields beyond the end count as zero",
+       {4, 2},
+       PixelLayout::Packed,
        {"colour count 0 is outside 1-255",
         "decoded picture of 2 bytes is shorter than its 3-byte header and 128 bytes of pixels"}},
-      {"every field", Decoded(26, 41, 0, 0), PixelLayout::Packed,
-       {"height 26 cells is outside 1-25", "width 41 cells is outside 1-40", "colour count 0 is outside 1-255",
+      {"every field",
+       Decoded(26, 41, 0, 0),
+       PixelLayout::Packed,
+       {"height 26 cells is outside 1-25", "width 41 cells is outside 1-40",
+        "colour count 0 is outside 1-255",
         "decoded picture of 3 bytes is shorter than its 3-byte header and 17056 bytes of pixels"}},
   };
   for (const Case& c : cases) {

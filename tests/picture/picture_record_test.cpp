@@ -49,8 +49,12 @@ Png ReadPng(const std::filesystem::path& path) {
 }
 
 // The pixels of the first picture (25 x 40 cells) and the second (12 x 20).
-std::uint8_t First(int x, int y) { return static_cast<std::uint8_t>((x / 8 + y / 8) % 32); }
-std::uint8_t Second(int x, int y) { return static_cast<std::uint8_t>((x / 4 + y / 2 + 7) % 32); }
+std::uint8_t First(int x, int y) {
+  return static_cast<std::uint8_t>((x / 8 + y / 8) % 32);
+}
+std::uint8_t Second(int x, int y) {
+  return static_cast<std::uint8_t>((x / 4 + y / 2 + 7) % 32);
+}
 
 // What the screen shows after the second picture is drawn over the first.
 std::uint8_t ShownAfterBoth(int x, int y) {
@@ -64,7 +68,9 @@ class PictureRecordTest : public ::testing::Test {
     return RunLauncher({"--frontend", "headless", "--dir", game_.path().string(), "--record",
                         record_.path().string(), "--draw-pictures", request});
   }
-  void Put(const std::string& name, const Bytes& bytes) { WriteFileBytes(game_.path() / name, bytes); }
+  void Put(const std::string& name, const Bytes& bytes) {
+    WriteFileBytes(game_.path() / name, bytes);
+  }
   std::filesystem::path Recorded(const std::string& name) const { return record_.path() / name; }
 
   ScratchDirectory game_;
@@ -75,10 +81,12 @@ class PictureRecordTest : public ::testing::Test {
 // bright: black, light cyan, light magenta, white.
 TEST_F(PictureRecordTest, CgaSnapshots) {
   const auto first = [](int x, int y) { return static_cast<std::uint8_t>(First(x, y) % 4); };
-  Put("DM96.C", Encode(DecodedPicture(25, 40, ColourEntries(4, 1), picture_testing::PackedPixels(25, 40, first))));
+  Put("DM96.C", Encode(DecodedPicture(25, 40, ColourEntries(4, 1),
+                                      picture_testing::PackedPixels(25, 40, first))));
   const auto result = Draw("cga:96,97");
   EXPECT_EQ(result.exit_status, 0);
-  EXPECT_EQ(result.standard_error, "launcher: dm97.c: not found in " + game_.path().string() + "\n");
+  EXPECT_EQ(result.standard_error,
+            "launcher: dm97.c: not found in " + game_.path().string() + "\n");
 
   const Bytes packed = picture_testing::PackedPixels(25, 40, first);
   Bytes memory(16384, 0);
@@ -87,8 +95,8 @@ TEST_F(PictureRecordTest, CgaSnapshots) {
   }
   EXPECT_EQ(ReadFileBytes(Recorded("001-cga.bin")), memory);
 
-  const std::array<Rgb, 4> palette = {Rgb{0x00, 0x00, 0x00}, Rgb{0x55, 0xFF, 0xFF}, Rgb{0xFF, 0x55, 0xFF},
-                                      Rgb{0xFF, 0xFF, 0xFF}};
+  const std::array<Rgb, 4> palette = {Rgb{0x00, 0x00, 0x00}, Rgb{0x55, 0xFF, 0xFF},
+                                      Rgb{0xFF, 0x55, 0xFF}, Rgb{0xFF, 0xFF, 0xFF}};
   const Png shown = ReadPng(Recorded("001.png"));
   ASSERT_EQ(shown.width, 320);
   ASSERT_EQ(shown.height, 200);
@@ -104,11 +112,14 @@ TEST_F(PictureRecordTest, CgaSnapshots) {
 // MCGA: one byte a pixel in mode 13h memory, the DAC from the table of colour levels, and the
 // screen in 8-bit levels. Loading the second picture recolours what is left of the first.
 TEST_F(PictureRecordTest, McgaSnapshots) {
-  constexpr std::array<std::uint8_t, 16> kLevels = {0, 0, 0, 1, 2, 4, 6, 8, 10, 14, 17, 20, 25, 28, 33, 39};
+  constexpr std::array<std::uint8_t, 16> kLevels = {0,  0,  0,  1,  2,  4,  6,  8,
+                                                    10, 14, 17, 20, 25, 28, 33, 39};
   const Bytes first_colours = ColourEntries(32, 1);
   const Bytes second_colours = ColourEntries(20, 2);
-  Put("dm96.v", Encode(DecodedPicture(25, 40, first_colours, picture_testing::PlanarPixels(25, 40, First))));
-  Put("Dm97.V", Encode(DecodedPicture(12, 20, second_colours, picture_testing::PlanarPixels(12, 20, Second))));
+  Put("dm96.v",
+      Encode(DecodedPicture(25, 40, first_colours, picture_testing::PlanarPixels(25, 40, First))));
+  Put("Dm97.V", Encode(DecodedPicture(12, 20, second_colours,
+                                      picture_testing::PlanarPixels(12, 20, Second))));
   const auto result = Draw("mcga:96,97");
   EXPECT_EQ(result.exit_status, 0);
   EXPECT_EQ(result.standard_error, "");
@@ -118,8 +129,9 @@ TEST_F(PictureRecordTest, McgaSnapshots) {
     std::uint8_t (*pixel)(int, int);
     std::vector<const Bytes*> colours_loaded;
   };
-  for (const Snapshot& snapshot : {Snapshot{"001", First, {&first_colours}},
-                                   Snapshot{"002", ShownAfterBoth, {&first_colours, &second_colours}}}) {
+  for (const Snapshot& snapshot :
+       {Snapshot{"001", First, {&first_colours}},
+        Snapshot{"002", ShownAfterBoth, {&first_colours, &second_colours}}}) {
     SCOPED_TRACE(snapshot.stem);
     Bytes dac(768, 63);
     for (const Bytes* colours : snapshot.colours_loaded) {
@@ -138,7 +150,8 @@ TEST_F(PictureRecordTest, McgaSnapshots) {
       for (int x = 0; x < 320; ++x) {
         const std::size_t entry = std::size_t{snapshot.pixel(x, y)} * 3;
         Rgb expected;
-        for (std::size_t k = 0; k < 3; ++k) expected[k] = static_cast<std::uint8_t>((dac[entry + k] * 255 + 31) / 63);
+        for (std::size_t k = 0; k < 3; ++k)
+          expected[k] = static_cast<std::uint8_t>((dac[entry + k] * 255 + 31) / 63);
         ASSERT_EQ(shown.At(x, y), expected) << x << "," << y;
       }
     }
@@ -149,7 +162,8 @@ TEST_F(PictureRecordTest, MalformedRequestsAreUsageErrors) {
   for (const char* request : {"mcga", "vga:96", "cga:", "cga:96,", "mcga:300", "cga:9x"}) {
     const auto result = Draw(request);
     EXPECT_EQ(result.exit_status, 2) << request;
-    EXPECT_TRUE(result.standard_error.starts_with("launcher: --draw-pictures: ")) << result.standard_error;
+    EXPECT_TRUE(result.standard_error.starts_with("launcher: --draw-pictures: "))
+        << result.standard_error;
   }
 }
 

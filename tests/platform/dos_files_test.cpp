@@ -18,7 +18,9 @@ using testing_support::ScratchDirectory;
 using testing_support::TestMachine;
 using testing_support::WriteFileBytes;
 
-std::span<const char> Name(const std::string& text) { return {text.c_str(), text.size() + 1}; }
+std::span<const char> Name(const std::string& text) {
+  return {text.c_str(), text.size() + 1};
+}
 
 class DosFilesTest : public ::testing::Test {
  protected:
@@ -45,7 +47,8 @@ TEST_F(DosFilesTest, NamesAreFoundWithoutRegardToCase) {
     const char* stored;
     const char* asked;
   };
-  for (const Case c : {Case{"DM96.V", "dm96.v"}, Case{"dm97.c", "DM97.C"}, Case{"Dm05.C", "dM05.c"}}) {
+  for (const Case c :
+       {Case{"DM96.V", "dm96.v"}, Case{"dm97.c", "DM97.C"}, Case{"Dm05.C", "dM05.c"}}) {
     SCOPED_TRACE(c.asked);
     Put(c.stored, {0x11, 0x22, 0x33});
     const pc::DosResult opened = machine().OpenFile(Name(c.asked), 0);
@@ -66,8 +69,8 @@ TEST_F(DosFilesTest, NamesWithAPathAreNotFound) {
   WriteFileBytes(scratch_.path() / "dm96.v", {1});
   Put("sub/dm96.v", {1});
   Put("dm96.v", {1});
-  for (const char* name : {"../dm96.v", "..", "sub/dm96.v", "sub\\dm96.v", "c:dm96.v", "/dm96.v",
-                           "", "missing.v"}) {
+  for (const char* name :
+       {"../dm96.v", "..", "sub/dm96.v", "sub\\dm96.v", "c:dm96.v", "/dm96.v", "", "missing.v"}) {
     SCOPED_TRACE(name);
     const pc::DosResult opened = machine().OpenFile(Name(name), 0);
     EXPECT_TRUE(opened.carry);
