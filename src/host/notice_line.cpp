@@ -14,10 +14,18 @@ std::string NoticeLine(std::string_view text) {
       continue;
     }
     switch (c) {
-      case '\n': line += "\\n"; break;
-      case '\t': line += "\\t"; break;
-      case '\r': line += "\\r"; break;
-      case '\x1B': line += "\\e"; break;
+      case '\n':
+        line += "\\n";
+        break;
+      case '\t':
+        line += "\\t";
+        break;
+      case '\r':
+        line += "\\r";
+        break;
+      case '\x1B':
+        line += "\\e";
+        break;
       default: {
         char escape[8];
         std::snprintf(escape, sizeof escape, "\\x%02X", byte);

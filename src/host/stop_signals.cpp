@@ -51,7 +51,9 @@ StopSignals::~StopSignals() {
   sigaction(SIGHUP, &saved_hang_up_, nullptr);
 }
 
-int CaughtStopSignal() { return caught_signal; }
+int CaughtStopSignal() {
+  return caught_signal;
+}
 
 void CheckStopSignal() {
   if (const int signal = caught_signal; signal != 0) {

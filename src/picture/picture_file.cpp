@@ -218,11 +218,12 @@ void LoadPicture(launcher::Launcher& launcher, std::uint8_t number) {
     return;
   }
   if (stream_end != StreamEnd::EndMarker) {
-    launcher.pc.Notice(NameOf(state) + ": " +
-                       (stream_end == StreamEnd::ReadLimit
-                            ? "the stream runs on past the 41000 bytes that are read"
-                            : "the stream decodes to more than the 64000 bytes of the unpack buffer") +
-                       "; cut there, the picture is shown");
+    launcher.pc.Notice(
+        NameOf(state) + ": " +
+        (stream_end == StreamEnd::ReadLimit
+             ? "the stream runs on past the 41000 bytes that are read"
+             : "the stream decodes to more than the 64000 bytes of the unpack buffer") +
+        "; cut there, the picture is shown");
   }
 
   TakePictureHeader(launcher, length);

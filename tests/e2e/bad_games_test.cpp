@@ -41,40 +41,79 @@ struct GameCase {
   const char* exec_answer;
   const char* return_code;
   bool continuation;
-  const char* told;      // a line on standard error holds this; "" for no line at all
-  const char* printed;   // the launcher's standard output holds this
+  const char* told;     // a line on standard error holds this; "" for no line at all
+  const char* printed;  // the launcher's standard output holds this
 };
 
-void PrintTo(const GameCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const GameCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class BadGameTest : public ::testing::TestWithParam<GameCase> {};
 
 INSTANTIATE_TEST_SUITE_P(
     Games, BadGameTest,
     ::testing::Values(
-        GameCase{"ADirectory", "",
-                 [](const std::filesystem::path& game) { std::filesystem::create_directory(game / "zk2.exe"); },
-                 {}, "cf=1 ax=0002", "ax=0000", false, "launcher: cannot start the game: no file zk2.exe in ", ""},
-        // No core file: the game's own limit.
-        GameCase{"KilledBySigsegv", "",
-                 [](const std::filesystem::path& game) { PutScript(game, "ulimit -c 0\nkill -SEGV $$"); },
-                 {}, "cf=0", "ax=0200", false,
-                 "launcher: zk2.exe was ended by signal 11 (Segmentation fault); taken as exit code 0", ""},
-        GameCase{"WritesToTheLaunchersOutput", "",
+        GameCase{"ADirectory",
+                 "",
                  [](const std::filesystem::path& game) {
-                   PutScript(game, "echo the game on standard output\necho the game on standard error >&2\nexit 1");
+                   std::filesystem::create_directory(game / "zk2.exe");
                  },
-                 {}, "cf=0", "ax=0001", true, "the game on standard error", "the game on standard output\n"},
+                 {},
+                 "cf=1 ax=0002",
+                 "ax=0000",
+                 false,
+                 "launcher: cannot start the game: no file zk2.exe in ",
+                 ""},
+        // No core file: the game's own limit.
+        GameCase{
+            "KilledBySigsegv",
+            "",
+            [](const std::filesystem::path& game) {
+              PutScript(game, "ulimit -c 0\nkill -SEGV $$");
+            },
+            {},
+            "cf=0",
+            "ax=0200",
+            false,
+            "launcher: zk2.exe was ended by signal 11 (Segmentation fault); taken as exit code 0",
+            ""},
+        GameCase{
+            "WritesToTheLaunchersOutput",
+            "",
+            [](const std::filesystem::path& game) {
+              PutScript(
+                  game,
+                  "echo the game on standard output\necho the game on standard error >&2\nexit 1");
+            },
+            {},
+            "cf=0",
+            "ax=0001",
+            true,
+            "the game on standard error",
+            "the game on standard output\n"},
         // Bytes of machine code: mov ax,4C01h; int 21h.
-        GameCase{"DosProgramWithoutDosBox", "",
+        GameCase{"DosProgramWithoutDosBox",
+                 "",
                  [](const std::filesystem::path& game) {
                    WriteFileBytes(game / "ZK2.EXE", {0xB8, 0x01, 0x4C, 0xCD, 0x21});
                  },
-                 {"PATH=/nonexistent"}, "cf=1 ax=000b", "ax=0000", false,
-                 "is a DOS program, and DOSBox, which runs it here, is not installed", ""},
-        GameCase{"HostGameInAStrangelyNamedDirectory", "a \"game\"; dir\nwith 'all' of it",
-                 [](const std::filesystem::path& game) { PutScript(game, "pwd -P > ran.txt\nexit 1"); },
-                 {}, "cf=0", "ax=0001", true, "", ""}),
+                 {"PATH=/nonexistent"},
+                 "cf=1 ax=000b",
+                 "ax=0000",
+                 false,
+                 "is a DOS program, and DOSBox, which runs it here, is not installed",
+                 ""},
+        GameCase{
+            "HostGameInAStrangelyNamedDirectory",
+            "a \"game\"; dir\nwith 'all' of it",
+            [](const std::filesystem::path& game) { PutScript(game, "pwd -P > ran.txt\nexit 1"); },
+            {},
+            "cf=0",
+            "ax=0001",
+            true,
+            "",
+            ""}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST_P(BadGameTest, TheRunGoesOnToTheExit) {
@@ -87,9 +126,10 @@ TEST_P(BadGameTest, TheRunGoesOnToTheExit) {
   }
   c.put(game);
   const auto trace_path = scratch.path() / "trace.txt";
-  const auto result = RunLauncher({"--frontend", "headless", "--dir", game.string(), "--keys",
-                                   c.continuation ? "a,k,c" : "a,k", "--trace", trace_path.string()},
-                                  c.environment);
+  const auto result =
+      RunLauncher({"--frontend", "headless", "--dir", game.string(), "--keys",
+                   c.continuation ? "a,k,c" : "a,k", "--trace", trace_path.string()},
+                  c.environment);
   EXPECT_EQ(result.exit_status, 0) << result.standard_error;
 
   const std::vector<std::string> trace = Lines(ReadFileText(trace_path));
@@ -107,7 +147,8 @@ TEST_P(BadGameTest, TheRunGoesOnToTheExit) {
   for (const std::string& line : Lines(result.standard_error)) {
     if (line.find(": not found in ") != std::string::npos) {
       std::string shown = game.string();  // with its newline written as \n
-      for (std::size_t at = 0; (at = shown.find('\n', at)) != std::string::npos; at += 2) shown.replace(at, 1, "\\n");
+      for (std::size_t at = 0; (at = shown.find('\n', at)) != std::string::npos; at += 2)
+        shown.replace(at, 1, "\\n");
       EXPECT_TRUE(line.starts_with("launcher: dm9")) << line;
       EXPECT_TRUE(line.ends_with(": not found in " + shown)) << line;
     } else {

@@ -25,22 +25,25 @@ struct SignalCase {
   bool game_ignores_it;  // the game has to be killed outright
 };
 
-void PrintTo(const SignalCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const SignalCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class StopSignalTest : public ::testing::TestWithParam<SignalCase> {
  protected:
   // A game that notes its process number and waits far longer than any test.
   void PutGame(bool ignores_stop_signals) {
-    const std::string script = std::string("#!/bin/sh\n") +
-                               (ignores_stop_signals ? "trap '' INT TERM HUP\n" : "") +
-                               "echo $$ > game.pid.new && mv game.pid.new game.pid\nexec sleep 60\n";
+    const std::string script =
+        std::string("#!/bin/sh\n") + (ignores_stop_signals ? "trap '' INT TERM HUP\n" : "") +
+        "echo $$ > game.pid.new && mv game.pid.new game.pid\nexec sleep 60\n";
     WriteFileBytes(game_.path() / "zk2.exe", {script.begin(), script.end()});
     std::filesystem::permissions(game_.path() / "zk2.exe", std::filesystem::perms::owner_all);
   }
   // The game's process number, once it runs.
   pid_t WaitForGame() const {
     const auto pid_file = game_.path() / "game.pid";
-    for (int i = 0; i < 1000 && !std::filesystem::exists(pid_file); ++i) std::this_thread::sleep_for(10ms);
+    for (int i = 0; i < 1000 && !std::filesystem::exists(pid_file); ++i)
+      std::this_thread::sleep_for(10ms);
     const std::string text = ReadFileText(pid_file);
     return text.empty() ? -1 : static_cast<pid_t>(std::stol(text));
   }
@@ -65,7 +68,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_P(StopSignalTest, EndsTheRunAndTheGame) {
   const SignalCase& c = GetParam();
   PutGame(c.game_ignores_it);
-  LauncherProcess launcher({"--frontend", "headless", "--dir", game_.path().string(), "--keys", "b,k"});
+  LauncherProcess launcher(
+      {"--frontend", "headless", "--dir", game_.path().string(), "--keys", "b,k"});
   const pid_t game = WaitForGame();
   ASSERT_GT(game, 0) << "the game did not start: " << launcher.standard_error();
   ASSERT_EQ(kill(launcher.pid(), c.signal), 0);

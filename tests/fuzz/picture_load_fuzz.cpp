@@ -48,7 +48,8 @@ class QuietFrontEnd : public pc::FrontEnd {
   void Notice(std::string_view text) override {
     notices.emplace_back(text);
     // Running one input by hand with PICTURE_FUZZ_NOTICES set shows what the user would be told.
-    if (std::getenv("PICTURE_FUZZ_NOTICES") != nullptr) std::fprintf(stderr, "notice: %s\n", notices.back().c_str());
+    if (std::getenv("PICTURE_FUZZ_NOTICES") != nullptr)
+      std::fprintf(stderr, "notice: %s\n", notices.back().c_str());
   }
   std::vector<std::string> notices;
 };
@@ -78,7 +79,8 @@ class GameDirectory {
 
   void Put(const char* name, std::span<const std::uint8_t> bytes) const {
     std::ofstream out(path_ / name, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
     Require(out.good());
   }
   const std::filesystem::path& path() const { return path_; }
@@ -111,7 +113,8 @@ void ShowAndCheck(launcher::Launcher& launcher, QuietFrontEnd& front_end, std::u
   } else {
     // A picture that is shown is told only when its stream had to be cut.
     Require(front_end.notices.size() <= notices_before + 1);
-    if (front_end.notices.size() > notices_before) Require(front_end.notices.back().starts_with(name + ": "));
+    if (front_end.notices.size() > notices_before)
+      Require(front_end.notices.back().starts_with(name + ": "));
     Require(height <= picture::kMaxPictureHeightCells && width <= picture::kMaxPictureWidthCells);
     if (mcga) Require(launcher.pc.video().dac == state.dac_table);
   }
@@ -130,7 +133,8 @@ void ShowAndCheck(launcher::Launcher& launcher, QuietFrontEnd& front_end, std::u
 class Run {
  public:
   Run(const GameDirectory& game, GraphicsMode mode)
-      : machine_(front_end_, Options(game)), launcher_(std::make_unique<launcher::Launcher>(machine_)),
+      : machine_(front_end_, Options(game)),
+        launcher_(std::make_unique<launcher::Launcher>(machine_)),
         mode_(mode) {
     machine_.Boot();
   }

@@ -73,8 +73,8 @@ bool SameOffScreen(bool mcga, std::span<const std::uint8_t> before,
   constexpr std::array<Stretch, 3> kCgaOff = {
       {{kVideoStart, kCga + 0}, {kCga + 8000, kCga + 8192}, {kCga + 8192 + 8000, kVideoEnd}}};
   const auto same = [&](Stretch s) {
-    return std::memcmp(before.data() + (s.from - kVideoStart), after.data() + (s.from - kVideoStart),
-                       s.to - s.from) == 0;
+    return std::memcmp(before.data() + (s.from - kVideoStart),
+                       after.data() + (s.from - kVideoStart), s.to - s.from) == 0;
   };
   return mcga ? std::all_of(kMcgaOff.begin(), kMcgaOff.end(), same)
               : std::all_of(kCgaOff.begin(), kCgaOff.end(), same);
@@ -123,8 +123,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t source_length =
         (flags & 2) != 0 ? std::min<std::size_t>(planes_length, buffers.unpack_buffer.size())
                          : buffers.unpack_buffer.size();
-    picture::PlanesToPixels(*launcher,
-                            std::span<const std::uint8_t>(buffers.unpack_buffer).first(source_length));
+    picture::PlanesToPixels(
+        *launcher, std::span<const std::uint8_t>(buffers.unpack_buffer).first(source_length));
     Require(buffers.unpack_buffer == unpack_before);
     const std::size_t ready = std::size_t{64} * launcher->state.picture_width_cells *
                               launcher->state.picture_height_cells;

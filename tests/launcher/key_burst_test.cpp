@@ -14,7 +14,9 @@ using testing_support::TestMachine;
 
 constexpr int kBurst = 10000;
 
-std::uint16_t Letter(int i) { return static_cast<std::uint16_t>(0x1E00 | ('a' + i % 26)); }
+std::uint16_t Letter(int i) {
+  return static_cast<std::uint16_t>(0x1E00 | ('a' + i % 26));
+}
 
 int Count(const std::string& text, const std::string& what) {
   int n = 0;

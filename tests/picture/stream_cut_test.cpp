@@ -36,14 +36,16 @@ TEST_F(StreamCutTest, ACutStreamIsToldAndItsWholePictureShown) {
   // Pairs of 01h 77h until the read ends: one decoded byte per two bytes read, so the stream
   // reaches the end of the 41,000 bytes first.
   Bytes to_read_end(41000, 0);
-  for (std::size_t i = 0; i + 1 < to_read_end.size(); i += 2) to_read_end[i] = 1, to_read_end[i + 1] = 0x77;
+  for (std::size_t i = 0; i + 1 < to_read_end.size(); i += 2)
+    to_read_end[i] = 1, to_read_end[i + 1] = 0x77;
   // Runs of 255 bytes: 252 of them decode past 64,000 bytes within 504 bytes read.
   Bytes past_buffer;
   for (int i = 0; i < 252; ++i) past_buffer.insert(past_buffer.end(), {0xFF, 0x77});
   past_buffer.insert(past_buffer.end(), {0, 0});
   // A literal block that starts before the end of the read and ends after it.
   Bytes literal_at_read_end(40990, 0);
-  for (std::size_t i = 0; i + 1 < literal_at_read_end.size(); i += 2) literal_at_read_end[i] = 1, literal_at_read_end[i + 1] = 0x77;
+  for (std::size_t i = 0; i + 1 < literal_at_read_end.size(); i += 2)
+    literal_at_read_end[i] = 1, literal_at_read_end[i + 1] = 0x77;
   literal_at_read_end.insert(literal_at_read_end.end(), {0x00, 0xFF});
   literal_at_read_end.resize(literal_at_read_end.size() + 255, 0x55);
 
