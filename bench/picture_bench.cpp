@@ -6,11 +6,16 @@
 //                                        and in MCGA the DAC load
 //   LoadFromMemory/cga, .../mcga         the same with the file's bytes already in memory
 //                                        (copied into the staging buffer in place of the read)
+//   UnpackRuns/..., PlanesToPixels,      the steps of the load, each on its own
+//   ClearPictureBuffers, BuildPictureName,
+//   ReadPictureFile/..., TakePictureHeader/...,
+//   CopyCgaPixels, DacBlockLoad
 //   Memcpy64000                          memcpy of 64,000 bytes between two buffers
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -200,6 +205,68 @@ void PlanesToPixels(benchmark::State& bench) {
   }
 }
 
+// The other steps, each on its own, so that the whole load can be read as their sum.
+void ClearPictureBuffers(benchmark::State& bench) {
+  Setup setup(GraphicsMode::Mcga);
+  for (auto _ : bench) {
+    picture::ClearPictureBuffers(*setup.launcher);
+    benchmark::ClobberMemory();
+  }
+}
+
+void BuildPictureName(benchmark::State& bench) {
+  Setup setup(GraphicsMode::Mcga);
+  for (auto _ : bench) {
+    picture::BuildPictureName(*setup.launcher, 96);
+    benchmark::ClobberMemory();
+  }
+}
+
+// Open, read and close through the model's DOS, the file in the page cache.
+void ReadPictureFile(benchmark::State& bench, GraphicsMode mode) {
+  Setup setup(mode);
+  picture::BuildPictureName(*setup.launcher, 96);
+  for (auto _ : bench) {
+    picture::ReadPictureFile(*setup.launcher);
+    benchmark::ClobberMemory();
+  }
+}
+
+// The step moves the pixel data to the front in place; the decoded picture is put back before
+// each call, outside the measured time.
+void TakePictureHeader(benchmark::State& bench, GraphicsMode mode) {
+  Setup setup(mode);
+  launcher::Launcher& l = *setup.launcher;
+  picture::ClearPictureBuffers(l);
+  std::memcpy(l.buffers.staging_buffer.data(), setup.file.data(), setup.file.size());
+  const std::uint16_t length = picture::UnpackRuns(l);
+  const auto decoded = l.buffers.unpack_buffer;
+  for (auto _ : bench) {
+    const auto start = std::chrono::steady_clock::now();
+    picture::TakePictureHeader(l, length);
+    benchmark::ClobberMemory();
+    bench.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    l.buffers.unpack_buffer = decoded;
+  }
+}
+
+void CopyCgaPixels(benchmark::State& bench) {
+  Setup setup(GraphicsMode::Cga);
+  for (auto _ : bench) {
+    picture::CopyCgaPixels(*setup.launcher);
+    benchmark::ClobberMemory();
+  }
+}
+
+// Video BIOS 10h/12h with all 256 registers, as every MCGA load ends.
+void DacBlockLoad(benchmark::State& bench) {
+  Setup setup(GraphicsMode::Mcga);
+  for (auto _ : bench) {
+    setup.machine->SetDacBlock(0, 256, setup.launcher->state.dac_table);
+    benchmark::ClobberMemory();
+  }
+}
+
 void Memcpy64000(benchmark::State& bench) {
   static std::array<std::uint8_t, 64000> from{};
   static std::array<std::uint8_t, 64000> to{};
@@ -221,6 +288,14 @@ BENCHMARK_CAPTURE(LoadFromMemory, mcga, GraphicsMode::Mcga);
 BENCHMARK_CAPTURE(UnpackRuns, cga, GraphicsMode::Cga);
 BENCHMARK_CAPTURE(UnpackRuns, mcga, GraphicsMode::Mcga);
 BENCHMARK(PlanesToPixels);
+BENCHMARK(ClearPictureBuffers);
+BENCHMARK(BuildPictureName);
+BENCHMARK_CAPTURE(ReadPictureFile, cga, GraphicsMode::Cga);
+BENCHMARK_CAPTURE(ReadPictureFile, mcga, GraphicsMode::Mcga);
+BENCHMARK_CAPTURE(TakePictureHeader, cga, GraphicsMode::Cga)->UseManualTime();
+BENCHMARK_CAPTURE(TakePictureHeader, mcga, GraphicsMode::Mcga)->UseManualTime();
+BENCHMARK(CopyCgaPixels);
+BENCHMARK(DacBlockLoad);
 
 }  // namespace
 

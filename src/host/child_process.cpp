@@ -9,6 +9,8 @@
 #include <cstring>
 #include <thread>
 
+#include "host/stop_signals.h"
+
 extern char** environ;
 
 namespace host {
@@ -37,6 +39,7 @@ class SpawnSettings {
 
 std::vector<char*> Pointers(std::vector<std::string>& strings) {
   std::vector<char*> pointers;
+  pointers.reserve(strings.size() + 1);
   for (std::string& s : strings) pointers.push_back(s.data());
   pointers.push_back(nullptr);
   return pointers;
@@ -156,12 +159,17 @@ InterruptShield::InterruptShield() {
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
-  sigaction(SIGINT, &ignore, &saved_interrupt_);
+  interrupts_left_to_stop_signals_ = LeaveTerminalInterruptsToChild(true);
+  if (!interrupts_left_to_stop_signals_) sigaction(SIGINT, &ignore, &saved_interrupt_);
   sigaction(SIGQUIT, &ignore, &saved_quit_);
 }
 
 InterruptShield::~InterruptShield() {
-  sigaction(SIGINT, &saved_interrupt_, nullptr);
+  if (interrupts_left_to_stop_signals_) {
+    LeaveTerminalInterruptsToChild(false);
+  } else {
+    sigaction(SIGINT, &saved_interrupt_, nullptr);
+  }
   sigaction(SIGQUIT, &saved_quit_, nullptr);
 }
 

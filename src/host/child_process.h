@@ -66,6 +66,7 @@ class InterruptShield {
  private:
   struct sigaction saved_interrupt_ {};
   struct sigaction saved_quit_ {};
+  bool interrupts_left_to_stop_signals_ = false;  // see host/stop_signals.h
 };
 
 // "signal 9 (Killed)".

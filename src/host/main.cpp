@@ -2,9 +2,16 @@
 
 #include "host/options.h"
 #include "host/program.h"
+#include "host/stop_signals.h"
 
 int main(int argc, char** argv) {
   auto parsed = host::ParseOptions(argc, argv);
   if (const int* status = std::get_if<int>(&parsed)) return *status;
-  return host::RunProgram(std::get<host::Options>(parsed));
+  int status = 0;
+  {
+    const host::StopSignals stop_signals;
+    status = host::RunProgram(std::get<host::Options>(parsed));
+  }
+  host::RaiseCaughtSignal();
+  return status;
 }

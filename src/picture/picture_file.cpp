@@ -199,7 +199,8 @@ void LoadPicture(launcher::Launcher& launcher, std::uint8_t number) {
   ClearPictureBuffers(launcher);
   BuildPictureName(launcher, number);
   ReadPictureFile(launcher);
-  const std::uint16_t length = UnpackRuns(launcher);
+  StreamEnd stream_end = StreamEnd::EndMarker;
+  const std::uint16_t length = UnpackRuns(launcher, stream_end);
 
   const bool mcga = state.graphics_mode == GraphicsMode::Mcga;
   const auto decoded = std::span<const std::uint8_t>(launcher.buffers.unpack_buffer).first(length);
@@ -215,6 +216,14 @@ void LoadPicture(launcher::Launcher& launcher, std::uint8_t number) {
     state.picture_height_cells = 0;
     state.picture_width_cells = 0;
     return;
+  }
+  if (stream_end != StreamEnd::EndMarker) {
+    launcher.pc.Notice(
+        NameOf(state) + ": " +
+        (stream_end == StreamEnd::ReadLimit
+             ? "the stream runs on past the 41000 bytes that are read"
+             : "the stream decodes to more than the 64000 bytes of the unpack buffer") +
+        "; cut there, the picture is shown");
   }
 
   TakePictureHeader(launcher, length);
@@ -266,6 +275,12 @@ void ReadPictureFile(launcher::Launcher& launcher) {
 }
 
 std::uint16_t UnpackRuns(launcher::Launcher& launcher) {
+  StreamEnd ignored = StreamEnd::EndMarker;
+  return UnpackRuns(launcher, ignored);
+}
+
+std::uint16_t UnpackRuns(launcher::Launcher& launcher, StreamEnd& end) {
+  end = StreamEnd::ReadLimit;  // unless a token says otherwise
   const auto source =
       std::span<const std::uint8_t>(launcher.buffers.staging_buffer).first(kPictureReadCount);
   auto& destination = launcher.buffers.unpack_buffer;
@@ -277,7 +292,10 @@ std::uint16_t UnpackRuns(launcher::Launcher& launcher) {
     const std::uint8_t a = from[s];
     const std::uint8_t b = from[s + 1];
     s += 2;
-    if (a == 0 && b == 0) break;
+    if (a == 0 && b == 0) {
+      end = StreamEnd::EndMarker;
+      break;
+    }
     if (a != 0) {
       if (a <= kShortToken && d + a <= destination.size()) {
         PutShortRun(to + d, b, a);
@@ -287,7 +305,10 @@ std::uint16_t UnpackRuns(launcher::Launcher& launcher) {
       const std::size_t count = std::min<std::size_t>(a, destination.size() - d);
       std::memset(to + d, b, count);
       d += count;
-      if (count < a) break;
+      if (count < a) {
+        end = StreamEnd::BufferLimit;
+        break;
+      }
     } else {
       if (b <= kShortToken && s + b <= source.size() && d + b <= destination.size()) {
         PutShort(to + d, from + s, b);
@@ -300,7 +321,10 @@ std::uint16_t UnpackRuns(launcher::Launcher& launcher) {
       std::memcpy(to + d, from + s, count);
       s += count;
       d += count;
-      if (count < b) break;
+      if (count < b) {
+        end = d == destination.size() ? StreamEnd::BufferLimit : StreamEnd::ReadLimit;
+        break;
+      }
     }
   }
   return static_cast<std::uint16_t>(d);

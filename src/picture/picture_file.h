@@ -30,6 +30,15 @@ void ReadPictureFile(launcher::Launcher& launcher);
 // Returns the length of the decoded picture. The decoding reads no further than the bytes that
 // the read fills and writes no further than the unpack buffer: a stream that would is cut there.
 std::uint16_t UnpackRuns(launcher::Launcher& launcher);
+// How the decoding of a stream ended: at its end marker, or cut.
+enum class StreamEnd : std::uint8_t {
+  EndMarker,
+  ReadLimit,    // the next token lay beyond the bytes read, or ran on past them
+  BufferLimit,  // the next token would have been written past the unpack buffer
+};
+// UnpackRuns, and how the stream ended: a load tells the user of a cut even when the picture is
+// whole without what was cut off.
+std::uint16_t UnpackRuns(launcher::Launcher& launcher, StreamEnd& end);
 // Moves nothing when `length` is shorter than the header, and no byte from beyond the buffer.
 void TakePictureHeader(launcher::Launcher& launcher, std::uint16_t length);
 // Converts only the scan lines whose planes lie inside `source` and whose pixels fit the

@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 namespace pc {
 
 Machine::Machine(FrontEnd& front_end, MachineOptions options)
-    : front_end_(front_end), options_(options) {}
+    : front_end_(front_end), options_(std::move(options)) {}
 
 void Machine::Boot() {
   keyboard_.Reset();

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <iostream>
 
+#include "host/notice_line.h"
+#include "host/stop_signals.h"
 #include "platform/machine.h"
 
 namespace host {
@@ -21,6 +23,7 @@ HeadlessFrontEnd::HeadlessFrontEnd(std::vector<ScriptedKey> keys, Recorder* reco
 void HeadlessFrontEnd::TakeInput(const pc::Machine& machine, pc::Moment moment,
                                  std::chrono::microseconds /*max_wait*/,
                                  std::vector<std::uint16_t>& keys) {
+  CheckStopSignal();
   if (!timed_.empty()) {
     auto due = std::stable_partition(timed_.begin(), timed_.end(),
                                      [&](const ScriptedKey& key) { return *key.when == moment; });
@@ -52,6 +55,8 @@ void HeadlessFrontEnd::Ended(const pc::Machine& machine, std::uint8_t /*return_c
   if (recorder_ != nullptr) recorder_->Snapshot(machine, "end");
 }
 
-void HeadlessFrontEnd::Notice(std::string_view text) { std::cerr << "launcher: " << text << '\n'; }
+void HeadlessFrontEnd::Notice(std::string_view text) {
+  std::cerr << "launcher: " << NoticeLine(text) << '\n';
+}
 
 }  // namespace host

@@ -1,0 +1,15 @@
+// A notice for the user as one line of text, whatever the names in it hold: a game directory
+// whose name has a newline or a terminal's control codes in it must not break the line or
+// steer the terminal.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace host {
+
+// `text` with each control character (below 20h, and 7Fh) written as a C-style escape: \n, \t,
+// \r, \e, or \xHH.
+std::string NoticeLine(std::string_view text);
+
+}  // namespace host
