@@ -10,6 +10,7 @@
 #include "host/ansi_screen.h"
 #include "host/png_writer.h"
 #include "host/rasteriser.h"
+#include "host/stop_signals.h"
 #include "platform/machine.h"
 
 namespace host::sdl {
@@ -81,6 +82,8 @@ void SdlFrontEnd::TakeInput(const pc::Machine& machine, pc::Moment /*moment*/,
                             std::chrono::microseconds max_wait, std::vector<std::uint16_t>& keys) {
   const auto start = Clock::now();
   ThrowIfClosed();
+  // SIGHUP (which SDL does not turn into a quit event) ends the run as it does headless.
+  CheckStopSignal();
   if (max_wait.count() > 0) {
     // The launcher polls an empty keyboard buffer: the screen is drawn, then the desktop's
     // events are waited for, up to the blink of the cursor or the end of the wait.
