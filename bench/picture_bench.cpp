@@ -19,6 +19,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <vector>
@@ -118,8 +119,18 @@ double TokenCount(const Bytes& stream) {
   return tokens;
 }
 
+// Picture 96 of the demo directory that the build makes (our own drawn art, encoded by dmpic);
+// empty when the demo has not been built.
+Bytes DemoPictureFile(GraphicsMode mode) {
+  const auto path = std::filesystem::path(LAUNCHER_DEMO_DIR) /
+                    (mode == GraphicsMode::Mcga ? "dm96.v" : "dm96.c");
+  std::ifstream in(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 struct Setup {
-  explicit Setup(GraphicsMode mode) : file(PictureFile(mode)) {
+  explicit Setup(GraphicsMode mode) : Setup(mode, PictureFile(mode)) {}
+  Setup(GraphicsMode mode, Bytes picture_file) : file(std::move(picture_file)) {
     directory =
         std::filesystem::temp_directory_path() / ("picture-bench-" + std::to_string(::getpid()));
     std::filesystem::create_directories(directory);
@@ -158,8 +169,12 @@ void LoadPicture(benchmark::State& bench, GraphicsMode mode) {
   bench.counters["tokens"] = TokenCount(setup.file);
 }
 
-void LoadFromMemory(benchmark::State& bench, GraphicsMode mode) {
-  Setup setup(mode);
+void LoadFromMemoryOf(benchmark::State& bench, GraphicsMode mode, Bytes file) {
+  if (file.empty()) {
+    bench.SkipWithError("no demo picture (build the demo directory first)");
+    return;
+  }
+  Setup setup(mode, std::move(file));
   launcher::Launcher& l = *setup.launcher;
   for (auto _ : bench) {
     picture::ClearPictureBuffers(l);
@@ -177,6 +192,16 @@ void LoadFromMemory(benchmark::State& bench, GraphicsMode mode) {
     benchmark::ClobberMemory();
   }
   bench.counters["file_bytes"] = static_cast<double>(setup.file.size());
+  bench.counters["tokens"] = TokenCount(setup.file);
+}
+
+void LoadFromMemory(benchmark::State& bench, GraphicsMode mode) {
+  LoadFromMemoryOf(bench, mode, PictureFile(mode));
+}
+
+// The same with the demo's picture 96, as a real picture's tokens fall.
+void LoadDemoFromMemory(benchmark::State& bench, GraphicsMode mode) {
+  LoadFromMemoryOf(bench, mode, DemoPictureFile(mode));
 }
 
 // The steps on their own: the decoding of the file's bytes, and the conversion of the planes.
@@ -285,6 +310,8 @@ BENCHMARK_CAPTURE(LoadPicture, cga, GraphicsMode::Cga);
 BENCHMARK_CAPTURE(LoadPicture, mcga, GraphicsMode::Mcga);
 BENCHMARK_CAPTURE(LoadFromMemory, cga, GraphicsMode::Cga);
 BENCHMARK_CAPTURE(LoadFromMemory, mcga, GraphicsMode::Mcga);
+BENCHMARK_CAPTURE(LoadDemoFromMemory, cga, GraphicsMode::Cga);
+BENCHMARK_CAPTURE(LoadDemoFromMemory, mcga, GraphicsMode::Mcga);
 BENCHMARK_CAPTURE(UnpackRuns, cga, GraphicsMode::Cga);
 BENCHMARK_CAPTURE(UnpackRuns, mcga, GraphicsMode::Mcga);
 BENCHMARK(PlanesToPixels);
