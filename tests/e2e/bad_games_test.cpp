@@ -15,17 +15,11 @@
 
 namespace {
 
+using testing_support::Lines;
 using testing_support::ReadFileText;
 using testing_support::RunLauncher;
 using testing_support::ScratchDirectory;
 using testing_support::WriteFileBytes;
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
 
 void PutScript(const std::filesystem::path& directory, const std::string& body) {
   const std::string script = "#!/bin/sh\n" + body + "\n";

@@ -18,17 +18,11 @@ namespace {
 
 using picture_testing::Bytes;
 using testing_support::ReadFileBytes;
+using testing_support::Lines;
 using testing_support::ReadFileText;
 using testing_support::RunLauncher;
 using testing_support::ScratchDirectory;
 using testing_support::WriteFileBytes;
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
 
 // The colour of the good picture and of a bad one that is still shown; both are one cell.
 constexpr std::uint8_t kGoodColour = 2;

@@ -20,17 +20,11 @@ namespace {
 using picture_testing::Bytes;
 using testing_support::ProgramResult;
 using testing_support::ReadFileBytes;
+using testing_support::Lines;
 using testing_support::ReadFileText;
 using testing_support::RunLauncher;
 using testing_support::ScratchDirectory;
 using testing_support::WriteFileBytes;
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
 
 std::string Hex2(unsigned value) {
   char text[8];

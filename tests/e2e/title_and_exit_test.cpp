@@ -12,16 +12,10 @@
 namespace {
 
 using testing_support::ReadFileBytes;
+using testing_support::Lines;
 using testing_support::ReadFileText;
 using testing_support::RunLauncher;
 using testing_support::ScratchDirectory;
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
 
 TEST(HeadlessRun, EscShowsTheTitleThenLeavesThroughTheExitScreen) {
   ScratchDirectory game;

@@ -33,6 +33,9 @@ class ScratchDirectory {
   std::filesystem::path path_;
 };
 
+// The lines of a text, without their line ends.
+std::vector<std::string> Lines(const std::string& text);
+
 std::vector<std::uint8_t> ReadFileBytes(const std::filesystem::path& path);
 std::string ReadFileText(const std::filesystem::path& path);
 void WriteFileBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
