@@ -27,18 +27,12 @@
 #include "launcher/launcher_state.h"
 #include "picture/picture_file.h"
 #include "platform/machine.h"
+#include "platform/quiet_front_end.h"
 
 namespace {
 
 using launcher::GraphicsMode;
 using Bytes = std::vector<std::uint8_t>;
-
-class QuietFrontEnd : public pc::FrontEnd {
- public:
-  void TakeInput(const pc::Machine&, pc::Moment, std::chrono::microseconds,
-                 std::vector<std::uint16_t>&) override {}
-  void Notice(std::string_view) override {}
-};
 
 // Run-length tokens: a run pair for four or more equal bytes, literal blocks for the rest.
 Bytes Encode(const Bytes& bytes) {
@@ -122,8 +116,8 @@ double TokenCount(const Bytes& stream) {
 // Picture 96 of the demo directory that the build makes (our own drawn art, encoded by dmpic);
 // empty when the demo has not been built.
 Bytes DemoPictureFile(GraphicsMode mode) {
-  const auto path = std::filesystem::path(LAUNCHER_DEMO_DIR) /
-                    (mode == GraphicsMode::Mcga ? "dm96.v" : "dm96.c");
+  const auto path =
+      std::filesystem::path(LAUNCHER_DEMO_DIR) / (mode == GraphicsMode::Mcga ? "dm96.v" : "dm96.c");
   std::ifstream in(path, std::ios::binary);
   return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
@@ -151,7 +145,7 @@ struct Setup {
   }
   Bytes file;
   std::filesystem::path directory;
-  QuietFrontEnd front_end;
+  pc::QuietFrontEnd front_end;
   std::unique_ptr<pc::Machine> machine;
   std::unique_ptr<launcher::Launcher> launcher;
 };
@@ -270,7 +264,8 @@ void TakePictureHeader(benchmark::State& bench, GraphicsMode mode) {
     const auto start = std::chrono::steady_clock::now();
     picture::TakePictureHeader(l, length);
     benchmark::ClobberMemory();
-    bench.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    bench.SetIterationTime(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     l.buffers.unpack_buffer = decoded;
   }
 }

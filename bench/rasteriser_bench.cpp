@@ -14,16 +14,9 @@
 #include "launcher/launcher_state.h"
 #include "platform/front_end.h"
 #include "platform/machine.h"
+#include "platform/quiet_front_end.h"
 
 namespace {
-
-class QuietFrontEnd : public pc::FrontEnd {
- public:
-  void TakeInput(const pc::Machine& /*machine*/, pc::Moment /*moment*/,
-                 std::chrono::microseconds /*max_wait*/,
-                 std::vector<std::uint16_t>& /*keys*/) override {}
-  void Notice(std::string_view /*text*/) override {}
-};
 
 host::ConsoleFont Font() {
   const auto path = host::ConsoleFont::DefaultPath();
@@ -39,7 +32,7 @@ void Frame(benchmark::State& state, const pc::Machine& machine) {
 }
 
 void TitleScreenFrame(benchmark::State& state) {
-  QuietFrontEnd front_end;
+  pc::QuietFrontEnd front_end;
   pc::Machine machine(front_end);
   machine.Boot();
   launcher::Launcher launcher(machine);
@@ -50,7 +43,7 @@ BENCHMARK(TitleScreenFrame);
 
 // Every byte of the screen set, so no pixel is a short cut.
 void GraphicsFrame(benchmark::State& state) {
-  QuietFrontEnd front_end;
+  pc::QuietFrontEnd front_end;
   pc::Machine machine(front_end);
   machine.Boot();
   const bool mcga = state.range(0) == 0x13;

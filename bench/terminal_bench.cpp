@@ -8,18 +8,12 @@
 #include "host/terminal/cell_grid.h"
 #include "host/terminal/cell_painter.h"
 #include "platform/machine.h"
+#include "platform/quiet_front_end.h"
 
 namespace {
 
-class QuietFrontEnd : public pc::FrontEnd {
- public:
-  void TakeInput(const pc::Machine&, pc::Moment, std::chrono::microseconds,
-                 std::vector<std::uint16_t>&) override {}
-  void Notice(std::string_view) override {}
-};
-
 struct Bench {
-  QuietFrontEnd front_end;
+  pc::QuietFrontEnd front_end;
   pc::Machine machine{front_end};
   explicit Bench(std::uint8_t mode) {
     machine.Boot();

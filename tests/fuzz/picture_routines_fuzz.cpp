@@ -26,18 +26,11 @@
 #include "picture/picture_file.h"
 #include "platform/front_end.h"
 #include "platform/machine.h"
+#include "platform/quiet_front_end.h"
 
 namespace {
 
 using launcher::GraphicsMode;
-
-class SilentFrontEnd : public pc::FrontEnd {
- public:
-  void TakeInput(const pc::Machine& /*machine*/, pc::Moment /*moment*/,
-                 std::chrono::microseconds /*max_wait*/,
-                 std::vector<std::uint16_t>& /*keys*/) override {}
-  void Notice(std::string_view /*text*/) override {}
-};
 
 void Require(bool condition) {
   if (!condition) std::abort();
@@ -97,10 +90,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // One machine for the whole campaign, booted afresh for each input; a fresh machine each time
   // would spend most of the run on page faults.
-  static SilentFrontEnd front_end;
+  static pc::QuietFrontEnd front_end;
   static pc::Machine machine(front_end);
   static const auto launcher = std::make_unique<launcher::Launcher>(machine);
   machine.Boot();
+  front_end.notices.clear();  // the machine lives across inputs; its notices must not pile up
   launcher->state = launcher::LauncherState{};
   launcher->state.graphics_mode = mode;
   auto& buffers = launcher->buffers;

@@ -8,26 +8,18 @@
 #include "launcher/picture_show.h"
 #include "picture/picture_display.h"
 #include "picture/picture_file.h"
+#include "platform/quiet_front_end.h"
 
 namespace dmpic {
 namespace {
 
 // A front end with no user: no keys ever come, and what the launcher would tell the user is kept.
-class QuietFrontEnd : public pc::FrontEnd {
- public:
-  void TakeInput(const pc::Machine& /*machine*/, pc::Moment /*moment*/,
-                 std::chrono::microseconds /*max_wait*/,
-                 std::vector<std::uint16_t>& /*keys*/) override {}
-  void Notice(std::string_view text) override { notices.emplace_back(text); }
-  std::vector<std::string> notices;
-};
-
 // A model PC with the launcher's storage, as DOS starts it.
 struct Rig {
   explicit Rig(pc::MachineOptions options = {}) : machine(front_end, std::move(options)) {
     machine.Boot();
   }
-  QuietFrontEnd front_end;
+  pc::QuietFrontEnd front_end;
   pc::Machine machine;
   std::unique_ptr<launcher::Launcher> launcher = std::make_unique<launcher::Launcher>(machine);
 };
