@@ -24,14 +24,14 @@
 #include <random>
 #include <vector>
 
-#include "launcher/launcher_state.h"
 #include "picture/picture_file.h"
+#include "picture/picture_state.h"
 #include "platform/machine.h"
 #include "platform/quiet_front_end.h"
 
 namespace {
 
-using launcher::GraphicsMode;
+using picture::GraphicsMode;
 using Bytes = std::vector<std::uint8_t>;
 
 // Run-length tokens: a run pair for four or more equal bytes, literal blocks for the rest.
@@ -136,8 +136,8 @@ struct Setup {
     machine = std::make_unique<pc::Machine>(front_end, options);
     machine->Boot();
     machine->SetVideoMode(mode == GraphicsMode::Mcga ? 0x13 : 0x04);
-    launcher = std::make_unique<launcher::Launcher>(*machine);
-    launcher->state.graphics_mode = mode;
+    pictures = std::make_unique<picture::Pictures>(*machine);
+    pictures->state.graphics_mode = mode;
   }
   ~Setup() {
     std::error_code ignored;
@@ -147,17 +147,17 @@ struct Setup {
   std::filesystem::path directory;
   pc::QuietFrontEnd front_end;
   std::unique_ptr<pc::Machine> machine;
-  std::unique_ptr<launcher::Launcher> launcher;
+  std::unique_ptr<picture::Pictures> pictures;
 };
 
 void LoadPicture(benchmark::State& bench, GraphicsMode mode) {
   Setup setup(mode);
   for (auto _ : bench) {
-    picture::LoadPicture(*setup.launcher, 96);
-    benchmark::DoNotOptimize(setup.launcher->buffers.staging_buffer.data());
+    picture::LoadPicture(*setup.pictures, 96);
+    benchmark::DoNotOptimize(setup.pictures->buffers.staging_buffer.data());
     benchmark::ClobberMemory();
   }
-  if (setup.launcher->state.picture_height_cells != 25)
+  if (setup.pictures->state.picture_height_cells != 25)
     bench.SkipWithError("the picture was not loaded");
   bench.counters["file_bytes"] = static_cast<double>(setup.file.size());
   bench.counters["tokens"] = TokenCount(setup.file);
@@ -169,7 +169,7 @@ void LoadFromMemoryOf(benchmark::State& bench, GraphicsMode mode, Bytes file) {
     return;
   }
   Setup setup(mode, std::move(file));
-  launcher::Launcher& l = *setup.launcher;
+  picture::Pictures& l = *setup.pictures;
   for (auto _ : bench) {
     picture::ClearPictureBuffers(l);
     picture::BuildPictureName(l, 96);
@@ -201,7 +201,7 @@ void LoadDemoFromMemory(benchmark::State& bench, GraphicsMode mode) {
 // The steps on their own: the decoding of the file's bytes, and the conversion of the planes.
 void UnpackRuns(benchmark::State& bench, GraphicsMode mode) {
   Setup setup(mode);
-  launcher::Launcher& l = *setup.launcher;
+  picture::Pictures& l = *setup.pictures;
   picture::ClearPictureBuffers(l);
   std::memcpy(l.buffers.staging_buffer.data(), setup.file.data(), setup.file.size());
   for (auto _ : bench) {
@@ -212,7 +212,7 @@ void UnpackRuns(benchmark::State& bench, GraphicsMode mode) {
 
 void PlanesToPixels(benchmark::State& bench) {
   Setup setup(GraphicsMode::Mcga);
-  launcher::Launcher& l = *setup.launcher;
+  picture::Pictures& l = *setup.pictures;
   picture::LoadPicture(l, 96);
   picture::ClearPictureBuffers(l);
   std::memcpy(l.buffers.staging_buffer.data(), setup.file.data(), setup.file.size());
@@ -228,7 +228,7 @@ void PlanesToPixels(benchmark::State& bench) {
 void ClearPictureBuffers(benchmark::State& bench) {
   Setup setup(GraphicsMode::Mcga);
   for (auto _ : bench) {
-    picture::ClearPictureBuffers(*setup.launcher);
+    picture::ClearPictureBuffers(*setup.pictures);
     benchmark::ClobberMemory();
   }
 }
@@ -236,7 +236,7 @@ void ClearPictureBuffers(benchmark::State& bench) {
 void BuildPictureName(benchmark::State& bench) {
   Setup setup(GraphicsMode::Mcga);
   for (auto _ : bench) {
-    picture::BuildPictureName(*setup.launcher, 96);
+    picture::BuildPictureName(*setup.pictures, 96);
     benchmark::ClobberMemory();
   }
 }
@@ -244,9 +244,9 @@ void BuildPictureName(benchmark::State& bench) {
 // Open, read and close through the model's DOS, the file in the page cache.
 void ReadPictureFile(benchmark::State& bench, GraphicsMode mode) {
   Setup setup(mode);
-  picture::BuildPictureName(*setup.launcher, 96);
+  picture::BuildPictureName(*setup.pictures, 96);
   for (auto _ : bench) {
-    picture::ReadPictureFile(*setup.launcher);
+    picture::ReadPictureFile(*setup.pictures);
     benchmark::ClobberMemory();
   }
 }
@@ -255,7 +255,7 @@ void ReadPictureFile(benchmark::State& bench, GraphicsMode mode) {
 // each call, outside the measured time.
 void TakePictureHeader(benchmark::State& bench, GraphicsMode mode) {
   Setup setup(mode);
-  launcher::Launcher& l = *setup.launcher;
+  picture::Pictures& l = *setup.pictures;
   picture::ClearPictureBuffers(l);
   std::memcpy(l.buffers.staging_buffer.data(), setup.file.data(), setup.file.size());
   const std::uint16_t length = picture::UnpackRuns(l);
@@ -273,7 +273,7 @@ void TakePictureHeader(benchmark::State& bench, GraphicsMode mode) {
 void CopyCgaPixels(benchmark::State& bench) {
   Setup setup(GraphicsMode::Cga);
   for (auto _ : bench) {
-    picture::CopyCgaPixels(*setup.launcher);
+    picture::CopyCgaPixels(*setup.pictures);
     benchmark::ClobberMemory();
   }
 }
@@ -282,7 +282,7 @@ void CopyCgaPixels(benchmark::State& bench) {
 void DacBlockLoad(benchmark::State& bench) {
   Setup setup(GraphicsMode::Mcga);
   for (auto _ : bench) {
-    setup.machine->SetDacBlock(0, 256, setup.launcher->state.dac_table);
+    setup.machine->SetDacBlock(0, 256, setup.pictures->state.dac_table);
     benchmark::ClobberMemory();
   }
 }

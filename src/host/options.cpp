@@ -4,6 +4,7 @@
 #include <iostream>
 #include <map>
 
+#include "host/picture_drawing.h"
 #include "host/version.h"
 
 namespace host {
@@ -56,9 +57,10 @@ std::variant<Options, int> ParseOptions(int argc, char** argv) {
       ->option_text("PATH");
 
   app.add_flag("--mute", options.mute, "No sound: no beep (in a terminal, no bell)");
-  const std::map<std::string, TerminalColours> colours = {
-      {"auto", TerminalColours::Auto}, {"24bit", TerminalColours::TrueColour},
-      {"256", TerminalColours::Colours256}, {"16", TerminalColours::Colours16}};
+  const std::map<std::string, TerminalColours> colours = {{"auto", TerminalColours::Auto},
+                                                          {"24bit", TerminalColours::TrueColour},
+                                                          {"256", TerminalColours::Colours256},
+                                                          {"16", TerminalColours::Colours16}};
   app.add_option("--colors", options.terminal_colours,
                  "Terminal colours: 24bit, 256, 16, or auto (COLORTERM and the terminfo entry)")
       ->transform(CLI::CheckedTransformer(colours, CLI::ignore_case))
@@ -86,7 +88,8 @@ std::variant<Options, int> ParseOptions(int argc, char** argv) {
   } catch (const CLI::CallForVersion& e) {
     return app.exit(e);
   } catch (const CLI::ParseError& e) {
-    std::cerr << "launcher: " << e.what() << "\n" << "Try 'launcher --help'.\n";
+    std::cerr << "launcher: " << e.what() << "\n"
+              << "Try 'launcher --help'.\n";
     return kExitUsage;
   } catch (const KeyScriptError& e) {
     std::cerr << "launcher: " << e.what() << "\n";

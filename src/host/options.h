@@ -10,13 +10,19 @@
 #include <vector>
 
 #include "host/key_script.h"
-#include "host/picture_drawing.h"
+#include "picture/graphics_mode.h"
 
 namespace host {
 
 enum class FrontEndKind { Auto, Sdl, Terminal, Headless };
 // The colours a terminal is drawn in; Auto reads COLORTERM and the terminfo entry.
 enum class TerminalColours { Auto, TrueColour, Colours256, Colours16 };
+
+// A developer's check of the picture routines: a graphics mode and the pictures to show in it.
+struct PictureDrawing {
+  picture::GraphicsMode mode = picture::GraphicsMode::None;
+  std::vector<std::uint8_t> numbers;
+};
 
 struct Options {
   FrontEndKind front_end = FrontEndKind::Auto;

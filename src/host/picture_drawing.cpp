@@ -29,11 +29,11 @@ PictureDrawing ParsePictureDrawing(std::string_view text) {
   PictureDrawing drawing;
   const std::string_view mode = text.substr(0, colon);
   if (mode == "cga") {
-    drawing.mode = launcher::GraphicsMode::Cga;
+    drawing.mode = picture::GraphicsMode::Cga;
   } else if (mode == "mcga") {
-    drawing.mode = launcher::GraphicsMode::Mcga;
+    drawing.mode = picture::GraphicsMode::Mcga;
   } else {
-    drawing.mode = static_cast<launcher::GraphicsMode>(ByteValue(mode, "graphics mode"));
+    drawing.mode = static_cast<picture::GraphicsMode>(ByteValue(mode, "graphics mode"));
   }
   std::string_view list = text.substr(colon + 1);
   for (;;) {
@@ -46,8 +46,8 @@ PictureDrawing ParsePictureDrawing(std::string_view text) {
 }
 
 void DrawPictures(launcher::Launcher& launcher, const PictureDrawing& drawing, Recorder* recorder) {
-  launcher.state.graphics_mode = drawing.mode;
-  picture::SetGraphicsMode(launcher);
+  launcher.pictures.state.graphics_mode = drawing.mode;
+  picture::SetGraphicsMode(launcher.pictures);
   for (const std::uint8_t number : drawing.numbers) {
     launcher::ShowPicture(launcher, number);
     if (recorder != nullptr) recorder->Snapshot(launcher.pc, "picture");

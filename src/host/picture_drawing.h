@@ -8,15 +8,11 @@
 #include <string_view>
 #include <vector>
 
+#include "host/options.h"
 #include "host/recorder.h"
 #include "launcher/launcher_state.h"
 
 namespace host {
-
-struct PictureDrawing {
-  launcher::GraphicsMode mode = launcher::GraphicsMode::None;
-  std::vector<std::uint8_t> numbers;
-};
 
 class PictureDrawingError : public std::invalid_argument {
  public:

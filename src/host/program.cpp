@@ -7,6 +7,7 @@
 
 #include "host/front_ends.h"
 #include "host/headless/headless_front_end.h"
+#include "host/picture_drawing.h"
 #include "host/program_runner.h"
 #include "host/recorder.h"
 #include "launcher/launcher.h"

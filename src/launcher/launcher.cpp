@@ -43,11 +43,11 @@ bool MenuLoop(Launcher& launcher) {
     const std::uint8_t k = PollKey(launcher.pc);
     if (k == kKeyEsc) return false;
     if (k == 'a' || k == 'A') {
-      launcher.state.graphics_mode = GraphicsMode::Cga;
+      launcher.pictures.state.graphics_mode = GraphicsMode::Cga;
       return true;
     }
     if (k == 'b' || k == 'B') {
-      launcher.state.graphics_mode = GraphicsMode::Mcga;
+      launcher.pictures.state.graphics_mode = GraphicsMode::Mcga;
       return true;
     }
   }
@@ -55,7 +55,7 @@ bool MenuLoop(Launcher& launcher) {
 
 void ShowPicturesAndRunGame(Launcher& launcher) {
   Beep(launcher.pc);  // the title screen is still on the screen while the tone sounds
-  picture::SetGraphicsMode(launcher);
+  picture::SetGraphicsMode(launcher.pictures);
   ShowPicture(launcher, kFirstPicture);
   FlushTypeAhead(launcher.pc);
   WaitKey(launcher.pc);

@@ -7,8 +7,6 @@
 namespace picture {
 namespace {
 
-using launcher::GraphicsMode;
-
 constexpr std::uint8_t kCgaMode = 0x04;
 constexpr std::uint8_t kMcgaMode = 0x13;
 constexpr std::uint16_t kCgaOddLines = 0x2000;
@@ -19,8 +17,8 @@ constexpr std::uint16_t kMcgaScreenBytes = 64000;
 constexpr int kPictureAreaLines = 96;
 constexpr std::size_t kMcgaReadyBytes = 64000;
 
-bool IsMcga(const launcher::Launcher& launcher) {
-  return launcher.state.graphics_mode == GraphicsMode::Mcga;
+bool IsMcga(const Pictures& pictures) {
+  return pictures.state.graphics_mode == GraphicsMode::Mcga;
 }
 
 // The bytes from `position` to the end of its scan line; 0 when it lies on no line of the screen.
@@ -38,20 +36,20 @@ std::uint16_t RoomOnMcgaLine(std::uint16_t position) {
 
 }  // namespace
 
-void SetGraphicsMode(launcher::Launcher& launcher) {
-  if (IsMcga(launcher)) {
-    launcher.pc.SetVideoMode(kMcgaMode);
+void SetGraphicsMode(Pictures& pictures) {
+  if (IsMcga(pictures)) {
+    pictures.pc.SetVideoMode(kMcgaMode);
     return;
   }
-  launcher.pc.SetVideoMode(kCgaMode);
+  pictures.pc.SetVideoMode(kCgaMode);
   // The request also carries the pair palette-select 1, palette 0, which function 01h ignores:
   // the mode's own palette 1 stays in force.
-  launcher.pc.SetCursorType(0, 0);
+  pictures.pc.SetCursorType(0, 0);
 }
 
-void ClearPictureArea(launcher::Launcher& launcher) {
-  pc::Memory& memory = launcher.pc.memory();
-  if (IsMcga(launcher)) {
+void ClearPictureArea(Pictures& pictures) {
+  pc::Memory& memory = pictures.pc.memory();
+  if (IsMcga(pictures)) {
     memory.Fill(pc::kVgaSegment, 0, std::size_t{kPictureAreaLines} * kMcgaLineBytes, 0);
     return;
   }
@@ -62,9 +60,8 @@ void ClearPictureArea(launcher::Launcher& launcher) {
   }
 }
 
-std::uint16_t CellOffset(const launcher::Launcher& launcher, std::uint8_t row,
-                         std::uint8_t column) {
-  if (IsMcga(launcher)) return static_cast<std::uint16_t>(row * 2560u + column * 8u);
+std::uint16_t CellOffset(const Pictures& pictures, std::uint8_t row, std::uint8_t column) {
+  if (IsMcga(pictures)) return static_cast<std::uint16_t>(row * 2560u + column * 8u);
   return static_cast<std::uint16_t>(row * 320u + column * 2u);
 }
 
@@ -75,14 +72,14 @@ std::uint16_t NextCgaLine(std::uint16_t position) {
 
 // Rows are written only where they lie on the screen: a row is cut at the end of its scan line,
 // and the drawing ends at the first row below the screen or beyond the display-ready pixels.
-void DrawPicture(launcher::Launcher& launcher, std::uint16_t screen_position,
-                 std::uint16_t source_position, std::uint8_t row_count, std::uint8_t width_cells) {
-  const bool mcga = IsMcga(launcher);
+void DrawPicture(Pictures& pictures, std::uint16_t screen_position, std::uint16_t source_position,
+                 std::uint8_t row_count, std::uint8_t width_cells) {
+  const bool mcga = IsMcga(pictures);
   const auto row_length = static_cast<std::uint16_t>(width_cells * (mcga ? 8u : 2u));
   const std::size_t ready_bytes = mcga ? kMcgaReadyBytes : kCgaPixelBytes;
   const std::uint16_t segment = mcga ? pc::kVgaSegment : pc::kTextSegment;
-  const auto staging = std::span<const std::uint8_t>(launcher.buffers.staging_buffer);
-  pc::Memory& memory = launcher.pc.memory();
+  const auto staging = std::span<const std::uint8_t>(pictures.buffers.staging_buffer);
+  pc::Memory& memory = pictures.pc.memory();
 
   std::uint16_t line = screen_position;
   std::size_t source = source_position;

@@ -4,15 +4,15 @@
 
 #include <cstdint>
 
-#include "launcher/launcher_state.h"
+#include "picture/picture_state.h"
 
 namespace picture {
 
-void SetGraphicsMode(launcher::Launcher& launcher);
-void ClearPictureArea(launcher::Launcher& launcher);
-std::uint16_t CellOffset(const launcher::Launcher& launcher, std::uint8_t row, std::uint8_t column);
+void SetGraphicsMode(Pictures& pictures);
+void ClearPictureArea(Pictures& pictures);
+std::uint16_t CellOffset(const Pictures& pictures, std::uint8_t row, std::uint8_t column);
 std::uint16_t NextCgaLine(std::uint16_t position);
-void DrawPicture(launcher::Launcher& launcher, std::uint16_t screen_position,
-                 std::uint16_t source_position, std::uint8_t row_count, std::uint8_t width_cells);
+void DrawPicture(Pictures& pictures, std::uint16_t screen_position, std::uint16_t source_position,
+                 std::uint8_t row_count, std::uint8_t width_cells);
 
 }  // namespace picture

@@ -11,8 +11,6 @@
 namespace picture {
 namespace {
 
-using launcher::GraphicsMode;
-
 constexpr std::size_t kNameTens = 2;
 constexpr std::size_t kNameUnits = 3;
 constexpr std::size_t kNameExtension = 5;
@@ -165,7 +163,7 @@ void PutShortRun(std::uint8_t* to, std::uint8_t value, std::size_t count) {
   }
 }
 
-std::string NameOf(const launcher::LauncherState& state) {
+std::string NameOf(const PictureState& state) {
   return std::string(state.picture_file_name.data());
 }
 
@@ -181,29 +179,29 @@ std::string DirectoryForMessages(const std::filesystem::path& directory) {
   return shown.string();
 }
 
-void TellFileFailure(launcher::Launcher& launcher, std::uint16_t dos_error, const char* action) {
-  std::string text = NameOf(launcher.state) + ": ";
+void TellFileFailure(Pictures& pictures, std::uint16_t dos_error, const char* action) {
+  std::string text = NameOf(pictures.state) + ": ";
   if (dos_error == pc::kDosFileNotFound) {
-    text += "not found in " + DirectoryForMessages(launcher.pc.options().game_directory);
+    text += "not found in " + DirectoryForMessages(pictures.pc.options().game_directory);
   } else {
     text +=
         std::string("cannot be ") + action + " (" + std::string(pc::DosErrorText(dos_error)) + ")";
   }
-  launcher.pc.Notice(text);
+  pictures.pc.Notice(text);
 }
 
 }  // namespace
 
-void LoadPicture(launcher::Launcher& launcher, std::uint8_t number) {
-  launcher::LauncherState& state = launcher.state;
-  ClearPictureBuffers(launcher);
-  BuildPictureName(launcher, number);
-  ReadPictureFile(launcher);
+void LoadPicture(Pictures& pictures, std::uint8_t number) {
+  PictureState& state = pictures.state;
+  ClearPictureBuffers(pictures);
+  BuildPictureName(pictures, number);
+  ReadPictureFile(pictures);
   StreamEnd stream_end = StreamEnd::EndMarker;
-  const std::uint16_t length = UnpackRuns(launcher, stream_end);
+  const std::uint16_t length = UnpackRuns(pictures, stream_end);
 
   const bool mcga = state.graphics_mode == GraphicsMode::Mcga;
-  const auto decoded = std::span<const std::uint8_t>(launcher.buffers.unpack_buffer).first(length);
+  const auto decoded = std::span<const std::uint8_t>(pictures.buffers.unpack_buffer).first(length);
   const bool file_failed = state.picture_file_handle == kNoFileHandle;
   const auto problems =
       PictureLimitProblems(decoded, mcga ? PixelLayout::Planar : PixelLayout::Packed);
@@ -211,14 +209,14 @@ void LoadPicture(launcher::Launcher& launcher, std::uint8_t number) {
     if (!file_failed) {
       std::string text = NameOf(state) + ": ";
       for (std::size_t i = 0; i < problems.size(); ++i) text += (i > 0 ? ", " : "") + problems[i];
-      launcher.pc.Notice(text + "; picture not shown");
+      pictures.pc.Notice(text + "; picture not shown");
     }
     state.picture_height_cells = 0;
     state.picture_width_cells = 0;
     return;
   }
   if (stream_end != StreamEnd::EndMarker) {
-    launcher.pc.Notice(
+    pictures.pc.Notice(
         NameOf(state) + ": " +
         (stream_end == StreamEnd::ReadLimit
              ? "the stream runs on past the 41000 bytes that are read"
@@ -226,64 +224,64 @@ void LoadPicture(launcher::Launcher& launcher, std::uint8_t number) {
         "; cut there, the picture is shown");
   }
 
-  TakePictureHeader(launcher, length);
+  TakePictureHeader(pictures, length);
   if (mcga) {
-    PlanesToPixels(launcher, launcher.buffers.unpack_buffer);
-    launcher.pc.SetDacBlock(0, kDacRegisters, state.dac_table);
+    PlanesToPixels(pictures, pictures.buffers.unpack_buffer);
+    pictures.pc.SetDacBlock(0, kDacRegisters, state.dac_table);
   } else {
-    CopyCgaPixels(launcher);
+    CopyCgaPixels(pictures);
   }
 }
 
-void ClearPictureBuffers(launcher::Launcher& launcher) {
-  launcher.buffers.unpack_buffer.fill(0);
-  std::fill_n(launcher.buffers.staging_buffer.begin(), kPictureReadCount, std::uint8_t{0});
+void ClearPictureBuffers(Pictures& pictures) {
+  pictures.buffers.unpack_buffer.fill(0);
+  std::fill_n(pictures.buffers.staging_buffer.begin(), kPictureReadCount, std::uint8_t{0});
 }
 
-void BuildPictureName(launcher::Launcher& launcher, std::uint8_t number) {
+void BuildPictureName(Pictures& pictures, std::uint8_t number) {
   std::uint8_t tens = 0;
   while (number >= 10) {
     number = static_cast<std::uint8_t>(number - 10);
     tens = static_cast<std::uint8_t>(tens + 1);
   }
-  auto& name = launcher.state.picture_file_name;
+  auto& name = pictures.state.picture_file_name;
   name[kNameTens] = static_cast<char>('0' + tens);
   name[kNameUnits] = static_cast<char>('0' + number);
-  name[kNameExtension] = launcher.state.graphics_mode == GraphicsMode::Mcga ? 'v' : 'c';
+  name[kNameExtension] = pictures.state.graphics_mode == GraphicsMode::Mcga ? 'v' : 'c';
 }
 
-void ReadPictureFile(launcher::Launcher& launcher) {
-  launcher::LauncherState& state = launcher.state;
-  pc::Machine& pc = launcher.pc;
+void ReadPictureFile(Pictures& pictures) {
+  PictureState& state = pictures.state;
+  pc::Machine& pc = pictures.pc;
   const pc::DosResult opened = pc.OpenFile(state.picture_file_name, kReadOnly);
   if (opened.carry) {
     // DOS hands back its error code where the handle would be; 2 is standard error's handle.
     state.picture_file_handle = kNoFileHandle;
-    TellFileFailure(launcher, opened.ax, "opened");
+    TellFileFailure(pictures, opened.ax, "opened");
     return;
   }
   state.picture_file_handle = opened.ax;
   const auto staging =
-      std::span<std::uint8_t>(launcher.buffers.staging_buffer).first(kPictureReadCount);
+      std::span<std::uint8_t>(pictures.buffers.staging_buffer).first(kPictureReadCount);
   const pc::DosResult read = pc.ReadFile(state.picture_file_handle, kPictureReadCount, staging);
   pc.CloseFile(state.picture_file_handle);
   if (read.carry) {
     std::fill(staging.begin(), staging.end(), std::uint8_t{0});
     state.picture_file_handle = kNoFileHandle;
-    TellFileFailure(launcher, read.ax, "read");
+    TellFileFailure(pictures, read.ax, "read");
   }
 }
 
-std::uint16_t UnpackRuns(launcher::Launcher& launcher) {
+std::uint16_t UnpackRuns(Pictures& pictures) {
   StreamEnd ignored = StreamEnd::EndMarker;
-  return UnpackRuns(launcher, ignored);
+  return UnpackRuns(pictures, ignored);
 }
 
-std::uint16_t UnpackRuns(launcher::Launcher& launcher, StreamEnd& end) {
+std::uint16_t UnpackRuns(Pictures& pictures, StreamEnd& end) {
   end = StreamEnd::ReadLimit;  // unless a token says otherwise
   const auto source =
-      std::span<const std::uint8_t>(launcher.buffers.staging_buffer).first(kPictureReadCount);
-  auto& destination = launcher.buffers.unpack_buffer;
+      std::span<const std::uint8_t>(pictures.buffers.staging_buffer).first(kPictureReadCount);
+  auto& destination = pictures.buffers.unpack_buffer;
   const std::uint8_t* const from = source.data();
   std::uint8_t* const to = destination.data();
   std::size_t s = 0;
@@ -330,9 +328,9 @@ std::uint16_t UnpackRuns(launcher::Launcher& launcher, StreamEnd& end) {
   return static_cast<std::uint16_t>(d);
 }
 
-void TakePictureHeader(launcher::Launcher& launcher, std::uint16_t length) {
-  launcher::LauncherState& state = launcher.state;
-  auto& unpack = launcher.buffers.unpack_buffer;
+void TakePictureHeader(Pictures& pictures, std::uint16_t length) {
+  PictureState& state = pictures.state;
+  auto& unpack = pictures.buffers.unpack_buffer;
   state.picture_height_cells = unpack[0];
   state.picture_width_cells = unpack[1];
   const std::uint8_t colour_count = unpack[2];
@@ -343,12 +341,12 @@ void TakePictureHeader(launcher::Launcher& launcher, std::uint16_t length) {
   if (end > header) std::memmove(unpack.data(), unpack.data() + header, end - header);
 }
 
-void PlanesToPixels(launcher::Launcher& launcher, std::span<const std::uint8_t> source) {
-  const std::size_t width = launcher.state.picture_width_cells;
-  const std::size_t lines = std::size_t{8} * launcher.state.picture_height_cells;
+void PlanesToPixels(Pictures& pictures, std::span<const std::uint8_t> source) {
+  const std::size_t width = pictures.state.picture_width_cells;
+  const std::size_t lines = std::size_t{8} * pictures.state.picture_height_cells;
   const std::size_t record_bytes = 5 * width;
   const std::size_t line_bytes = 8 * width;
-  auto& staging = launcher.buffers.staging_buffer;
+  auto& staging = pictures.buffers.staging_buffer;
   if (width == 0) return;
   const std::size_t whole_lines =
       std::min({lines, source.size() / record_bytes, staging.size() / line_bytes});
@@ -375,9 +373,9 @@ void PlanesToPixels(launcher::Launcher& launcher, std::span<const std::uint8_t> 
   }
 }
 
-void CopyCgaPixels(launcher::Launcher& launcher) {
-  std::copy_n(launcher.buffers.unpack_buffer.begin(), kCgaPixelBytes,
-              launcher.buffers.staging_buffer.begin());
+void CopyCgaPixels(Pictures& pictures) {
+  std::copy_n(pictures.buffers.unpack_buffer.begin(), kCgaPixelBytes,
+              pictures.buffers.staging_buffer.begin());
 }
 
 }  // namespace picture

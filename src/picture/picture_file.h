@@ -1,11 +1,11 @@
 // Picture files: from a picture number to display-ready pixels in the staging buffer, with the
-// picture's size in the launcher's state and, in MCGA, its colours in the DAC.
+// picture's size in the picture state and, in MCGA, its colours in the DAC.
 #pragma once
 
 #include <cstdint>
 #include <span>
 
-#include "launcher/launcher_state.h"
+#include "picture/picture_state.h"
 
 namespace picture {
 
@@ -20,16 +20,16 @@ inline constexpr std::uint16_t kNoFileHandle = 0xFFFF;
 // the user why, sets the picture's height and width in cells to 0 so that nothing is drawn, and
 // takes none of its colour entries (the table and, in MCGA, the DAC keep the colours of what the
 // screen still shows).
-void LoadPicture(launcher::Launcher& launcher, std::uint8_t number);
+void LoadPicture(Pictures& pictures, std::uint8_t number);
 
-void ClearPictureBuffers(launcher::Launcher& launcher);
-void BuildPictureName(launcher::Launcher& launcher, std::uint8_t number);
+void ClearPictureBuffers(Pictures& pictures);
+void BuildPictureName(Pictures& pictures, std::uint8_t number);
 // Reads and closes only a handle that the open gave; a failed open or read is told to the user
 // and leaves kNoFileHandle and nothing read.
-void ReadPictureFile(launcher::Launcher& launcher);
+void ReadPictureFile(Pictures& pictures);
 // Returns the length of the decoded picture. The decoding reads no further than the bytes that
 // the read fills and writes no further than the unpack buffer: a stream that would is cut there.
-std::uint16_t UnpackRuns(launcher::Launcher& launcher);
+std::uint16_t UnpackRuns(Pictures& pictures);
 // How the decoding of a stream ended: at its end marker, or cut.
 enum class StreamEnd : std::uint8_t {
   EndMarker,
@@ -38,12 +38,12 @@ enum class StreamEnd : std::uint8_t {
 };
 // UnpackRuns, and how the stream ended: a load tells the user of a cut even when the picture is
 // whole without what was cut off.
-std::uint16_t UnpackRuns(launcher::Launcher& launcher, StreamEnd& end);
+std::uint16_t UnpackRuns(Pictures& pictures, StreamEnd& end);
 // Moves nothing when `length` is shorter than the header, and no byte from beyond the buffer.
-void TakePictureHeader(launcher::Launcher& launcher, std::uint16_t length);
+void TakePictureHeader(Pictures& pictures, std::uint16_t length);
 // Converts only the scan lines whose planes lie inside `source` and whose pixels fit the
 // staging buffer.
-void PlanesToPixels(launcher::Launcher& launcher, std::span<const std::uint8_t> source);
-void CopyCgaPixels(launcher::Launcher& launcher);
+void PlanesToPixels(Pictures& pictures, std::span<const std::uint8_t> source);
+void CopyCgaPixels(Pictures& pictures);
 
 }  // namespace picture

@@ -92,15 +92,15 @@ class GameDirectory {
 constexpr std::size_t kStagingTail = picture::kPictureReadCount;
 
 void ShowAndCheck(launcher::Launcher& launcher, QuietFrontEnd& front_end, std::uint8_t number) {
-  const bool mcga = launcher.state.graphics_mode == GraphicsMode::Mcga;
-  const auto dac_before = launcher.state.dac_table;
-  const auto& staging = launcher.buffers.staging_buffer;
+  const bool mcga = launcher.pictures.state.graphics_mode == GraphicsMode::Mcga;
+  const auto dac_before = launcher.pictures.state.dac_table;
+  const auto& staging = launcher.pictures.buffers.staging_buffer;
   const std::vector<std::uint8_t> tail_before(staging.begin() + kStagingTail, staging.end());
   const std::size_t notices_before = front_end.notices.size();
 
   launcher::ShowPicture(launcher, number);
 
-  const launcher::LauncherState& state = launcher.state;
+  const picture::PictureState& state = launcher.pictures.state;
   Require(launcher.pc.files().open_count() == 0);
   const std::size_t height = state.picture_height_cells;
   const std::size_t width = state.picture_width_cells;
@@ -142,10 +142,11 @@ class Run {
   void ShowBoth() {
     front_end_.notices.clear();
     launcher_->state = launcher::LauncherState{};
-    launcher_->buffers.unpack_buffer.fill(0);
-    launcher_->buffers.staging_buffer.fill(0);
-    launcher_->state.graphics_mode = mode_;
-    picture::SetGraphicsMode(*launcher_);
+    launcher_->pictures.state = picture::PictureState{};
+    launcher_->pictures.buffers.unpack_buffer.fill(0);
+    launcher_->pictures.buffers.staging_buffer.fill(0);
+    launcher_->pictures.state.graphics_mode = mode_;
+    picture::SetGraphicsMode(launcher_->pictures);
     ShowAndCheck(*launcher_, front_end_, 96);
     ShowAndCheck(*launcher_, front_end_, 97);
   }

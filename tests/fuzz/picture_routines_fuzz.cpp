@@ -21,16 +21,16 @@
 #include <span>
 #include <vector>
 
-#include "launcher/launcher_state.h"
 #include "picture/picture_display.h"
 #include "picture/picture_file.h"
+#include "picture/picture_state.h"
 #include "platform/front_end.h"
 #include "platform/machine.h"
 #include "platform/quiet_front_end.h"
 
 namespace {
 
-using launcher::GraphicsMode;
+using picture::GraphicsMode;
 
 void Require(bool condition) {
   if (!condition) std::abort();
@@ -92,22 +92,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // would spend most of the run on page faults.
   static pc::QuietFrontEnd front_end;
   static pc::Machine machine(front_end);
-  static const auto launcher = std::make_unique<launcher::Launcher>(machine);
+  static const auto pictures = std::make_unique<picture::Pictures>(machine);
   machine.Boot();
   front_end.notices.clear();  // the machine lives across inputs; its notices must not pile up
-  launcher->state = launcher::LauncherState{};
-  launcher->state.graphics_mode = mode;
-  auto& buffers = launcher->buffers;
+  pictures->state = picture::PictureState{};
+  pictures->state.graphics_mode = mode;
+  auto& buffers = pictures->buffers;
   // What an earlier load might have left behind the part that a load clears.
   std::fill(buffers.staging_buffer.begin() + picture::kPictureReadCount,
             buffers.staging_buffer.end(), std::uint8_t{0xA5});
 
-  picture::ClearPictureBuffers(*launcher);
+  picture::ClearPictureBuffers(*pictures);
   std::copy_n(file.begin(), std::min<std::size_t>(file.size(), picture::kPictureReadCount),
               buffers.staging_buffer.begin());
-  const std::uint16_t decoded = picture::UnpackRuns(*launcher);
+  const std::uint16_t decoded = picture::UnpackRuns(*pictures);
   Require(decoded <= buffers.unpack_buffer.size());
-  picture::TakePictureHeader(*launcher, (flags & 1) != 0 ? header_length : decoded);
+  picture::TakePictureHeader(*pictures, (flags & 1) != 0 ? header_length : decoded);
 
   static std::array<std::uint8_t, picture::kPictureBufferBytes> staging_before;
   staging_before = buffers.staging_buffer;
@@ -118,31 +118,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         (flags & 2) != 0 ? std::min<std::size_t>(planes_length, buffers.unpack_buffer.size())
                          : buffers.unpack_buffer.size();
     picture::PlanesToPixels(
-        *launcher, std::span<const std::uint8_t>(buffers.unpack_buffer).first(source_length));
+        *pictures, std::span<const std::uint8_t>(buffers.unpack_buffer).first(source_length));
     Require(buffers.unpack_buffer == unpack_before);
-    const std::size_t ready = std::size_t{64} * launcher->state.picture_width_cells *
-                              launcher->state.picture_height_cells;
+    const std::size_t ready = std::size_t{64} * pictures->state.picture_width_cells *
+                              pictures->state.picture_height_cells;
     if (ready < buffers.staging_buffer.size()) {
       Require(std::equal(buffers.staging_buffer.begin() + static_cast<std::ptrdiff_t>(ready),
                          buffers.staging_buffer.end(),
                          staging_before.begin() + static_cast<std::ptrdiff_t>(ready)));
     }
   } else {
-    picture::CopyCgaPixels(*launcher);
+    picture::CopyCgaPixels(*pictures);
     Require(std::equal(buffers.staging_buffer.begin() + picture::kCgaPixelBytes,
                        buffers.staging_buffer.end(),
                        staging_before.begin() + picture::kCgaPixelBytes));
   }
 
-  picture::SetGraphicsMode(*launcher);
+  picture::SetGraphicsMode(*pictures);
   static VideoCopy video_before;
   static VideoCopy video_after;
   CopyVideo(machine.memory(), video_before);
-  picture::ClearPictureArea(*launcher);
-  picture::DrawPicture(*launcher, screen_position, source_position, row_count, width_cells);
-  picture::DrawPicture(*launcher, picture::CellOffset(*launcher, input[6], input[7]), 0,
-                       static_cast<std::uint8_t>(launcher->state.picture_height_cells * 8),
-                       launcher->state.picture_width_cells);
+  picture::ClearPictureArea(*pictures);
+  picture::DrawPicture(*pictures, screen_position, source_position, row_count, width_cells);
+  picture::DrawPicture(*pictures, picture::CellOffset(*pictures, input[6], input[7]), 0,
+                       static_cast<std::uint8_t>(pictures->state.picture_height_cells * 8),
+                       pictures->state.picture_width_cells);
   CopyVideo(machine.memory(), video_after);
   Require(SameOffScreen(mode == GraphicsMode::Mcga, video_before, video_after));
   return 0;

@@ -38,7 +38,7 @@ TEST(KeyBurst, AtTheKeyWaitAfterThePicture) {
   EXPECT_EQ(t.front_end.key_waits(), 0) << "a wait that the burst did not answer";
   EXPECT_EQ(Count(trace.str(), "int21 ah=06 dl=ff -> zf=0"), 2) << "b, then one key of the burst";
   EXPECT_NE(trace.str().find("int21 ah=06 dl=ff -> zf=0 al=61"), std::string::npos);
-  EXPECT_EQ(launcher.state.graphics_mode, launcher::GraphicsMode::Mcga);
+  EXPECT_EQ(launcher.pictures.state.graphics_mode, launcher::GraphicsMode::Mcga);
   EXPECT_TRUE(t.machine.keyboard().Empty());
 }
 

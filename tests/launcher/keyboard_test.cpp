@@ -66,22 +66,23 @@ TEST_P(Menu, StoresTheChosenModeOrLeavesOnEsc) {
   auto l = std::make_unique<launcher::Launcher>(t.machine);
   launcher::Start(*l);
   EXPECT_EQ(launcher::MenuLoop(*l), GetParam().goes_on);
-  EXPECT_EQ(l->state.graphics_mode, GetParam().mode);
+  EXPECT_EQ(l->pictures.state.graphics_mode, GetParam().mode);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, Menu,
-    ::testing::Values(
-        MenuCase{"a", {0x1E61}, true, GraphicsMode::Cga},
-        MenuCase{"B", {0x3042}, true, GraphicsMode::Mcga},
-        MenuCase{"F7", {0x4100}, true, GraphicsMode::Cga},
-        MenuCase{"F8", {0x4200}, true, GraphicsMode::Mcga},
-        MenuCase{"CtrlF4", {0x6100}, true, GraphicsMode::Cga},
-        MenuCase{"CtrlF5", {0x6200}, true, GraphicsMode::Mcga},
-        MenuCase{"Esc", {0x011B}, false, GraphicsMode::None},
-        // Ctrl+C, other keys and a zero second byte are passed over without effect.
-        MenuCase{"OthersIgnored", {0x2E03, 0x1C0D, 0x0000, 0x3F00, 0x3062}, true,
-                 GraphicsMode::Mcga}),
+    ::testing::Values(MenuCase{"a", {0x1E61}, true, GraphicsMode::Cga},
+                      MenuCase{"B", {0x3042}, true, GraphicsMode::Mcga},
+                      MenuCase{"F7", {0x4100}, true, GraphicsMode::Cga},
+                      MenuCase{"F8", {0x4200}, true, GraphicsMode::Mcga},
+                      MenuCase{"CtrlF4", {0x6100}, true, GraphicsMode::Cga},
+                      MenuCase{"CtrlF5", {0x6200}, true, GraphicsMode::Mcga},
+                      MenuCase{"Esc", {0x011B}, false, GraphicsMode::None},
+                      // Ctrl+C, other keys and a zero second byte are passed over without effect.
+                      MenuCase{"OthersIgnored",
+                               {0x2E03, 0x1C0D, 0x0000, 0x3F00, 0x3062},
+                               true,
+                               GraphicsMode::Mcga}),
     [](const auto& test) { return std::string(test.param.what); });
 
 TEST(Menu, ReadsAKeyTypedBeforeTheTitleScreenAtItsFirstPoll) {
@@ -90,7 +91,7 @@ TEST(Menu, ReadsAKeyTypedBeforeTheTitleScreenAtItsFirstPoll) {
   auto l = std::make_unique<launcher::Launcher>(t.machine);
   launcher::Start(*l);
   EXPECT_TRUE(launcher::MenuLoop(*l));
-  EXPECT_EQ(l->state.graphics_mode, GraphicsMode::Mcga);
+  EXPECT_EQ(l->pictures.state.graphics_mode, GraphicsMode::Mcga);
   EXPECT_EQ(t.front_end.key_waits(), 0);
 }
 
@@ -108,7 +109,8 @@ TEST(FlushTypeAhead, DropsEveryKeyTypedSoFar) {
   for (int i = 0; i < 14; ++i) t.machine.PressKey(0x1E61);
   while (launcher::PollKey(t.machine) != 0) {
   }
-  for (const std::uint16_t key : std::initializer_list<std::uint16_t>{0x1E61, 0x3062, 0x011B}) t.machine.PressKey(key);
+  for (const std::uint16_t key : std::initializer_list<std::uint16_t>{0x1E61, 0x3062, 0x011B})
+    t.machine.PressKey(key);
   launcher::FlushTypeAhead(t.machine);
   EXPECT_TRUE(t.machine.keyboard().Empty());
   EXPECT_TRUE(t.machine.interrupts_enabled());

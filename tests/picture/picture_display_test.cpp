@@ -41,11 +41,11 @@ TEST(ScreenPositions, CellOffsetInBothModes) {
                        Case{24, 39, 7758, 61752}, Case{0, 39, 78, 312}, Case{12, 0, 3840, 30720}}) {
     SCOPED_TRACE(testing::Message() << int{c.row} << "," << int{c.column});
     for (const auto mode : kCgaWayModes) {
-      launcher->state.graphics_mode = mode;
-      EXPECT_EQ(picture::CellOffset(*launcher, c.row, c.column), c.cga);
+      launcher->pictures.state.graphics_mode = mode;
+      EXPECT_EQ(picture::CellOffset(launcher->pictures, c.row, c.column), c.cga);
     }
-    launcher->state.graphics_mode = GraphicsMode::Mcga;
-    EXPECT_EQ(picture::CellOffset(*launcher, c.row, c.column), c.mcga);
+    launcher->pictures.state.graphics_mode = GraphicsMode::Mcga;
+    EXPECT_EQ(picture::CellOffset(launcher->pictures, c.row, c.column), c.mcga);
   }
 }
 
@@ -69,14 +69,14 @@ TEST(ScreenPositions, NextCgaLine) {
 
 TEST_F(DisplayTest, SetGraphicsModeRequests) {
   state().graphics_mode = GraphicsMode::Mcga;
-  picture::SetGraphicsMode(launcher());
+  picture::SetGraphicsMode(pictures());
   EXPECT_EQ(trace(), "int10 ah=00 al=13\n");
   EXPECT_EQ(machine().video().mode, pc::VideoMode::Vga320x200);
   for (const auto mode : kCgaWayModes) {
     std::ostringstream cga_trace;
     machine().trace().Attach(&cga_trace);
     state().graphics_mode = mode;
-    picture::SetGraphicsMode(launcher());
+    picture::SetGraphicsMode(pictures());
     EXPECT_EQ(cga_trace.str(), "int10 ah=00 al=04\nint10 ah=01 ch=00 cl=00\n");
     EXPECT_EQ(machine().video().mode, pc::VideoMode::Cga320x200);
     EXPECT_EQ(machine().video().cga_color_select, 0x30);  // palette 1, bright
@@ -94,13 +94,13 @@ TEST_F(DisplayTest, ClearPictureAreaSetsExactlyTheTop96Lines) {
   for (const auto mode : kCgaWayModes) {
     state().graphics_mode = mode;
     FillSegment(pc::kTextSegment, kPattern);
-    picture::ClearPictureArea(launcher());
+    picture::ClearPictureArea(pictures());
     EXPECT_EQ(Segment(pc::kTextSegment), cleared(3840, 8192, 12032));
   }
   state().graphics_mode = GraphicsMode::Mcga;
   FillSegment(pc::kVgaSegment, kPattern);
   FillSegment(pc::kTextSegment, kPattern);
-  picture::ClearPictureArea(launcher());
+  picture::ClearPictureArea(pictures());
   EXPECT_EQ(Segment(pc::kVgaSegment), cleared(30720, 0, 0));
   EXPECT_EQ(Segment(pc::kTextSegment), Bytes(0x10000, kPattern));
 }
@@ -145,7 +145,7 @@ TEST_F(DisplayTest, DrawPictureCopiesRowsAndNothingElse) {
     state().graphics_mode = c.mode;
     const std::uint16_t segment = c.mode == GraphicsMode::Mcga ? pc::kVgaSegment : pc::kTextSegment;
     FillSegment(segment, kPattern);
-    picture::DrawPicture(launcher(), picture::CellOffset(launcher(), c.cell_row, c.cell_column),
+    picture::DrawPicture(pictures(), picture::CellOffset(pictures(), c.cell_row, c.cell_column),
                          c.source, c.rows, c.width);
     EXPECT_EQ(Segment(segment), ExpectedDrawing(c, staging_bytes));
   }
@@ -177,7 +177,7 @@ TEST_F(DisplayTest, DrawPictureStaysOnTheScreen) {
     state().graphics_mode = c.mode;
     const std::uint16_t segment = c.mode == GraphicsMode::Mcga ? pc::kVgaSegment : pc::kTextSegment;
     FillSegment(segment, kPattern);
-    picture::DrawPicture(launcher(), c.position, 0, c.rows, c.width);
+    picture::DrawPicture(pictures(), c.position, 0, c.rows, c.width);
     // The visible part's rows come from the source at the full row length.
     Bytes expected(0x10000, kPattern);
     const bool mcga = c.mode == GraphicsMode::Mcga;
@@ -200,14 +200,14 @@ TEST_F(DisplayTest, DrawPictureReadsOnlyTheDisplayReadyPixels) {
   FillStaging();
   state().graphics_mode = GraphicsMode::Cga;
   FillSegment(pc::kTextSegment, kPattern);
-  picture::DrawPicture(launcher(), 0, 15920, 3, 40);
+  picture::DrawPicture(pictures(), 0, 15920, 3, 40);
   Bytes expected(0x10000, kPattern);
   std::copy_n(staging().begin() + 15920, 80, expected.begin());
   EXPECT_EQ(Segment(pc::kTextSegment), expected);
 
   state().graphics_mode = GraphicsMode::Mcga;
   FillSegment(pc::kVgaSegment, kPattern);
-  picture::DrawPicture(launcher(), 0, 63680, 3, 40);
+  picture::DrawPicture(pictures(), 0, 63680, 3, 40);
   expected.assign(0x10000, kPattern);
   std::copy_n(staging().begin() + 63680, 320, expected.begin());
   EXPECT_EQ(Segment(pc::kVgaSegment), expected);
@@ -231,7 +231,7 @@ TEST_F(DisplayTest, A96LinePictureAfterA200LinePicture) {
     WriteFile(std::string("dm97") + extension,
               Encode(DecodedPicture(12, 20, ColourEntries(32, 2), pixels(12, 20, second))));
     state().graphics_mode = mode;
-    picture::SetGraphicsMode(launcher());
+    picture::SetGraphicsMode(pictures());
     launcher::ShowPicture(launcher(), 96);
     launcher::ShowPicture(launcher(), 97);
 

@@ -33,7 +33,7 @@ TEST_F(FaultTest, AFailedOpenIsNotUsedAsAHandle) {
     std::ostringstream trace;
     machine().trace().Attach(&trace);
     state().graphics_mode = mode;
-    picture::LoadPicture(launcher(), 96);
+    picture::LoadPicture(pictures(), 96);
     const std::string name = mode == GraphicsMode::Mcga ? "dm96.v" : "dm96.c";
     EXPECT_EQ(trace.str(), "int21 ah=3d al=00 name=\"" + name + "\" -> cf=1 ax=0002\n");
     EXPECT_EQ(state().picture_file_handle, picture::kNoFileHandle);
@@ -46,7 +46,7 @@ TEST_F(FaultTest, AFailedOpenIsNotUsedAsAHandle) {
 
 TEST_F(FaultTest, AFileThatCannotBeOpenedIsToldWithTheCause) {
   std::filesystem::create_directory(directory() / "DM96.C");
-  picture::LoadPicture(launcher(), 96);
+  picture::LoadPicture(pictures(), 96);
   ASSERT_EQ(notices().size(), 1u);
   EXPECT_EQ(notices()[0], "dm96.c: cannot be opened (access denied)");
   EXPECT_EQ(trace().find("ah=3f"), std::string::npos);
@@ -69,14 +69,14 @@ TEST_F(FaultTest, DecodingReadsNothingPast41000) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    picture::ClearPictureBuffers(launcher());
+    picture::ClearPictureBuffers(pictures());
     std::fill(staging().begin() + 41000, staging().end(), 0x66);
     PutStaging(0, c.head);
     const std::size_t pairs = (41000 - c.head.size() - c.tail.size()) / 2;
     for (std::size_t i = 0; i < pairs; ++i) PutStaging(c.head.size() + 2 * i, {0x01, 0x11});
     PutStaging(41000 - c.tail.size(), c.tail);
     const std::size_t expected = c.decoded_head + pairs + c.decoded_tail;
-    EXPECT_EQ(picture::UnpackRuns(launcher()), expected);
+    EXPECT_EQ(picture::UnpackRuns(pictures()), expected);
     EXPECT_TRUE(std::none_of(unpack().begin(), unpack().end(), [](auto b) { return b == 0x66; }));
     EXPECT_TRUE(std::all_of(unpack().begin() + static_cast<std::ptrdiff_t>(expected),
                             unpack().end(), [](auto b) { return b == 0; }));
@@ -96,10 +96,10 @@ TEST_F(FaultTest, DecodingWritesNothingPast64000) {
   literal.resize(literal.size() + 255, 0x44);
   for (const Case& c : {Case{"a run", runs}, Case{"a literal block", literal}}) {
     SCOPED_TRACE(c.what);
-    picture::ClearPictureBuffers(launcher());
+    picture::ClearPictureBuffers(pictures());
     std::copy(c.stream.begin(), c.stream.end(), staging().begin());
     const Bytes staging_before = StagingBytes();
-    EXPECT_EQ(picture::UnpackRuns(launcher()), 64000);
+    EXPECT_EQ(picture::UnpackRuns(pictures()), 64000);
     EXPECT_EQ(StagingBytes(), staging_before);
   }
 }
@@ -114,13 +114,13 @@ TEST_F(FaultTest, HeaderTakingMovesNoNegativeOrOversizedLength) {
   // Ten colour entries make a 33-byte header; a length of 20 has no pixel data to move.
   unpack()[2] = 10;
   Bytes before = UnpackBytes();
-  picture::TakePictureHeader(launcher(), 20);
+  picture::TakePictureHeader(pictures(), 20);
   EXPECT_EQ(UnpackBytes(), before);
 
   // A length beyond the buffer moves the data up to the buffer's end, no further.
   unpack()[2] = 1;
   before = UnpackBytes();
-  picture::TakePictureHeader(launcher(), 0xFFFF);
+  picture::TakePictureHeader(pictures(), 0xFFFF);
   Bytes expected(before.begin() + 6, before.end());
   expected.insert(expected.end(), before.end() - 6, before.end());
   EXPECT_EQ(UnpackBytes(), expected);
@@ -135,7 +135,7 @@ TEST_F(FaultTest, PlanesToPixelsConvertsOnlyWholeLinesInsideItsBuffers) {
   // 30 cells high: 200 lines fill the staging buffer, and there the conversion stops.
   state().picture_height_cells = 30;
   state().picture_width_cells = 40;
-  picture::PlanesToPixels(launcher(), unpack());
+  picture::PlanesToPixels(pictures(), unpack());
   const std::size_t last = 64000 - 1;  // pixel 319 of line 199: bit 0 of byte 39 of each plane
   int value = 0;
   for (int k = 0; k < 5; ++k)
@@ -146,7 +146,7 @@ TEST_F(FaultTest, PlanesToPixelsConvertsOnlyWholeLinesInsideItsBuffers) {
   // A source too short for one scan-line record converts nothing.
   staging().fill(0xEE);
   state().picture_height_cells = 1;
-  picture::PlanesToPixels(launcher(), std::span(unpack()).first(199));
+  picture::PlanesToPixels(pictures(), std::span(unpack()).first(199));
   EXPECT_TRUE(std::all_of(staging().begin(), staging().end(), [](auto b) { return b == 0xEE; }));
 }
 
@@ -207,7 +207,7 @@ TEST_F(FaultTest, RejectedPicturesAreToldAndNotDrawn) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(c.what) + (mcga ? " in MCGA" : " in CGA"));
       state().graphics_mode = mode;
-      picture::SetGraphicsMode(launcher());
+      picture::SetGraphicsMode(pictures());
       launcher::ShowPicture(launcher(), 96);
       const std::uint16_t segment = mcga ? pc::kVgaSegment : pc::kTextSegment;
       Bytes expected_screen = Segment(segment);
@@ -245,7 +245,7 @@ TEST_F(FaultTest, AStreamCutAtTheReadIsRejectedWhenItsPixelsAreIncomplete) {
   ASSERT_GT(file.size(), 41000u);
   WriteFile("dm97.v", file);
   state().graphics_mode = GraphicsMode::Mcga;
-  picture::LoadPicture(launcher(), 97);
+  picture::LoadPicture(pictures(), 97);
   ASSERT_EQ(notices().size(), 1u);
   EXPECT_TRUE(notices()[0].starts_with("dm97.v: decoded picture of "));
   EXPECT_TRUE(notices()[0].ends_with(

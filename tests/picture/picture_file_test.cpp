@@ -65,7 +65,7 @@ TEST_F(LoadTest, PictureNamesFollowNumberAndMode) {
         Case{0, GraphicsMode::None, "dm00.c"}, Case{99, static_cast<GraphicsMode>(2), "dm99.c"}}) {
     SCOPED_TRACE(c.name);
     state().graphics_mode = c.mode;
-    picture::LoadPicture(launcher(), c.number);
+    picture::LoadPicture(pictures(), c.number);
     EXPECT_STREQ(state().picture_file_name.data(), c.name);
     EXPECT_EQ(machine().last_opened_name(), c.name);
   }
@@ -97,9 +97,9 @@ TEST_F(LoadTest, RunLengthTokensDecode) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    picture::ClearPictureBuffers(launcher());
+    picture::ClearPictureBuffers(pictures());
     PutStaging(c.stream);
-    EXPECT_EQ(picture::UnpackRuns(launcher()), c.decoded.size());
+    EXPECT_EQ(picture::UnpackRuns(pictures()), c.decoded.size());
     EXPECT_EQ(UnpackStart(c.decoded.size() + 16), [&] {
       Bytes expected = c.decoded;
       expected.resize(c.decoded.size() + 16, 0);
@@ -119,11 +119,11 @@ TEST_F(LoadTest, FilesThatStopShortDecodeAsThoughZerosFollowed) {
       {{0x04, 0x33, 0x06}, {0x33, 0x33, 0x33, 0x33, 0, 0, 0, 0, 0, 0}},
   };
   for (const Case& c : cases) {
-    picture::ClearPictureBuffers(launcher());
+    picture::ClearPictureBuffers(pictures());
     WriteFile("dm96.c", c.file);
-    picture::BuildPictureName(launcher(), 96);
-    picture::ReadPictureFile(launcher());
-    EXPECT_EQ(picture::UnpackRuns(launcher()), c.decoded.size());
+    picture::BuildPictureName(pictures(), 96);
+    picture::ReadPictureFile(pictures());
+    EXPECT_EQ(picture::UnpackRuns(pictures()), c.decoded.size());
     EXPECT_EQ(UnpackStart(c.decoded.size()), c.decoded);
   }
   EXPECT_TRUE(notices().empty());
@@ -134,12 +134,12 @@ TEST_F(LoadTest, OnlyTheFirst41000BytesOfAFileAreRead) {
   for (int i = 0; i < 20500; ++i) file.insert(file.end(), {0x01, static_cast<std::uint8_t>(i)});
   file.insert(file.end(), {0x05, 0x77, 0x00, 0x00});
   WriteFile("dm96.c", file);
-  picture::ClearPictureBuffers(launcher());
-  picture::BuildPictureName(launcher(), 96);
-  picture::ReadPictureFile(launcher());
+  picture::ClearPictureBuffers(pictures());
+  picture::BuildPictureName(pictures(), 96);
+  picture::ReadPictureFile(pictures());
   EXPECT_TRUE(
       std::all_of(staging().begin() + 41000, staging().end(), [](auto b) { return b == 0; }));
-  EXPECT_EQ(picture::UnpackRuns(launcher()), 20500);
+  EXPECT_EQ(picture::UnpackRuns(pictures()), 20500);
   EXPECT_EQ(unpack()[20499], static_cast<std::uint8_t>(20499));
   EXPECT_EQ(unpack()[20500], 0);
   EXPECT_NE(
@@ -157,7 +157,7 @@ TEST_F(LoadTest, ColourLevelsFollowTheIntensityCurve) {
   }
   header.insert(header.end(), {0xF0, 0x80, 0x0F, 0x3C, 0xA5, 0xFF});
   PutUnpack(header);
-  picture::TakePictureHeader(launcher(), static_cast<std::uint16_t>(header.size()));
+  picture::TakePictureHeader(pictures(), static_cast<std::uint16_t>(header.size()));
   for (std::size_t c = 0; c < 16; ++c) {
     for (std::size_t k = 0; k < 3; ++k) EXPECT_EQ(state().dac_table[c * 3 + k], kLevels[c]) << c;
   }
@@ -170,7 +170,7 @@ TEST_F(LoadTest, AColourCountOf255KeepsEntry255) {
   Bytes header = {2, 3, 255};
   header.resize(3 + 765, 0x80);
   PutUnpack(header);
-  picture::TakePictureHeader(launcher(), static_cast<std::uint16_t>(header.size()));
+  picture::TakePictureHeader(pictures(), static_cast<std::uint16_t>(header.size()));
   EXPECT_EQ(state().picture_height_cells, 2);
   EXPECT_EQ(state().picture_width_cells, 3);
   EXPECT_TRUE(std::all_of(state().dac_table.begin(), state().dac_table.begin() + 765,
@@ -186,7 +186,7 @@ TEST_F(LoadTest, HeaderTakingMovesThePixelDataToTheFront) {
   Bytes contents = decoded;
   contents.insert(contents.end(), {0xEE, 0xEE, 0xEE});
   PutUnpack(contents);
-  picture::TakePictureHeader(launcher(), static_cast<std::uint16_t>(decoded.size()));
+  picture::TakePictureHeader(pictures(), static_cast<std::uint16_t>(decoded.size()));
   Bytes expected(decoded.begin() + 9, decoded.end());                 // moved
   expected.insert(expected.end(), decoded.end() - 9, decoded.end());  // behind it, as they were
   expected.insert(expected.end(), {0xEE, 0xEE, 0xEE, 0x00});
@@ -210,7 +210,7 @@ TEST_F(LoadTest, PlanesBecomeOneBytePerPixel) {
     PutUnpack(c.first_record);
     state().picture_height_cells = c.height;
     state().picture_width_cells = c.width;
-    picture::PlanesToPixels(launcher(), unpack());
+    picture::PlanesToPixels(pictures(), unpack());
     EXPECT_EQ(Bytes(staging().begin(),
                     staging().begin() + static_cast<std::ptrdiff_t>(c.first_line.size())),
               c.first_line);
@@ -232,7 +232,7 @@ TEST_F(LoadTest, PlanesToPixelsLeavesItsSourceAndWritesNothingPast64WH) {
     staging().fill(0xEE);
     state().picture_height_cells = size.height;
     state().picture_width_cells = size.width;
-    picture::PlanesToPixels(launcher(), unpack());
+    picture::PlanesToPixels(pictures(), unpack());
     EXPECT_EQ(unpack(), source_before);
     const std::size_t line = 8u * size.width;
     const std::size_t end = 64u * size.width * size.height;
@@ -264,7 +264,7 @@ TEST_F(LoadTest, CgaLoadCopiesAWholeScreenOfPackedBytes) {
       const Bytes decoded = DecodedPicture(size.height, size.width, ColourEntries(4, 1),
                                            PackedPixels(size.height, size.width, pixel));
       WriteFile("dm96.c", Encode(decoded));
-      picture::LoadPicture(launcher(), 96);
+      picture::LoadPicture(pictures(), 96);
 
       const std::size_t header = 3 + 12;
       Bytes expected(decoded.begin() + header, decoded.end());
@@ -290,7 +290,7 @@ TEST_F(LoadTest, McgaLoadReachesPast41000OnlyForLargePictures) {
   for (const Case c : {Case{10, 40}, Case{25, 40}}) {
     std::fill(staging().begin() + 41000, staging().end(), 0x77);
     WriteFile("dm97.v", PictureFile(GraphicsMode::Mcga, c.height, c.width, 32, 2));
-    picture::LoadPicture(launcher(), 97);
+    picture::LoadPicture(pictures(), 97);
     const std::size_t end = 64u * c.width * c.height;
     const std::size_t line = 8u * c.width;
     for (std::size_t i = 0; i < end; ++i) {
@@ -307,10 +307,10 @@ TEST_F(LoadTest, DacTableCarriesEntriesBeyondTheNextPicturesColourCount) {
   WriteFile("dm96.v", PictureFile(GraphicsMode::Mcga, 2, 2, 32, 1));
   WriteFile("dm97.v", PictureFile(GraphicsMode::Mcga, 2, 2, 16, 2));
   machine().SetVideoMode(0x13);
-  picture::LoadPicture(launcher(), 96);
+  picture::LoadPicture(pictures(), 96);
   EXPECT_EQ(state().dac_table, TableAfter({ColourEntries(32, 1)}));
   EXPECT_EQ(machine().video().dac, state().dac_table);
-  picture::LoadPicture(launcher(), 97);
+  picture::LoadPicture(pictures(), 97);
   const auto expected = TableAfter({ColourEntries(32, 1), ColourEntries(16, 2)});
   EXPECT_EQ(state().dac_table, expected);
   EXPECT_EQ(machine().video().dac, expected);
@@ -322,7 +322,7 @@ TEST_F(LoadTest, CgaLoadsSetTheTableButNotTheDac) {
     state().graphics_mode = mode;
     const auto dac_before = machine().video().dac;
     WriteFile("dm96.c", PictureFile(GraphicsMode::Cga, 2, 2, 4, 1));
-    picture::LoadPicture(launcher(), 96);
+    picture::LoadPicture(pictures(), 96);
     EXPECT_EQ(state().dac_table, TableAfter({ColourEntries(4, 1)}));
     EXPECT_EQ(machine().video().dac, dac_before);
     EXPECT_EQ(trace().find("ax=1012"), std::string::npos);
@@ -341,7 +341,7 @@ TEST_F(LoadTest, PicturesAtTheLimitsLoadInFull) {
     state().graphics_mode = c.mode;
     const bool mcga = c.mode == GraphicsMode::Mcga;
     WriteFile(mcga ? "dm96.v" : "dm96.c", PictureFile(c.mode, c.height, c.width, c.colours, 3));
-    picture::LoadPicture(launcher(), 96);
+    picture::LoadPicture(pictures(), 96);
     EXPECT_EQ(state().picture_height_cells, c.height);
     EXPECT_EQ(state().picture_width_cells, c.width);
     loaded_colours.push_back(ColourEntries(c.colours, 3));

@@ -123,9 +123,10 @@ class PictureTest : public ::testing::Test {
   }
 
   launcher::Launcher& launcher() { return storage_->launcher; }
-  launcher::LauncherState& state() { return storage_->launcher.state; }
-  std::array<std::uint8_t, 64000>& unpack() { return storage_->launcher.buffers.unpack_buffer; }
-  std::array<std::uint8_t, 64000>& staging() { return storage_->launcher.buffers.staging_buffer; }
+  picture::Pictures& pictures() { return storage_->launcher.pictures; }
+  picture::PictureState& state() { return pictures().state; }
+  std::array<std::uint8_t, 64000>& unpack() { return pictures().buffers.unpack_buffer; }
+  std::array<std::uint8_t, 64000>& staging() { return pictures().buffers.staging_buffer; }
   pc::Machine& machine() { return test_.machine; }
   const std::vector<std::string>& notices() const { return test_.front_end.notices(); }
   std::string trace() const { return trace_.str(); }

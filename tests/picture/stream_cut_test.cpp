@@ -67,7 +67,7 @@ TEST_F(StreamCutTest, ACutStreamIsToldAndItsWholePictureShown) {
       WriteFile(name, file);
       state().graphics_mode = mode;
       const std::size_t told = notices().size();
-      picture::LoadPicture(launcher(), 96);
+      picture::LoadPicture(pictures(), 96);
       EXPECT_EQ(state().picture_height_cells, 1);
       EXPECT_EQ(state().picture_width_cells, 1);
       ASSERT_EQ(notices().size(), told + 1);
@@ -80,7 +80,7 @@ TEST_F(StreamCutTest, AFileThatEndsWithoutItsEndMarkerIsNotACut) {
   // The zeros of the cleared staging buffer follow the file and end the stream.
   WriteFile("dm96.v", SmallPictureWithoutEnd(true));
   state().graphics_mode = GraphicsMode::Mcga;
-  picture::LoadPicture(launcher(), 96);
+  picture::LoadPicture(pictures(), 96);
   EXPECT_EQ(state().picture_height_cells, 1);
   EXPECT_TRUE(notices().empty()) << notices().front();
 }
@@ -92,7 +92,7 @@ TEST_F(StreamCutTest, ACutPictureThatIsRejectedIsToldOnce) {
   for (std::size_t i = 5; i + 1 < file.size(); i += 2) file[i] = 1, file[i + 1] = 0x77;
   WriteFile("dm97.v", file);
   state().graphics_mode = GraphicsMode::Mcga;
-  picture::LoadPicture(launcher(), 97);
+  picture::LoadPicture(pictures(), 97);
   EXPECT_EQ(state().picture_height_cells, 0);
   ASSERT_EQ(notices().size(), 1u);
   EXPECT_TRUE(notices()[0].ends_with("; picture not shown")) << notices()[0];

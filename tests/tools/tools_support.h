@@ -21,12 +21,12 @@ namespace tools_testing {
 inline std::vector<std::uint8_t> UnpackWithLauncher(std::span<const std::uint8_t> stream) {
   testing_support::TestMachine pc;
   auto launcher = std::make_unique<launcher::Launcher>(pc.machine);
-  picture::ClearPictureBuffers(*launcher);
+  picture::ClearPictureBuffers(launcher->pictures);
   const std::size_t read = std::min<std::size_t>(stream.size(), picture::kPictureReadCount);
-  std::copy_n(stream.begin(), read, launcher->buffers.staging_buffer.begin());
-  const std::uint16_t length = picture::UnpackRuns(*launcher);
-  return {launcher->buffers.unpack_buffer.begin(),
-          launcher->buffers.unpack_buffer.begin() + length};
+  std::copy_n(stream.begin(), read, launcher->pictures.buffers.staging_buffer.begin());
+  const std::uint16_t length = picture::UnpackRuns(launcher->pictures);
+  return {launcher->pictures.buffers.unpack_buffer.begin(),
+          launcher->pictures.buffers.unpack_buffer.begin() + length};
 }
 
 inline host::Image BlankImage(int width, int height) {

@@ -65,15 +65,15 @@ const std::array<std::uint8_t, 16>& LauncherLevels() {
   static const std::array<std::uint8_t, 16> kLevels = [] {
     // A header of 16 grey entries, one for each intensity, taken as any picture's is.
     Rig rig;
-    auto& unpack = rig.launcher->buffers.unpack_buffer;
-    picture::ClearPictureBuffers(*rig.launcher);
+    auto& unpack = rig.launcher->pictures.buffers.unpack_buffer;
+    picture::ClearPictureBuffers(rig.launcher->pictures);
     unpack[0] = 1;
     unpack[1] = 1;
     unpack[2] = 16;
     for (std::size_t i = 0; i < 48; ++i) unpack[3 + i] = static_cast<std::uint8_t>((i / 3) << 4);
-    picture::TakePictureHeader(*rig.launcher, 3 + 48);
+    picture::TakePictureHeader(rig.launcher->pictures, 3 + 48);
     std::array<std::uint8_t, 16> levels{};
-    for (std::size_t c = 0; c < 16; ++c) levels[c] = rig.launcher->state.dac_table[c * 3];
+    for (std::size_t c = 0; c < 16; ++c) levels[c] = rig.launcher->pictures.state.dac_table[c * 3];
     return levels;
   }();
   return kLevels;
@@ -81,7 +81,7 @@ const std::array<std::uint8_t, 16>& LauncherLevels() {
 
 LauncherView ViewAsLauncher(std::span<const std::uint8_t> file, picture::PixelLayout layout) {
   Rig rig;
-  launcher::Launcher& l = *rig.launcher;
+  picture::Pictures& l = rig.launcher->pictures;
   l.state.graphics_mode = ModeOfLayout(layout);
   picture::SetGraphicsMode(l);
 
@@ -128,8 +128,8 @@ ShowView ShowAsLauncher(const std::filesystem::path& directory, launcher::Graphi
   options.game_directory = directory;
   Rig rig(options);
   launcher::Launcher& l = *rig.launcher;
-  l.state.graphics_mode = mode;
-  picture::SetGraphicsMode(l);
+  l.pictures.state.graphics_mode = mode;
+  picture::SetGraphicsMode(l.pictures);
   ShowView view;
   launcher::ShowPicture(l, 96);
   view.after_first = Screen(rig.machine);
