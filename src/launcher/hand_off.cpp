@@ -16,7 +16,6 @@ constexpr std::uint16_t kBeepDuration = 1000;
 // What the launcher holds as DOS loads it, with 112 bytes to spare: 134,000 bytes.
 constexpr std::uint16_t kLauncherMemoryParagraphs = 0x20B7;
 constexpr std::uint32_t kContinuationPauseTurns = 1000;
-constexpr std::uint8_t kTextMode = 0x03;
 
 // Timer channel 2, low byte then high byte, mode 3 (square wave), binary counting.
 constexpr std::uint8_t kChannel2SquareWave = 0xB6;
@@ -58,7 +57,7 @@ std::uint8_t RunGame(Launcher& launcher, std::span<const char> name) {
 
 void ShowContinuationScreen(Launcher& launcher) {
   pc::Machine& pc = launcher.pc;
-  pc.SetVideoMode(kTextMode);
+  pc.SetVideoMode(pc::VideoMode::Text80x25);
   textscreen::FillTextLayer(pc, TextLayer::Attributes, 0);
   textscreen::WriteScreenRecord(pc, textscreen::ContinuationAttributeRecord, TextLayer::Attributes);
   textscreen::WriteScreenRecord(pc, textscreen::ContinuationTextRecord, TextLayer::Characters);

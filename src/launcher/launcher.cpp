@@ -11,7 +11,6 @@ using textscreen::TextLayer;
 
 namespace {
 
-constexpr std::uint8_t kTextMode = 0x03;
 constexpr std::uint8_t kKeyEsc = 0x1B;
 constexpr std::uint8_t kFirstPicture = 96;
 constexpr std::uint8_t kSecondPicture = 97;
@@ -31,7 +30,7 @@ void Run(Launcher& launcher) {
 void Start(Launcher& launcher) {
   pc::Machine& pc = launcher.pc;
   launcher.state.program_segment_prefix_segment = pc.program_segment_prefix_segment();
-  pc.SetVideoMode(kTextMode);
+  pc.SetVideoMode(pc::VideoMode::Text80x25);
   textscreen::FillTextLayer(pc, TextLayer::Attributes, 0);
   textscreen::WriteScreenRecord(pc, textscreen::TitleAttributeRecord, TextLayer::Attributes);
   textscreen::WriteScreenRecord(pc, textscreen::TitleTextRecord, TextLayer::Characters);
@@ -87,7 +86,7 @@ void WaitKey(pc::Machine& pc) {
 
 void ExitLauncher(Launcher& launcher) {
   pc::Machine& pc = launcher.pc;
-  pc.SetVideoMode(kTextMode);
+  pc.SetVideoMode(pc::VideoMode::Text80x25);
   FlushTypeAhead(pc);
   // No fill first: every cell outside the notice keeps attribute 07h from the mode set.
   textscreen::WriteScreenRecord(pc, textscreen::ExitAttributeRecord, TextLayer::Attributes);

@@ -7,8 +7,6 @@
 namespace picture {
 namespace {
 
-constexpr std::uint8_t kCgaMode = 0x04;
-constexpr std::uint8_t kMcgaMode = 0x13;
 constexpr std::uint16_t kCgaOddLines = 0x2000;
 constexpr std::uint16_t kCgaLineBytes = 80;
 constexpr std::uint16_t kCgaHalfBytes = 8000;  // 100 lines of one half
@@ -38,10 +36,10 @@ std::uint16_t RoomOnMcgaLine(std::uint16_t position) {
 
 void SetGraphicsMode(Pictures& pictures) {
   if (IsMcga(pictures)) {
-    pictures.pc.SetVideoMode(kMcgaMode);
+    pictures.pc.SetVideoMode(pc::VideoMode::Vga320x200);
     return;
   }
-  pictures.pc.SetVideoMode(kCgaMode);
+  pictures.pc.SetVideoMode(pc::VideoMode::Cga320x200);
   // The request also carries the pair palette-select 1, palette 0, which function 01h ignores:
   // the mode's own palette 1 stays in force.
   pictures.pc.SetCursorType(0, 0);
@@ -65,9 +63,12 @@ std::uint16_t CellOffset(const Pictures& pictures, std::uint8_t row, std::uint8_
   return static_cast<std::uint16_t>(row * 320u + column * 2u);
 }
 
+// Even lines lie in the first half, odd lines in the second: from an even line to the odd line
+// below it, and from an odd line back to the even line after that, one line further on.
 std::uint16_t NextCgaLine(std::uint16_t position) {
-  if (position >= 0x2000) return static_cast<std::uint16_t>(position - 0x1FB0);
-  return static_cast<std::uint16_t>(position + 0x2000);
+  constexpr std::uint16_t kOddToNextEven = kCgaOddLines - kCgaLineBytes;
+  if (position >= kCgaOddLines) return static_cast<std::uint16_t>(position - kOddToNextEven);
+  return static_cast<std::uint16_t>(position + kCgaOddLines);
 }
 
 // Rows are written only where they lie on the screen: a row is cut at the end of its scan line,

@@ -12,14 +12,9 @@
 #include <span>
 #include <string_view>
 
-namespace pc {
+#include "platform/dos_result.h"
 
-// What a DOS function hands back: the carry flag set on failure, and AX (a result, or the
-// error code when the carry is set).
-struct DosResult {
-  bool carry = false;
-  std::uint16_t ax = 0;
-};
+namespace pc {
 
 // DOS error codes that the file services give.
 inline constexpr std::uint16_t kDosFileNotFound = 0x02;

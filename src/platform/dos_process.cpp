@@ -82,10 +82,10 @@ std::optional<std::filesystem::path> FindProgramFile(const std::filesystem::path
   return directory / *found;
 }
 
-DosAnswer Machine::ResizeMemoryBlock(std::uint16_t segment, std::uint16_t paragraphs) {
+DosResult Machine::ResizeMemoryBlock(std::uint16_t segment, std::uint16_t paragraphs) {
   TakeHostInput(Moment::Call);
   DosProcessState& dos = dos_processes_;
-  DosAnswer answer;
+  DosResult answer;
   const auto largest = static_cast<std::uint16_t>(kMemoryTopSegment - dos.block_segment);
   if (segment != dos.block_segment) {
     answer = {true, static_cast<std::uint16_t>(DosError::InvalidBlockAddress), 0};
@@ -104,7 +104,7 @@ DosAnswer Machine::ResizeMemoryBlock(std::uint16_t segment, std::uint16_t paragr
   return answer;
 }
 
-DosAnswer Machine::LoadAndExecute(std::span<const char> name_bytes,
+DosResult Machine::LoadAndExecute(std::span<const char> name_bytes,
                                   const ExecParameterBlock& block) {
   TakeHostInput(Moment::Call);
   DosProcessState& dos = dos_processes_;
@@ -115,7 +115,7 @@ DosAnswer Machine::LoadAndExecute(std::span<const char> name_bytes,
     trace_.Format("int21 ah=4b al=00 name=\"%s\" -> cf=1 ax=%04x", name.c_str(),
                   static_cast<unsigned>(error));
     front_end_.Notice("cannot start the game: " + message);
-    return DosAnswer{true, static_cast<std::uint16_t>(error), 0};
+    return DosResult{true, static_cast<std::uint16_t>(error), 0};
   };
 
   if (name.empty() || name.find_first_of("/\\:") != std::string::npos) {

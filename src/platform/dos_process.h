@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos_result.h"
+
 namespace pc {
 
 // DOS error codes, as AX holds them when a function returns with the carry flag set.
@@ -23,13 +25,6 @@ enum class DosError : std::uint16_t {
   InvalidBlockAddress = 0x09,
   BadEnvironment = 0x0A,
   BadFormat = 0x0B,
-};
-
-// What a DOS function answers in the carry flag and its registers.
-struct DosAnswer {
-  bool carry = false;
-  std::uint16_t ax = 0;
-  std::uint16_t bx = 0;
 };
 
 // How a program ended, as DOS function 4Dh gives it in AH.

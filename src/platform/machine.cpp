@@ -78,19 +78,19 @@ void Machine::Poke(std::uint16_t segment, std::uint16_t offset, std::uint8_t val
 void Machine::SetVideoMode(std::uint8_t mode) {
   trace_.Format("int10 ah=00 al=%02x", mode);
   TakeHostInput(Moment::Call);
-  switch (mode) {
-    case 0x03:
+  switch (static_cast<VideoMode>(mode)) {
+    case VideoMode::Text80x25:
       video_.mode = VideoMode::Text80x25;
       for (std::uint16_t offset = 0; offset < 0x8000; offset += 2) {
         memory_.Write16(kTextSegment, offset, 0x0720);
       }
       break;
-    case 0x04:
+    case VideoMode::Cga320x200:
       video_.mode = VideoMode::Cga320x200;
       memory_.Fill(kTextSegment, 0, 0x8000, 0);
       video_.cga_color_select = 0x30;  // palette 1, bright, black background
       break;
-    case 0x13:
+    case VideoMode::Vga320x200:
       video_.mode = VideoMode::Vga320x200;
       memory_.Fill(kVgaSegment, 0, 0x10000, 0);
       video_.dac = DefaultVgaPalette();
@@ -102,7 +102,7 @@ void Machine::SetVideoMode(std::uint8_t mode) {
   video_.cursor_column = 0;
   video_.cursor = CursorShape{};
   memory_.NoteVideoChange();
-  if (mode != 0x03) TakeHostInput(Moment::ModeSet);
+  if (video_.mode != VideoMode::Text80x25) TakeHostInput(Moment::ModeSet);
 }
 
 void Machine::SetCursorType(std::uint8_t start_line, std::uint8_t end_line) {

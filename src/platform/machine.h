@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos_process.h"
 #include "platform/dos_files.h"
+#include "platform/dos_process.h"
 #include "platform/front_end.h"
 #include "platform/keyboard_buffer.h"
 #include "platform/memory.h"
@@ -64,7 +64,8 @@ class Machine {
   void Poke(std::uint16_t segment, std::uint16_t offset, std::uint8_t value);
 
   // --- video BIOS, interrupt 10h ---
-  void SetVideoMode(std::uint8_t mode);                         // AH=00h, AL=mode
+  void SetVideoMode(std::uint8_t mode);  // AH=00h, AL=mode
+  void SetVideoMode(VideoMode mode) { SetVideoMode(static_cast<std::uint8_t>(mode)); }
   void SetCursorType(std::uint8_t start_line, std::uint8_t end_line);  // AH=01h, CH, CL
   // AX=1012h: registers `first` (BX) on, `count` of them (CX), take red, green and blue from
   // `levels` (ES:DX), 6 bits of each byte; the register number wraps at 256 as the DAC's does.
@@ -83,10 +84,10 @@ class Machine {
   // (process services: resize memory block, load and execute, return code of the child)
   // AH=4Ah: ES = the block's segment, BX = its new size in paragraphs. On failure AX holds the
   // error and BX the largest size the block can have.
-  DosAnswer ResizeMemoryBlock(std::uint16_t segment, std::uint16_t paragraphs);
+  DosResult ResizeMemoryBlock(std::uint16_t segment, std::uint16_t paragraphs);
   // AX=4B00h: DS:DX = the zero-terminated program name, ES:BX = the parameter block. Returns
   // when the program has ended; on failure AX holds the error.
-  DosAnswer LoadAndExecute(std::span<const char> name, const ExecParameterBlock& block);
+  DosResult LoadAndExecute(std::span<const char> name, const ExecParameterBlock& block);
   // AH=4Dh: AL the last child's exit code, AH how it ended.
   std::uint16_t ChildReturnCode();
   const DosProcessState& dos_processes() const { return dos_processes_; }

@@ -10,7 +10,9 @@
 //
 // Besides the sanitizers: the planes' conversion leaves its source as it was and writes no byte
 // of the staging buffer at 64 x W x H or beyond; the CGA copy writes only the first 16,000 bytes;
-// the picture-area clear and the drawing write nothing but the screen of the mode.
+// the picture-area clear and the drawing write nothing but the screen of the mode; the fast
+// kernels of the load (the short moves, a scan line's planes to pixels) give what their plain
+// reference loops give, on the staging bytes with the width in cells.
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -23,6 +25,7 @@
 
 #include "picture/picture_display.h"
 #include "picture/picture_file.h"
+#include "picture/picture_kernels.h"
 #include "picture/picture_state.h"
 #include "platform/front_end.h"
 #include "platform/machine.h"
@@ -73,6 +76,32 @@ bool SameOffScreen(bool mcga, std::span<const std::uint8_t> before,
               : std::all_of(kCgaOff.begin(), kCgaOff.end(), same);
 }
 
+void CheckKernels(std::span<const std::uint8_t> bytes, std::uint8_t width_cells) {
+  const std::size_t columns = std::min<std::size_t>(width_cells, bytes.size() / 5);
+  if (columns > 0) {
+    static std::array<std::uint8_t, 8 * 255> fast;
+    static std::array<std::uint8_t, 8 * 255> plain;
+    picture::PlanesToPixelLine(bytes.data(), columns, fast.data());
+    picture::PlanesToPixelLineReference(bytes.data(), columns, plain.data());
+    Require(std::equal(fast.begin(), fast.begin() + static_cast<std::ptrdiff_t>(8 * columns),
+                       plain.begin()));
+  }
+  if (bytes.empty()) return;
+  const std::size_t count = 1 + bytes[0] % picture::kShortToken;
+  if (bytes.size() <= count) return;
+  // One guard byte on either side, which neither move may touch.
+  std::array<std::uint8_t, picture::kShortToken + 2> fast{};
+  std::array<std::uint8_t, picture::kShortToken + 2> plain{};
+  fast.fill(0xA5);
+  plain.fill(0xA5);
+  picture::PutShort(fast.data() + 1, bytes.data() + 1, count);
+  picture::PutShortReference(plain.data() + 1, bytes.data() + 1, count);
+  Require(fast == plain);
+  picture::PutShortRun(fast.data() + 1, bytes[1], count);
+  picture::PutShortRunReference(plain.data() + 1, bytes[1], count);
+  Require(fast == plain);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -87,6 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint16_t header_length = Word(input, 8);
   const std::uint16_t planes_length = Word(input, 10);
   const auto file = input.subspan(kArgumentBytes);
+  CheckKernels(file, width_cells);
 
   // One machine for the whole campaign, booted afresh for each input; a fresh machine each time
   // would spend most of the run on page faults.

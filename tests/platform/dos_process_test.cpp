@@ -66,7 +66,7 @@ class DosProcessTest : public ::testing::Test {
     machine_->trace().Attach(&trace_);
   }
   pc::Machine& machine() { return *machine_; }
-  pc::DosAnswer Exec(const std::string& name = "zk2.exe") {
+  pc::DosResult Exec(const std::string& name = "zk2.exe") {
     return machine().LoadAndExecute(std::span(name.c_str(), name.size() + 1),
                                     {0, kEmptyTail, kBlankFcb, kBlankFcb});
   }
@@ -84,7 +84,7 @@ class DosProcessTest : public ::testing::Test {
 TEST_F(DosProcessTest, ResizeAnswersAsDosDoes) {
   struct Case {
     std::uint16_t segment, paragraphs;
-    pc::DosAnswer answer;
+    pc::DosResult answer;
   };
   const Case cases[] = {
       {pc::kLauncherPspSegment, 0x20B7, {false, 0, 0x20B7}},
@@ -94,7 +94,7 @@ TEST_F(DosProcessTest, ResizeAnswersAsDosDoes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.segment);
-    const pc::DosAnswer answer = machine().ResizeMemoryBlock(c.segment, c.paragraphs);
+    const pc::DosResult answer = machine().ResizeMemoryBlock(c.segment, c.paragraphs);
     EXPECT_EQ(answer.carry, c.answer.carry);
     EXPECT_EQ(answer.ax, c.answer.ax);
     EXPECT_EQ(answer.bx, c.answer.bx);
@@ -106,7 +106,7 @@ TEST_F(DosProcessTest, ResizeAnswersAsDosDoes) {
 // return code is still asked for, as after a game that ended with 0.
 TEST_F(DosProcessTest, NoRoomForTheGameWithoutTheResize) {
   PutGame();
-  const pc::DosAnswer answer = Exec();
+  const pc::DosResult answer = Exec();
   EXPECT_TRUE(answer.carry);
   EXPECT_EQ(answer.ax, 0x0008);
   EXPECT_TRUE(runner_.started.empty());
@@ -124,7 +124,7 @@ TEST_F(DosProcessTest, RunsTheGameFoundWithoutRegardToCase) {
   runner_.exit = {0x2A, pc::ChildEnding::CtrlC, {}};
   front_end_.QueueKeyAt(pc::Moment::Game, 0x1E61);
 
-  const pc::DosAnswer answer = Exec();
+  const pc::DosResult answer = Exec();
   EXPECT_FALSE(answer.carry);
   ASSERT_EQ(runner_.started.size(), 1u);
   EXPECT_EQ(runner_.started[0], game_.path() / "ZK2.EXE");
@@ -141,7 +141,7 @@ TEST_F(DosProcessTest, RunsTheGameFoundWithoutRegardToCase) {
 
 TEST_F(DosProcessTest, AGameThatCannotStartIsTold) {
   machine().ResizeMemoryBlock(pc::kLauncherPspSegment, 0x20B7);
-  pc::DosAnswer answer = Exec();
+  pc::DosResult answer = Exec();
   EXPECT_EQ(answer.ax, 0x0002);
   EXPECT_TRUE(runner_.started.empty());
 

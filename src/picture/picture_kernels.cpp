@@ -1,0 +1,142 @@
+#include "picture/picture_kernels.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
+
+namespace picture {
+namespace {
+
+// For each plane byte, its eight bits as eight bytes of 0 or 1, leftmost pixel first. A plane's
+// contribution to eight pixels is this shifted by the plane's number; no byte carries into the
+// next, so the planes combine with one OR each, eight pixels at a time.
+constexpr std::array<std::uint64_t, 256> kPlaneBitsToBytes = [] {
+  std::array<std::uint64_t, 256> table{};
+  for (std::size_t value = 0; value < 256; ++value) {
+    std::array<std::uint8_t, 8> pixels{};
+    for (std::size_t x = 0; x < 8; ++x)
+      pixels[x] = static_cast<std::uint8_t>((value >> (7 - x)) & 1);
+    table[value] = std::bit_cast<std::uint64_t>(pixels);
+  }
+  return table;
+}();
+
+// Sixteen byte columns of the five planes at once. In each byte lane the five plane bytes are the
+// rows of an 8 x 8 bit matrix (rows 5 to 7 zero); transposed, row c holds the value of the pixel
+// whose bit c it was, that is pixel 7 - c of the column. The rows are then interleaved so that
+// each column's eight pixels lie one after the other.
+constexpr std::size_t kPlaneBlockColumns = 16;
+using Lanes8 = std::uint8_t __attribute__((vector_size(16)));
+using Lanes64 = std::uint64_t __attribute__((vector_size(16)));
+
+#if defined(__clang__)
+#define PICTURE_SHUFFLE(a, b, ...) __builtin_shufflevector(a, b, __VA_ARGS__)
+#else
+#define PICTURE_SHUFFLE(a, b, ...) __builtin_shuffle(a, b, Lanes8{__VA_ARGS__})
+#endif
+
+Lanes8 Interleave8Low(Lanes8 a, Lanes8 b) {
+  return PICTURE_SHUFFLE(a, b, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23);
+}
+Lanes8 Interleave8High(Lanes8 a, Lanes8 b) {
+  return PICTURE_SHUFFLE(a, b, 8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31);
+}
+Lanes8 Interleave16Low(Lanes8 a, Lanes8 b) {
+  return PICTURE_SHUFFLE(a, b, 0, 1, 16, 17, 2, 3, 18, 19, 4, 5, 20, 21, 6, 7, 22, 23);
+}
+Lanes8 Interleave16High(Lanes8 a, Lanes8 b) {
+  return PICTURE_SHUFFLE(a, b, 8, 9, 24, 25, 10, 11, 26, 27, 12, 13, 28, 29, 14, 15, 30, 31);
+}
+Lanes8 Interleave32Low(Lanes8 a, Lanes8 b) {
+  return PICTURE_SHUFFLE(a, b, 0, 1, 2, 3, 16, 17, 18, 19, 4, 5, 6, 7, 20, 21, 22, 23);
+}
+Lanes8 Interleave32High(Lanes8 a, Lanes8 b) {
+  return PICTURE_SHUFFLE(a, b, 8, 9, 10, 11, 24, 25, 26, 27, 12, 13, 14, 15, 28, 29, 30, 31);
+}
+#undef PICTURE_SHUFFLE
+
+// Exchanges the bits of `high` at the positions of `low_bits` shifted up by `shift` with the
+// bits of `low` at the positions of `low_bits`: one step of the transposition.
+template <unsigned Shift, std::uint64_t LowBits>
+void SwapBits(Lanes64& high, Lanes64& low) {
+  const Lanes64 t = ((high >> Shift) ^ low) & LowBits;
+  low ^= t;
+  high ^= t << Shift;
+}
+
+void PlaneBlockToPixels(const std::uint8_t* planes, std::size_t plane_row_bytes,
+                        std::uint8_t* pixels) {
+  std::array<Lanes64, 8> row{};
+  for (std::size_t k = 0; k < 5; ++k)
+    std::memcpy(&row[k], planes + k * plane_row_bytes, sizeof row[k]);
+  for (std::size_t k = 0; k < 4; ++k) SwapBits<4, 0x0F0F0F0F0F0F0F0Full>(row[k], row[k + 4]);
+  for (const std::size_t k : {0u, 1u, 4u, 5u})
+    SwapBits<2, 0x3333333333333333ull>(row[k], row[k + 2]);
+  for (const std::size_t k : {0u, 2u, 4u, 6u})
+    SwapBits<1, 0x5555555555555555ull>(row[k], row[k + 1]);
+
+  // Row c is pixel 7 - c of each column.
+  std::array<Lanes8, 8> pixel;
+  for (std::size_t m = 0; m < 8; ++m) pixel[m] = reinterpret_cast<Lanes8>(row[7 - m]);
+  std::array<Lanes8, 8> pairs;
+  for (std::size_t i = 0; i < 4; ++i) {
+    pairs[i] = Interleave8Low(pixel[2 * i], pixel[2 * i + 1]);       // columns 0-7
+    pairs[i + 4] = Interleave8High(pixel[2 * i], pixel[2 * i + 1]);  // columns 8-15
+  }
+  for (std::size_t half = 0; half < 2; ++half) {
+    const std::size_t p = 4 * half;
+    const Lanes8 first_low = Interleave16Low(pairs[p], pairs[p + 1]);    // pixels 0-3, columns 0-3
+    const Lanes8 first_high = Interleave16High(pairs[p], pairs[p + 1]);  // pixels 0-3, columns 4-7
+    const Lanes8 last_low = Interleave16Low(pairs[p + 2], pairs[p + 3]);
+    const Lanes8 last_high = Interleave16High(pairs[p + 2], pairs[p + 3]);
+    const std::array<Lanes8, 4> columns = {
+        Interleave32Low(first_low, last_low), Interleave32High(first_low, last_low),
+        Interleave32Low(first_high, last_high), Interleave32High(first_high, last_high)};
+    for (std::size_t i = 0; i < 4; ++i) std::memcpy(pixels + 64 * half + 16 * i, &columns[i], 16);
+  }
+}
+
+}  // namespace
+
+void PlanesToPixelLine(const std::uint8_t* record, std::size_t width, std::uint8_t* pixels) {
+  std::size_t j = 0;
+  if (width >= kPlaneBlockColumns) {
+    // The last block may overlap the one before it: its columns come out the same again.
+    for (;; j += kPlaneBlockColumns) {
+      j = std::min(j, width - kPlaneBlockColumns);
+      PlaneBlockToPixels(record + j, width, pixels + 8 * j);
+      if (j + kPlaneBlockColumns == width) break;
+    }
+    j = width;
+  }
+  for (; j < width; ++j) {
+    std::uint64_t eight = 0;
+    for (unsigned plane = 0; plane < 5; ++plane) {
+      eight |= kPlaneBitsToBytes[record[plane * width + j]] << plane;
+    }
+    std::memcpy(pixels + 8 * j, &eight, sizeof eight);
+  }
+}
+
+void PutShortReference(std::uint8_t* to, const std::uint8_t* from, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) to[i] = from[i];
+}
+
+void PutShortRunReference(std::uint8_t* to, std::uint8_t value, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) to[i] = value;
+}
+
+void PlanesToPixelLineReference(const std::uint8_t* record, std::size_t width,
+                                std::uint8_t* pixels) {
+  for (std::size_t x = 0; x < 8 * width; ++x) {
+    unsigned value = 0;
+    for (unsigned plane = 0; plane < 5; ++plane) {
+      const unsigned bit = (record[plane * width + x / 8] >> (7 - x % 8)) & 1u;
+      value |= bit << plane;
+    }
+    pixels[x] = static_cast<std::uint8_t>(value);
+  }
+}
+
+}  // namespace picture

@@ -1,0 +1,77 @@
+// The inner loops of a picture load, written for speed: the short copies and runs of the
+// run-length decoding, and the conversion of a scan line's five planes to one byte a pixel. Each
+// has a plain loop beside it that says what it does; the fuzz target checks the one against the
+// other.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace picture {
+
+// The longest token that the short moves put; longer ones go through memcpy and memset.
+inline constexpr std::size_t kShortToken = 32;
+
+namespace kernel_detail {
+template <std::size_t N>
+inline void Move(std::uint8_t* to, const std::uint8_t* from) {
+  std::memcpy(to, from, N);
+}
+}  // namespace kernel_detail
+
+// Most tokens of a picture are short. They are put with two fixed-size moves that overlap in
+// the middle, in place of a call that has to sort out their length first; nothing outside the
+// token's bytes is touched. They stay inline here: the decoding puts one for each token.
+inline void PutShort(std::uint8_t* to, const std::uint8_t* from, std::size_t count) {
+  using kernel_detail::Move;
+  if (count >= 16) {
+    Move<16>(to, from);
+    Move<16>(to + count - 16, from + count - 16);
+  } else if (count >= 8) {
+    Move<8>(to, from);
+    Move<8>(to + count - 8, from + count - 8);
+  } else if (count >= 4) {
+    Move<4>(to, from);
+    Move<4>(to + count - 4, from + count - 4);
+  } else {
+    to[0] = from[0];
+    to[count / 2] = from[count / 2];
+    to[count - 1] = from[count - 1];
+  }
+}
+
+// A run of up to 32 bytes, from eight copies of its byte, by the same overlapping moves.
+inline void PutShortRun(std::uint8_t* to, std::uint8_t value, std::size_t count) {
+  const std::uint64_t eight = 0x0101010101010101ull * value;
+  const auto put8 = [&](std::size_t at) { std::memcpy(to + at, &eight, 8); };
+  if (count >= 16) {
+    put8(0);
+    put8(8);
+    put8(count - 16);
+    put8(count - 8);
+  } else if (count >= 8) {
+    put8(0);
+    put8(count - 8);
+  } else if (count >= 4) {
+    const auto four = static_cast<std::uint32_t>(eight);
+    std::memcpy(to, &four, 4);
+    std::memcpy(to + count - 4, &four, 4);
+  } else {
+    to[0] = value;
+    to[count / 2] = value;
+    to[count - 1] = value;
+  }
+}
+
+// One scan line: `record` holds five plane rows of `width` bytes one after the other; bit 7 - m
+// of byte j of plane k is bit k of pixel 8j + m. Writes the 8 x width pixels to `pixels`.
+void PlanesToPixelLine(const std::uint8_t* record, std::size_t width, std::uint8_t* pixels);
+
+// The same, one byte and one bit at a time.
+void PutShortReference(std::uint8_t* to, const std::uint8_t* from, std::size_t count);
+void PutShortRunReference(std::uint8_t* to, std::uint8_t value, std::size_t count);
+void PlanesToPixelLineReference(const std::uint8_t* record, std::size_t width,
+                                std::uint8_t* pixels);
+
+}  // namespace picture
