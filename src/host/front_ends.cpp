@@ -1,11 +1,14 @@
 #include "host/front_ends.h"
 
+#include <iostream>
 #include <stdexcept>
 #include <string>
 
 #include "host/headless/headless_front_end.h"
+#include "host/notice_line.h"
 #include "host/sdl/sdl_front_end.h"
 #include "host/terminal/terminal_front_end.h"
+#include "host/terminal/tty.h"
 
 namespace host {
 
@@ -21,8 +24,14 @@ std::unique_ptr<pc::FrontEnd> MakeFrontEnd(const Options& options, Recorder* rec
     case FrontEndKind::Auto: {
       // A scripted run (keys given, screens recorded) is a headless one wherever it runs.
       if (!options.keys.empty() || options.record_directory) break;
-      if (auto window = sdl::MakeSdlFrontEnd(options, nullptr)) return window;
-      if (terminal::TerminalAvailable()) return terminal::MakeTerminalFrontEnd(options);
+      std::string no_window;
+      if (auto window = sdl::MakeSdlFrontEnd(options, &no_window)) return window;
+      // A display that is named but cannot be reached is worth a word; no display at all is
+      // the usual case on a console and needs none.
+      if (sdl::DisplayNamed()) std::cerr << "launcher: " << NoticeLine(no_window) << "\n";
+      const auto no_terminal = terminal::WhyNoTerminal();
+      if (!no_terminal) return terminal::MakeTerminalFrontEnd(options);
+      std::cerr << "launcher: " << NoticeLine(*no_terminal) << "; running headless\n";
       break;
     }
     case FrontEndKind::Headless:

@@ -3,6 +3,7 @@
 #include <array>
 #include <cctype>
 #include <charconv>
+#include <string>
 
 #include "host/bios_keys.h"
 
@@ -39,7 +40,8 @@ std::optional<std::uint16_t> ParseKey(std::string_view key) {
   if (key.size() == 6 && (key.substr(0, 2) == "0x" || key.substr(0, 2) == "0X")) {
     std::uint16_t word = 0;
     const auto digits = key.substr(2);
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), word, 16);
+    const auto [end, error] =
+        std::from_chars(digits.data(), digits.data() + digits.size(), word, 16);
     if (error == std::errc{} && end == digits.data() + digits.size()) return word;
     return std::nullopt;
   }
@@ -68,11 +70,16 @@ std::optional<std::uint16_t> ParseKey(std::string_view key) {
 
 std::vector<ScriptedKey> ParseKeyScript(std::string_view list) {
   std::vector<ScriptedKey> keys;
-  while (!list.empty()) {
-    const std::size_t comma = list.find(',', 1);  // a leading ',' would be the comma key itself
+  if (list.empty()) return keys;
+  // Every comma parts two keys (the comma key itself is written "comma"), so "a,,b" and "a,"
+  // have an empty item: a slip, not a key.
+  for (std::size_t item_number = 1;; ++item_number) {
+    const std::size_t comma = list.find(',');
     const std::string_view item = list.substr(0, comma);
-    list = comma == std::string_view::npos ? std::string_view{} : list.substr(comma + 1);
-    if (item.empty()) throw KeyScriptError("--keys: an empty key in the list");
+    if (item.empty()) {
+      throw KeyScriptError("--keys: item " + std::to_string(item_number) +
+                           " of the list is empty (write the comma key as \"comma\")");
+    }
 
     ScriptedKey scripted;
     scripted.text = std::string(item);
@@ -94,8 +101,9 @@ std::vector<ScriptedKey> ParseKeyScript(std::string_view list) {
     if (!word) throw KeyScriptError("--keys: unknown key \"" + std::string(key) + "\"");
     scripted.bios_word = *word;
     keys.push_back(std::move(scripted));
+    if (comma == std::string_view::npos) return keys;
+    list = list.substr(comma + 1);
   }
-  return keys;
 }
 
 }  // namespace host

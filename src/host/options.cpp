@@ -1,13 +1,104 @@
 #include "host/options.h"
 
 #include <CLI/CLI.hpp>
+#include <cctype>
+#include <charconv>
+#include <filesystem>
 #include <iostream>
-#include <map>
+#include <string_view>
+#include <utility>
 
+#include "host/notice_line.h"
 #include "host/picture_drawing.h"
 #include "host/version.h"
 
 namespace host {
+namespace {
+
+// Option errors in the user's words: the option, what was given, and what it takes.
+[[noreturn]] void Refuse(const std::string& option, const std::string& why) {
+  throw CLI::ValidationError(option, why);
+}
+
+std::string Quoted(std::string_view text) {
+  return "\"" + NoticeLine(text) + "\"";
+}
+
+std::string Lower(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lower;
+}
+
+// A choice among names: only the names are taken (never the numbers behind them), in any case.
+template <typename Value>
+CLI::Option* AddChoice(CLI::App& app, const std::string& option, Value& target,
+                       const std::vector<std::pair<std::string, Value>>& names,
+                       const std::string& what, const std::string& help) {
+  std::string listed;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    listed += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + names[i].first;
+  }
+  std::string default_name;
+  for (const auto& [name, value] : names) {
+    if (value == target) default_name = name;
+  }
+  return app
+      .add_option_function<std::string>(
+          option,
+          [&target, names, option, what, listed](const std::string& given) {
+            for (const auto& [name, value] : names) {
+              if (name == Lower(given)) {
+                target = value;
+                return;
+              }
+            }
+            Refuse(option, Quoted(given) + " is not " + what + "; use " + listed);
+          },
+          help + " (default: " + default_name + ")")
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
+      ->option_text("KIND");
+}
+
+// An existing directory or file, said in plain words when it is not one.
+enum class PathKind { Directory, File };
+CLI::Validator Existing(PathKind kind) {
+  return CLI::Validator(
+      [kind](std::string& given) -> std::string {
+        std::error_code error;
+        const auto status = std::filesystem::status(given, error);
+        const char* wanted = kind == PathKind::Directory ? "directory" : "file";
+        if (given.empty()) return std::string("an empty name is no ") + wanted;
+        if (!std::filesystem::exists(status))
+          return "no " + std::string(wanted) + " " + Quoted(given);
+        if (kind == PathKind::Directory && !std::filesystem::is_directory(status)) {
+          return Quoted(given) + " is not a directory";
+        }
+        if (kind == PathKind::File && std::filesystem::is_directory(status)) {
+          return Quoted(given) + " is a directory, not a program";
+        }
+        return {};
+      },
+      kind == PathKind::Directory ? "DIR" : "FILE");
+}
+
+// A parse error of the option library, as one line in the user's words.
+std::string UsageLine(const CLI::ParseError& error) {
+  const std::string what = error.what();
+  if (dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr) {
+    const auto colon = what.find(": ");
+    const std::string given = colon == std::string::npos ? what : what.substr(colon + 2);
+    return given.starts_with("-") ? "unknown option " + Quoted(given)
+                                  : "unexpected argument " + Quoted(given);
+  }
+  if (dynamic_cast<const CLI::ArgumentMismatch*>(&error) != nullptr) {
+    const auto colon = what.find(':');
+    return (colon == std::string::npos ? what : what.substr(0, colon)) + " needs a value";
+  }
+  return NoticeLine(what);
+}
+
+}  // namespace
 
 std::variant<Options, int> ParseOptions(int argc, char** argv) {
   Options options;
@@ -18,53 +109,73 @@ std::variant<Options, int> ParseOptions(int argc, char** argv) {
   app.set_version_flag("--version", std::string("launcher ") + kVersion);
   app.get_formatter()->column_width(30);
 
-  const std::map<std::string, FrontEndKind> kinds = {{"auto", FrontEndKind::Auto},
-                                                     {"sdl", FrontEndKind::Sdl},
-                                                     {"terminal", FrontEndKind::Terminal},
-                                                     {"headless", FrontEndKind::Headless}};
-  app.add_option("--frontend", options.front_end,
-                 "sdl (a window), terminal, headless (scripted), or auto: the best one available")
-      ->transform(CLI::CheckedTransformer(kinds, CLI::ignore_case))
-      ->option_text("KIND");
+  AddChoice<FrontEndKind>(app, "--frontend", options.front_end,
+                          {{"auto", FrontEndKind::Auto},
+                           {"sdl", FrontEndKind::Sdl},
+                           {"terminal", FrontEndKind::Terminal},
+                           {"headless", FrontEndKind::Headless}},
+                          "a front end",
+                          "sdl (a window), terminal, headless (scripted), or auto: the best one "
+                          "available");
   app.add_option("--dir", options.game_directory,
                  "The game directory with the pictures and the game (default: the current one)")
-      ->check(CLI::ExistingDirectory)
+      ->check(Existing(PathKind::Directory))
       ->option_text("DIR");
-  app.add_option("--turn-us", options.turn_us,
-                 "Modelled length of one turn of the launcher's busy loops, in microseconds")
-      ->check(CLI::Range(1u, 1000000u))
+  app.add_option_function<std::string>(
+         "--turn-us",
+         [&options](const std::string& given) {
+           constexpr std::uint32_t kLongest = 1'000'000;
+           std::uint64_t value = 0;
+           const auto [end, error] =
+               std::from_chars(given.data(), given.data() + given.size(), value);
+           if (given.empty() || error == std::errc::invalid_argument ||
+               end != given.data() + given.size()) {
+             Refuse("--turn-us", Quoted(given) + " is not a whole number of microseconds (1 to " +
+                                     std::to_string(kLongest) + ")");
+           }
+           if (error == std::errc::result_out_of_range || value < 1 || value > kLongest) {
+             Refuse("--turn-us",
+                    given + " microseconds is outside 1 to " + std::to_string(kLongest));
+           }
+           options.turn_us = static_cast<std::uint32_t>(value);
+         },
+         "Modelled length of one turn of the launcher's busy loops, in microseconds (default: " +
+             std::to_string(options.turn_us) + ")")
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
       ->option_text("N");
   std::string keys;
   app.add_option("--keys", keys,
                  "Keys typed during the run: comma-separated [WHEN:]KEY, WHEN one of start, tone, "
-                 "mode, load, game; KEY a character, a name (esc, enter, f7, ctrl+f5, ...) or "
-                 "0xHHHH")
+                 "mode, load, game; KEY a character, a name (esc, enter, comma, f7, ctrl+f5, ...) "
+                 "or 0xHHHH (default: none; keys come from the keyboard)")
       ->option_text("LIST");
   app.add_option("--record", options.record_directory,
                  "Write a snapshot of the screen at every key wait, at the game's start and at the "
-                 "end into DIR, and the speaker's sound as DIR/speaker.wav")
+                 "end into DIR, and the speaker's sound as DIR/speaker.wav (default: none)")
       ->option_text("DIR");
   app.add_option("--trace", options.trace_file,
-                 "Write one line for every request the launcher makes of the PC into FILE")
+                 "Write one line for every request the launcher makes of the PC into FILE "
+                 "(default: none)")
       ->option_text("FILE");
   app.add_option("--font", options.font,
                  "Console font (PSF) for text-mode pictures of the screen (default: "
                  "$LAUNCHER_FONT or Debian's Uni2-VGA16)")
+      ->check(Existing(PathKind::File))
       ->option_text("FILE");
   app.add_option("--dosbox", options.dosbox,
                  "DOSBox, to run a game that is a DOS program (default: dosbox on PATH)")
-      ->check(CLI::ExistingFile)
+      ->check(Existing(PathKind::File))
       ->option_text("PATH");
 
   app.add_flag("--mute", options.mute, "No sound: no beep (in a terminal, no bell)");
-  const std::map<std::string, TerminalColours> colours = {{"auto", TerminalColours::Auto},
-                                                          {"24bit", TerminalColours::TrueColour},
-                                                          {"256", TerminalColours::Colours256},
-                                                          {"16", TerminalColours::Colours16}};
-  app.add_option("--colors", options.terminal_colours,
-                 "Terminal colours: 24bit, 256, 16, or auto (COLORTERM and the terminfo entry)")
-      ->transform(CLI::CheckedTransformer(colours, CLI::ignore_case))
-      ->option_text("KIND");
+  AddChoice<TerminalColours>(app, "--colors", options.terminal_colours,
+                             {{"auto", TerminalColours::Auto},
+                              {"24bit", TerminalColours::TrueColour},
+                              {"256", TerminalColours::Colours256},
+                              {"16", TerminalColours::Colours16}},
+                             "a colour setting",
+                             "Terminal colours: 24bit, 256, 16, or auto (COLORTERM and the "
+                             "terminfo entry)");
 
   std::string draw_pictures;
   app.add_option("--draw-pictures", draw_pictures)->group("");  // not in --help
@@ -76,26 +187,29 @@ std::variant<Options, int> ParseOptions(int argc, char** argv) {
   app.add_option("--screenshot-dir", options.screenshot_directory,
                  "Window: where F12 and Print Screen write screenshots (default: the game "
                  "directory)")
-      ->check(CLI::ExistingDirectory)
+      ->check(Existing(PathKind::Directory))
       ->option_text("DIR");
 
   try {
     app.parse(argc, argv);
-    if (!keys.empty()) options.keys = ParseKeyScript(keys);
+    if (app.count("--keys") > 0) options.keys = ParseKeyScript(keys);
     if (!draw_pictures.empty()) options.draw_pictures = ParsePictureDrawing(draw_pictures);
+    for (const auto& [option, path] : {std::pair{"--record", &options.record_directory},
+                                       std::pair{"--trace", &options.trace_file}}) {
+      if (*path && (*path)->empty()) Refuse(option, "an empty name is no place to write to");
+    }
   } catch (const CLI::CallForHelp& e) {
     return app.exit(e);
   } catch (const CLI::CallForVersion& e) {
     return app.exit(e);
   } catch (const CLI::ParseError& e) {
-    std::cerr << "launcher: " << e.what() << "\n"
-              << "Try 'launcher --help'.\n";
+    std::cerr << "launcher: " << UsageLine(e) << " (see launcher --help)\n";
     return kExitUsage;
   } catch (const KeyScriptError& e) {
-    std::cerr << "launcher: " << e.what() << "\n";
+    std::cerr << "launcher: " << NoticeLine(e.what()) << "\n";
     return kExitUsage;
   } catch (const PictureDrawingError& e) {
-    std::cerr << "launcher: " << e.what() << "\n";
+    std::cerr << "launcher: " << NoticeLine(e.what()) << "\n";
     return kExitUsage;
   }
   return options;

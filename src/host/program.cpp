@@ -1,5 +1,7 @@
 #include "host/program.h"
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -7,6 +9,7 @@
 
 #include "host/front_ends.h"
 #include "host/headless/headless_front_end.h"
+#include "host/notice_line.h"
 #include "host/picture_drawing.h"
 #include "host/program_runner.h"
 #include "host/recorder.h"
@@ -18,9 +21,12 @@ namespace host {
 int RunProgram(const Options& options) {
   std::ofstream trace_out;
   if (options.trace_file) {
+    errno = 0;
     trace_out.open(*options.trace_file);
     if (!trace_out) {
-      std::cerr << "launcher: " << options.trace_file->string() << ": cannot write the trace\n";
+      const int cause = errno;
+      std::cerr << "launcher: --trace: cannot write \"" << NoticeLine(options.trace_file->string())
+                << "\": " << (cause != 0 ? std::strerror(cause) : "cannot be opened") << "\n";
       return 1;
     }
   }
@@ -33,7 +39,7 @@ int RunProgram(const Options& options) {
       recorder = std::make_unique<Recorder>(*options.record_directory, *font);
     }
   } catch (const std::exception& e) {
-    std::cerr << "launcher: " << e.what() << "\n";
+    std::cerr << "launcher: " << NoticeLine(e.what()) << "\n";
     return 1;
   }
 
@@ -41,7 +47,7 @@ int RunProgram(const Options& options) {
   try {
     front_end = MakeFrontEnd(options, recorder.get());
   } catch (const std::exception& e) {
-    std::cerr << "launcher: " << e.what() << "\n";
+    std::cerr << "launcher: " << NoticeLine(e.what()) << "\n";
     return 1;
   }
 
@@ -67,18 +73,18 @@ int RunProgram(const Options& options) {
     status = end.return_code;
   } catch (const pc::HostStop& stop) {
     front_end.reset();  // a terminal is given back before the message goes to it
-    std::cerr << "launcher: " << stop.what() << "\n";
+    std::cerr << "launcher: " << NoticeLine(stop.what()) << "\n";
     status = stop.exit_status();
   } catch (const std::exception& e) {
     front_end.reset();
-    std::cerr << "launcher: " << e.what() << "\n";
+    std::cerr << "launcher: " << NoticeLine(e.what()) << "\n";
     status = 1;
   }
   if (recorder) {
     try {
       recorder->WriteSpeakerWav(machine->modelled_time());
     } catch (const std::exception& e) {
-      std::cerr << "launcher: " << e.what() << "\n";
+      std::cerr << "launcher: " << NoticeLine(e.what()) << "\n";
       if (status == 0) status = 1;
     }
   }

@@ -16,7 +16,8 @@ namespace {
 
 void WriteBytes(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
   std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
   out.close();
   if (!out) throw std::runtime_error(path.string() + ": " + std::strerror(errno));
 }
@@ -36,7 +37,10 @@ Recorder::Recorder(std::filesystem::path directory, const ConsoleFont& font)
     : directory_(std::move(directory)), font_(font) {
   std::error_code error;
   std::filesystem::create_directories(directory_, error);
-  if (error) throw std::runtime_error(directory_.string() + ": " + error.message());
+  if (error) {
+    throw std::runtime_error("--record: cannot make the directory \"" + directory_.string() +
+                             "\": " + error.message());
+  }
 }
 
 void Recorder::Snapshot(const pc::Machine& machine, std::string_view why) {
@@ -48,7 +52,8 @@ void Recorder::Snapshot(const pc::Machine& machine, std::string_view why) {
   const char* kind = "text";
   switch (machine.video().mode) {
     case pc::VideoMode::Text80x25:
-      WriteBytes(base.string() + "-text.bin", memory.View(pc::kTextSegment, 0, pc::kTextMemoryBytes));
+      WriteBytes(base.string() + "-text.bin",
+                 memory.View(pc::kTextSegment, 0, pc::kTextMemoryBytes));
       break;
     case pc::VideoMode::Cga320x200:
       kind = "cga";
@@ -62,7 +67,8 @@ void Recorder::Snapshot(const pc::Machine& machine, std::string_view why) {
   }
   WritePng(base.string() + ".png", Rasterise(machine, font_));
   last_generation_ = memory.video_generation();
-  machine.trace().Format("snapshot %s %s %.*s", stem, kind, static_cast<int>(why.size()), why.data());
+  machine.trace().Format("snapshot %s %s %.*s", stem, kind, static_cast<int>(why.size()),
+                         why.data());
 }
 
 void Recorder::SnapshotIfChanged(const pc::Machine& machine, std::string_view why) {

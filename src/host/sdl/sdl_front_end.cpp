@@ -37,16 +37,29 @@ bool SameVideo(const pc::VideoState& a, const pc::VideoState& b) {
          a.cga_color_select == b.cga_color_select && a.dac == b.dac;
 }
 
+bool EnvironmentSet(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != 0;
+}
+
 bool DisplayAvailable() {
 #if defined(_WIN32) || defined(__APPLE__)
   return true;
 #else
-  for (const char* name : {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"}) {
-    const char* value = std::getenv(name);
-    if (value != nullptr && *value != 0) return true;
-  }
-  return false;
+  return EnvironmentSet("SDL_VIDEODRIVER") || DisplayNamed();
 #endif
+}
+
+// Why the desktop named in the environment could not be opened, in the user's words.
+std::string UnreachableDisplay() {
+  std::string named;
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* value = std::getenv(name);
+    if (value == nullptr || *value == 0) continue;
+    if (!named.empty()) named += " or ";
+    named += std::string(name) + "=" + value;
+  }
+  return "no window: the display " + named + " cannot be reached (no display server answers there)";
 }
 
 std::string ScreenshotName(int attempt) {
@@ -304,6 +317,10 @@ void SdlFrontEnd::SaveScreenshot() {
   }
 }
 
+bool DisplayNamed() {
+  return EnvironmentSet("DISPLAY") || EnvironmentSet("WAYLAND_DISPLAY");
+}
+
 std::unique_ptr<pc::FrontEnd> MakeSdlFrontEnd(const Options& options, std::string* why_not) {
   if (!DisplayAvailable()) {
     if (why_not != nullptr) *why_not = "no display to open a window on (DISPLAY is not set)";
@@ -313,9 +330,22 @@ std::unique_ptr<pc::FrontEnd> MakeSdlFrontEnd(const Options& options, std::strin
   // window on a compositing desktop keeps its compositor.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  // Unless the user chose SDL's video driver, only a desktop's own will do: SDL would otherwise
+  // go on to draw off screen when the named display cannot be reached, and the user would look
+  // at a terminal that nothing is shown in.
+  const bool driver_chosen = EnvironmentSet("SDL_VIDEODRIVER");
+  if (!driver_chosen) {
+    std::string drivers;
+    if (EnvironmentSet("DISPLAY")) drivers = "x11";
+    if (EnvironmentSet("WAYLAND_DISPLAY")) drivers += drivers.empty() ? "wayland" : ",wayland";
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers.c_str(), SDL_HINT_OVERRIDE);
+  }
   const SdlSubsystems probe(SDL_INIT_VIDEO);
   if (!probe.ok()) {
-    if (why_not != nullptr) *why_not = std::string("cannot start SDL's video: ") + SDL_GetError();
+    if (why_not != nullptr) {
+      *why_not = driver_chosen ? std::string("cannot start SDL's video: ") + SDL_GetError()
+                               : UnreachableDisplay();
+    }
     return nullptr;
   }
   WindowSettings settings;

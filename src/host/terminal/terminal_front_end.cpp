@@ -292,10 +292,7 @@ void TerminalFrontEnd::Handle(int signal_number, const pc::Machine* machine) {
 namespace host::terminal {
 
 std::unique_ptr<pc::FrontEnd> MakeTerminalFrontEnd(const Options& options) {
-  if (!TerminalAvailable()) {
-    throw std::runtime_error(
-        "the terminal front end needs a terminal on standard input and output (and TERM set)");
-  }
+  if (const auto why_not = WhyNoTerminal()) throw std::runtime_error(*why_not);
   TerminalSettings settings;
   settings.mute = options.mute;
   switch (options.terminal_colours) {

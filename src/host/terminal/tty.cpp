@@ -14,10 +14,18 @@
 
 namespace host::terminal {
 
-bool TerminalAvailable() {
+std::optional<std::string> WhyNoTerminal() {
+  if (isatty(STDIN_FILENO) != 1) return "no terminal: standard input is not a terminal";
+  if (isatty(STDOUT_FILENO) != 1) return "no terminal: standard output is not a terminal";
   const char* term = std::getenv("TERM");
-  return isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1 && term != nullptr &&
-         *term != '\0' && std::strcmp(term, "dumb") != 0;
+  if (term == nullptr || *term == '\0') {
+    return "no terminal type: TERM is not set (set it to your terminal's, e.g. TERM=xterm)";
+  }
+  if (std::strcmp(term, "dumb") == 0) {
+    return "the terminal type TERM=dumb cannot place text or show colours (set TERM to your "
+           "terminal's, e.g. TERM=xterm)";
+  }
+  return std::nullopt;
 }
 
 TerminalModes::TerminalModes(int fd) : fd_(fd) {

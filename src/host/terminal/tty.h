@@ -7,13 +7,15 @@
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
 namespace host::terminal {
 
-// Whether standard input and output are a terminal that can show the launcher's screen.
-bool TerminalAvailable();
+// Why standard input and output are not a terminal that can show the launcher's screen, in the
+// user's words; nothing when they are one.
+std::optional<std::string> WhyNoTerminal();
 
 // The modes of the terminal on `fd`, saved when made, and the launcher's raw mode: no line
 // editing, no echo, and no signal keys (Ctrl+C is a key as on the PC) and no flow control keys.

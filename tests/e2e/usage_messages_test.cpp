@@ -1,0 +1,101 @@
+// What a user reads when a command line or the place it runs in is wrong: one line in plain
+// words naming the option, what was given and what it takes; never the option library's own.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/run_program.h"
+
+namespace {
+
+using testing_support::RunLauncher;
+using testing_support::ScratchDirectory;
+
+int LineCount(const std::string& text) {
+  int lines = 0;
+  for (char c : text) lines += c == '\n' ? 1 : 0;
+  return lines;
+}
+
+TEST(UsageMessages, OptionAndKeyListErrorsAreOneLineInTheUsersWords) {
+  ScratchDirectory game;
+  const std::string dir = game.path().string();
+  const struct {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::vector<std::string> words;  // each must appear in the line
+  } cases[] = {
+      {"unknown front end",
+       {"--frontend", "foo"},
+       {"--frontend", "\"foo\"", "auto, sdl, terminal or headless"}},
+      {"a number for a front end", {"--frontend", "3"}, {"--frontend", "\"3\"", "not a front end"}},
+      {"unknown colours", {"--colors", "99"}, {"--colors", "\"99\"", "24bit, 256 or 16"}},
+      {"a word for a number", {"--turn-us", "abc"}, {"--turn-us", "\"abc\"", "not a whole number"}},
+      {"a number out of range", {"--turn-us", "0"}, {"--turn-us", "outside 1 to 1000000"}},
+      {"an option without its value", {"--frontend"}, {"--frontend", "needs a value"}},
+      {"an unknown option", {"--bogus"}, {"unknown option", "--bogus"}},
+      {"a missing game directory", {"--dir", dir + "/none"}, {"--dir", "no directory"}},
+      {"an empty item inside the key list", {"--keys", "a,,b"}, {"--keys", "item 2", "empty"}},
+      {"an empty item at the end of the key list", {"--keys", "a,"}, {"--keys", "item 2", "empty"}},
+      {"an unknown key", {"--keys", "a,f13"}, {"--keys", "f13"}},
+      {"an empty record directory", {"--record", ""}, {"--record", "empty name"}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> arguments = {"--frontend", "headless", "--dir", dir};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    const auto result = RunLauncher(arguments);
+    EXPECT_EQ(result.exit_status, 2) << c.name << ": " << result.standard_error;
+    EXPECT_EQ(LineCount(result.standard_error), 1) << c.name << ": " << result.standard_error;
+    for (const auto& word : c.words) {
+      EXPECT_NE(result.standard_error.find(word), std::string::npos)
+          << c.name << ": no \"" << word << "\" in: " << result.standard_error;
+    }
+    for (const char* internal : {"Check", "FAILED", "->", "not in range", "Try '"}) {
+      EXPECT_EQ(result.standard_error.find(internal), std::string::npos)
+          << c.name << ": " << result.standard_error;
+    }
+  }
+}
+
+TEST(UsageMessages, OutputThatCannotBeWrittenNamesTheOptionAndTheCause) {
+  ScratchDirectory game;
+  const struct {
+    const char* option;
+    std::string path;
+    const char* cause;
+  } cases[] = {{"--record", "/proc/launcher-test/x", "No such file or directory"},
+               {"--trace", game.path().string(), "Is a directory"}};
+  for (const auto& c : cases) {
+    const auto result = RunLauncher({"--frontend", "headless", "--dir", game.path().string(),
+                                     "--keys", "esc", c.option, c.path});
+    EXPECT_EQ(result.exit_status, 1) << c.option << ": " << result.standard_error;
+    EXPECT_EQ(LineCount(result.standard_error), 1) << result.standard_error;
+    EXPECT_NE(result.standard_error.find(c.option), std::string::npos) << result.standard_error;
+    EXPECT_NE(result.standard_error.find(c.cause), std::string::npos) << result.standard_error;
+  }
+}
+
+// A display that is named but has no server behind it (common after ssh or in a container).
+TEST(UsageMessages, AnUnreachableDisplayIsFoundOutBeforeTheRun) {
+  ScratchDirectory game;
+  const std::vector<std::string> no_display = {"DISPLAY=:239",
+                                               "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="};
+  const auto window = RunLauncher({"--frontend", "sdl", "--dir", game.path().string()}, no_display);
+  EXPECT_EQ(window.exit_status, 1) << window.standard_error;
+  EXPECT_EQ(LineCount(window.standard_error), 1) << window.standard_error;
+  EXPECT_NE(window.standard_error.find("DISPLAY=:239 cannot be reached"), std::string::npos)
+      << window.standard_error;
+
+  // auto goes on without the window, saying why; with no terminal here it runs headless, whose
+  // first key wait then finds no keys.
+  const auto automatic =
+      RunLauncher({"--frontend", "auto", "--dir", game.path().string()}, no_display);
+  EXPECT_EQ(automatic.exit_status, 3) << automatic.standard_error;
+  EXPECT_NE(automatic.standard_error.find("DISPLAY=:239 cannot be reached"), std::string::npos)
+      << automatic.standard_error;
+  EXPECT_NE(automatic.standard_error.find("running headless"), std::string::npos)
+      << automatic.standard_error;
+}
+
+}  // namespace
