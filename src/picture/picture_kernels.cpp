@@ -67,23 +67,32 @@ void SwapBits(Lanes64& high, Lanes64& low) {
 
 void PlaneBlockToPixels(const std::uint8_t* planes, std::size_t plane_row_bytes,
                         std::uint8_t* pixels) {
+  // Every loop here is unrolled whatever the optimisation level: only then do the lanes stay in
+  // registers instead of an array in memory (at -O2 GCC leaves them rolled, 3-4 times slower).
   std::array<Lanes64, 8> row{};
+#pragma GCC unroll 8
   for (std::size_t k = 0; k < 5; ++k)
     std::memcpy(&row[k], planes + k * plane_row_bytes, sizeof row[k]);
+#pragma GCC unroll 8
   for (std::size_t k = 0; k < 4; ++k) SwapBits<4, 0x0F0F0F0F0F0F0F0Full>(row[k], row[k + 4]);
+#pragma GCC unroll 8
   for (const std::size_t k : {0u, 1u, 4u, 5u})
     SwapBits<2, 0x3333333333333333ull>(row[k], row[k + 2]);
+#pragma GCC unroll 8
   for (const std::size_t k : {0u, 2u, 4u, 6u})
     SwapBits<1, 0x5555555555555555ull>(row[k], row[k + 1]);
 
   // Row c is pixel 7 - c of each column.
   std::array<Lanes8, 8> pixel;
+#pragma GCC unroll 8
   for (std::size_t m = 0; m < 8; ++m) pixel[m] = reinterpret_cast<Lanes8>(row[7 - m]);
   std::array<Lanes8, 8> pairs;
+#pragma GCC unroll 8
   for (std::size_t i = 0; i < 4; ++i) {
     pairs[i] = Interleave8Low(pixel[2 * i], pixel[2 * i + 1]);       // columns 0-7
     pairs[i + 4] = Interleave8High(pixel[2 * i], pixel[2 * i + 1]);  // columns 8-15
   }
+#pragma GCC unroll 2
   for (std::size_t half = 0; half < 2; ++half) {
     const std::size_t p = 4 * half;
     const Lanes8 first_low = Interleave16Low(pairs[p], pairs[p + 1]);    // pixels 0-3, columns 0-3
@@ -93,6 +102,7 @@ void PlaneBlockToPixels(const std::uint8_t* planes, std::size_t plane_row_bytes,
     const std::array<Lanes8, 4> columns = {
         Interleave32Low(first_low, last_low), Interleave32High(first_low, last_low),
         Interleave32Low(first_high, last_high), Interleave32High(first_high, last_high)};
+#pragma GCC unroll 4
     for (std::size_t i = 0; i < 4; ++i) std::memcpy(pixels + 64 * half + 16 * i, &columns[i], 16);
   }
 }
