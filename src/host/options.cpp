@@ -8,6 +8,7 @@
 #include <string_view>
 #include <utility>
 
+#include "host/install_layout.h"
 #include "host/notice_line.h"
 #include "host/picture_drawing.h"
 #include "host/version.h"
@@ -117,10 +118,19 @@ std::variant<Options, int> ParseOptions(int argc, char** argv) {
                           "a front end",
                           "sdl (a window), terminal, headless (scripted), or auto: the best one "
                           "available");
-  app.add_option("--dir", options.game_directory,
-                 "The game directory with the pictures and the game (default: the current one)")
-      ->check(Existing(PathKind::Directory))
-      ->option_text("DIR");
+  auto* dir_option =
+      app.add_option("--dir", options.game_directory,
+                     "The game directory with the pictures and the game (default: the current one)")
+          ->check(Existing(PathKind::Directory))
+          ->option_text("DIR");
+  auto* dir_argument = app.add_option("DIR", options.game_directory, "The game directory, as --dir")
+                           ->check(Existing(PathKind::Directory))
+                           ->excludes(dir_option)
+                           ->option_text(" ");
+  bool demo = false;
+  app.add_flag("--demo", demo,
+               "Without a game directory given: the demo installed with the launcher, its own "
+               "pictures and stand-in game");
   app.add_option_function<std::string>(
          "--turn-us",
          [&options](const std::string& given) {
@@ -197,6 +207,19 @@ std::variant<Options, int> ParseOptions(int argc, char** argv) {
     for (const auto& [option, path] : {std::pair{"--record", &options.record_directory},
                                        std::pair{"--trace", &options.trace_file}}) {
       if (*path && (*path)->empty()) Refuse(option, "an empty name is no place to write to");
+    }
+    if (demo && dir_option->count() == 0 && dir_argument->count() == 0) {
+      const std::optional<std::filesystem::path> found = FindDemoDirectory();
+      if (!found) {
+        std::cerr << "launcher: --demo: no demo directory installed with the launcher";
+        const std::vector<std::filesystem::path> looked = DemoDirectoryCandidates();
+        for (std::size_t i = 0; i < looked.size(); ++i) {
+          std::cerr << (i == 0 ? " (looked in " : ", ") << NoticeLine(looked[i].string());
+        }
+        std::cerr << (looked.empty() ? "\n" : ")\n");
+        return kExitCannotStart;
+      }
+      options.game_directory = *found;
     }
   } catch (const CLI::CallForHelp& e) {
     return app.exit(e);

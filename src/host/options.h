@@ -45,6 +45,8 @@ struct Options {
 };
 
 inline constexpr int kExitUsage = 2;
+// The program could not start: a file it needs is missing or cannot be written.
+inline constexpr int kExitCannotStart = 1;
 
 // The options, or the exit status to end with at once (after --help, --version or a usage
 // error, which has been reported on standard error).
