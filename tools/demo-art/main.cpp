@@ -6,6 +6,7 @@
 // lines before it, so the town and the gems of picture 96 stay on the screen beneath it.
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <numbers>
 #include <string>
@@ -359,18 +360,59 @@ Canvas SecondPicture(const Look& look) {
   return canvas;
 }
 
+// The program's icon, `size` pixels square: the demo's largest sapphire under its moon and
+// stars. Every length is given for 64 pixels and scaled.
+Canvas Icon(int size) {
+  const Look& look = kMcga;
+  const float k = float(size) / 64;
+  Canvas canvas(size, size);
+  canvas.Fill([&](float, float y) {
+    return Mix(look.sky_top, look.sky_horizon, std::clamp(y / float(size), 0.0f, 1.0f));
+  });
+  const Point stars[] = {{9, 10}, {22, 5}, {31, 16}, {6, 27}, {57, 30}, {40, 6}};
+  for (std::size_t i = 0; i < std::size(stars); ++i) {
+    Star(canvas, {stars[i].x * k, stars[i].y * k}, (i % 2 == 0 ? 1.3f : 0.6f) * std::max(k, 0.5f),
+         i % 2 == 0 ? look.star : look.star_dim);
+  }
+  Moon(canvas, look, {50 * k, 13 * k}, 8 * k);
+  Gem(canvas, look, {32 * k, 37 * k}, 50 * k, 35 * k);
+  return canvas;
+}
+
+// The icon in full brightness: the pictures' colours keep within what MCGA shows, a desktop
+// shows all of 0-255.
+host::Image BrightIcon(int size) {
+  host::Image image = Icon(size).ToImage();
+  for (std::uint8_t& level : image.rgb) {
+    level = static_cast<std::uint8_t>(std::min(255, level * 255 / 158));
+  }
+  return image;
+}
+
 }  // namespace
 }  // namespace demo_art
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr,
-                 "usage: demo-art DIR\n  draws dm96-mcga.png, dm97-mcga.png, dm96-cga.png "
-                 "and dm97-cga.png into DIR\n");
+  const std::string usage =
+      "usage: demo-art DIR\n  draws dm96-mcga.png, dm97-mcga.png, dm96-cga.png and dm97-cga.png "
+      "into DIR\n       demo-art --icon SIZE OUT.png\n  draws the program's icon, SIZE pixels "
+      "square (16 to 512)\n";
+  const bool icon = argc == 4 && std::string(argv[1]) == "--icon";
+  if (argc != 2 && !icon) {
+    std::fputs(usage.c_str(), stderr);
     return 2;
   }
-  const std::filesystem::path directory = argv[1];
   try {
+    if (icon) {
+      const int size = std::atoi(argv[2]);
+      if (size < 16 || size > 512) {
+        std::fputs(usage.c_str(), stderr);
+        return 2;
+      }
+      host::WritePng(argv[3], demo_art::BrightIcon(size));
+      return 0;
+    }
+    const std::filesystem::path directory = argv[1];
     std::filesystem::create_directories(directory);
     using demo_art::FirstPicture, demo_art::SecondPicture, demo_art::kMcga, demo_art::kCga;
     host::WritePng(directory / "dm96-mcga.png", FirstPicture(kMcga).ToImage());
