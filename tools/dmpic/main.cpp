@@ -211,8 +211,11 @@ int Show(const std::filesystem::path& directory, launcher::GraphicsMode mode,
 }
 
 int Run(int argc, char** argv) {
-  CLI::App app{"Makes, views and checks the launcher's picture files (dm96.v, dm97.c, ...)."};
+  CLI::App app{"Makes, views and checks the launcher's picture files (dm96.v, dm97.c, ...).",
+               "dmpic"};
   app.require_subcommand(1);
+  app.set_version_flag("--version", std::string("dmpic ") + DMPIC_VERSION);
+  app.set_help_all_flag("--help-all", "Print this help message and every command's options");
 
   EncodeArguments encode;
   auto* encode_command = app.add_subcommand(
