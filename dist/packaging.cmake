@@ -1,0 +1,44 @@
+# The Debian package, made by CPack from the install rules (scripts/package). Its dependencies
+# come from the shared libraries that the programs actually link, found by dpkg-shlibdeps.
+
+# The version: the project's, and where the sources are a git checkout, the number of commits
+# and the commit, so that each later commit makes a later package version.
+set(package_version ${PROJECT_VERSION})
+find_package(Git QUIET)
+if(GIT_FOUND)
+  execute_process(COMMAND ${GIT_EXECUTABLE} rev-list --count HEAD
+                  WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} OUTPUT_VARIABLE git_count
+                  OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET RESULT_VARIABLE git_failed)
+  execute_process(COMMAND ${GIT_EXECUTABLE} rev-parse --short=8 HEAD
+                  WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} OUTPUT_VARIABLE git_commit
+                  OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  if(NOT git_failed AND git_count AND git_commit)
+    set(package_version ${PROJECT_VERSION}+git${git_count}.${git_commit})
+  endif()
+endif()
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME launcher)
+set(CPACK_PACKAGE_VERSION ${package_version})
+set(CPACK_PACKAGE_CONTACT "Launcher maintainers <maintainers@launcher.invalid>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "start-up program of a magazine's game episode, re-created")
+set(CPACK_PACKAGE_DESCRIPTION
+    "The title screen with its graphics-mode menu, a beep, two pictures in CGA or MCGA, the
+hand-off to the game program and the continuation and exit screens of a magazine's game
+episode, re-created natively on a small model of the PC services it was written for: in a
+window, in a terminal, or headless for scripts. A demo game directory of the project's own,
+pictures and a stand-in game, comes with it (launcher --demo), and dmpic makes, views and
+checks picture files.")
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The console font that text-mode snapshots are drawn in.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "console-setup-linux")
+# A game that is a DOS program runs in DOSBox.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "dosbox")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+
+include(CPack)
