@@ -51,6 +51,14 @@ void TellFileFailure(Pictures& pictures, std::uint16_t dos_error, const char* ac
   pictures.pc.Notice(text);
 }
 
+// Where the picture tool tells the whole story of a file the launcher had to say something of.
+std::string DetailsHint(const Pictures& pictures) {
+  const std::filesystem::path file =
+      std::filesystem::path(DirectoryForMessages(pictures.pc.options().game_directory)) /
+      NameOf(pictures.state);
+  return " (for the details: dmpic info " + file.string() + ")";
+}
+
 }  // namespace
 
 void LoadPicture(Pictures& pictures, std::uint8_t number) {
@@ -70,7 +78,7 @@ void LoadPicture(Pictures& pictures, std::uint8_t number) {
     if (!file_failed) {
       std::string text = NameOf(state) + ": ";
       for (std::size_t i = 0; i < problems.size(); ++i) text += (i > 0 ? ", " : "") + problems[i];
-      pictures.pc.Notice(text + "; picture not shown");
+      pictures.pc.Notice(text + "; picture not shown" + DetailsHint(pictures));
     }
     state.picture_height_cells = 0;
     state.picture_width_cells = 0;
@@ -82,7 +90,7 @@ void LoadPicture(Pictures& pictures, std::uint8_t number) {
         (stream_end == StreamEnd::ReadLimit
              ? "the stream runs on past the 41000 bytes that are read"
              : "the stream decodes to more than the 64000 bytes of the unpack buffer") +
-        "; cut there, the picture is shown");
+        "; cut there, the picture is shown" + DetailsHint(pictures));
   }
 
   TakePictureHeader(pictures, length);

@@ -46,12 +46,13 @@ constexpr std::size_t PixelDataBytes(PixelLayout layout, std::uint8_t height_cel
 // Why the decoded picture `decoded` (all of its bytes, and no more: for the launcher the first
 // L bytes of the unpack buffer, L the length that the decoding returned) is not shown, one
 // phrase per problem, to follow the file's name in a message:
-//   "nothing decoded"                              (L = 0; nothing else is said then)
-//   "height 30 cells is outside 1-25"
-//   "width 0 cells is outside 1-40"
-//   "colour count 0 is outside 1-255"
-//   "decoded picture of 900 bytes is shorter than its 6-byte header and 16000 bytes of pixels"
-//   "decoded picture of 70000 bytes is longer than 64000"
+//   "empty: nothing decodes from it"            (L = 0; nothing else is said then)
+//   "no height (0 cells)", "too tall: 30 cells (at most 25)"
+//   "no width (0 cells)", "too wide: 41 cells (at most 40)"
+//   "no colours (a colour count of 0)"
+//   "cut short: 900 bytes decoded, where its size needs 6 of header and 16000 of pixels"
+//   "too long: 70000 bytes decoded (at most 64000)"
+// The picture tool says the same words of the same file.
 // Header fields that lie beyond L count as zero. Empty when the picture is within the limits.
 std::vector<std::string> PictureLimitProblems(std::span<const std::uint8_t> decoded,
                                               PixelLayout layout);

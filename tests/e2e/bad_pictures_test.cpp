@@ -17,8 +17,8 @@
 namespace {
 
 using picture_testing::Bytes;
-using testing_support::ReadFileBytes;
 using testing_support::Lines;
+using testing_support::ReadFileBytes;
 using testing_support::ReadFileText;
 using testing_support::RunLauncher;
 using testing_support::ScratchDirectory;
@@ -94,10 +94,10 @@ std::function<std::string(const std::filesystem::path&)> Says(std::string text) 
   return [text](const std::filesystem::path&) { return text; };
 }
 
-const std::string kNothing = "nothing decoded; picture not shown";
+const std::string kNothing = "empty: nothing decodes from it; picture not shown";
 const std::string kAllZero =
-    "height 0 cells is outside 1-25, width 0 cells is outside 1-40, colour count 0 is outside "
-    "1-255; picture not shown";
+    "no height (0 cells), no width (0 cells), no colours (a colour count of 0)"
+    "; picture not shown";
 const std::string kReadCut =
     "the stream runs on past the 41000 bytes that are read; cut there, the picture is shown";
 
@@ -126,35 +126,34 @@ INSTANTIATE_TEST_SUITE_P(
                                      return Bytes{0x00, 0x03, 0, 0, 0, 0x00, 0x00};
                                    }),
                                    Says(kAllZero), false},
-                        BadPicture{
-                            "Height0", Writes([](bool m) { return Picture(m, 0, 1, 4, 0, 1); }),
-                            Says("height 0 cells is outside 1-25; picture not shown"), false},
+                        BadPicture{"Height0",
+                                   Writes([](bool m) { return Picture(m, 0, 1, 4, 0, 1); }),
+                                   Says("no height (0 cells); picture not shown"), false},
                         BadPicture{
                             "Height26", Writes([](bool m) { return Picture(m, 26, 1, 4, 26, 1); }),
-                            Says("height 26 cells is outside 1-25; picture not shown"), false},
+                            Says("too tall: 26 cells (at most 25); picture not shown"), false},
                         BadPicture{"Height255",
                                    Writes([](bool m) { return Picture(m, 255, 1, 4, 255, 1); }),
-                                   Says("height 255 cells is outside 1-25; picture not shown"),
+                                   Says("too tall: 255 cells (at most 25); picture not shown"),
                                    false},
                         BadPicture{"Width0",
                                    Writes([](bool m) { return Picture(m, 1, 0, 4, 1, 0); }),
-                                   Says("width 0 cells is outside 1-40; picture not shown"), false},
+                                   Says("no width (0 cells); picture not shown"), false},
                         BadPicture{
                             "Width41", Writes([](bool m) { return Picture(m, 1, 41, 4, 1, 41); }),
-                            Says("width 41 cells is outside 1-40; picture not shown"), false},
+                            Says("too wide: 41 cells (at most 40); picture not shown"), false},
                         BadPicture{"Width255",
                                    Writes([](bool m) { return Picture(m, 1, 255, 4, 1, 255); }),
-                                   Says("width 255 cells is outside 1-40; picture not shown"),
+                                   Says("too wide: 255 cells (at most 40); picture not shown"),
                                    false},
                         BadPicture{"ColourCount0",
                                    Writes([](bool m) { return Picture(m, 1, 1, 0, 1, 1); }),
-                                   Says("colour count 0 is outside 1-255; picture not shown"),
+                                   Says("no colours (a colour count of 0); picture not shown"),
                                    false},
-                        BadPicture{"CutShortInsideALiteral", Writes(CutInsideALiteral),
-                                   [](const std::filesystem::path&) {
-                                     return std::string("decoded picture of ");
-                                   },
-                                   false},
+                        BadPicture{
+                            "CutShortInsideALiteral", Writes(CutInsideALiteral),
+                            [](const std::filesystem::path&) { return std::string("cut short: "); },
+                            false},
                         BadPicture{"ARunPast64000", Writes([](bool m) {
                                      Bytes file = OneCellWithoutEnd(m);
                                      for (int i = 0; i < 252; ++i)

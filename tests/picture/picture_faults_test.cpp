@@ -173,14 +173,14 @@ TEST_F(FaultTest, RejectedPicturesAreToldAndNotDrawn) {
   };
   const auto says = [](std::string text) { return [text](bool) { return text; }; };
   const std::vector<Case> cases = {
-      {"height 0", picture(0, 10, 4, 1, 10), says("height 0 cells is outside 1-25")},
-      {"height 26", picture(26, 40, 4, 26, 40), says("height 26 cells is outside 1-25")},
-      {"height 30", picture(30, 40, 4, 30, 40), says("height 30 cells is outside 1-25")},
-      {"width 0", picture(5, 0, 4, 5, 0), says("width 0 cells is outside 1-40")},
-      {"width 41", picture(2, 41, 4, 2, 41), says("width 41 cells is outside 1-40")},
+      {"height 0", picture(0, 10, 4, 1, 10), says("no height (0 cells)")},
+      {"height 26", picture(26, 40, 4, 26, 40), says("too tall: 26 cells (at most 25)")},
+      {"height 30", picture(30, 40, 4, 30, 40), says("too tall: 30 cells (at most 25)")},
+      {"width 0", picture(5, 0, 4, 5, 0), says("no width (0 cells)")},
+      {"width 41", picture(2, 41, 4, 2, 41), says("too wide: 41 cells (at most 40)")},
       {"height and width", picture(0, 50, 4, 0, 50),
-       says("height 0 cells is outside 1-25, width 50 cells is outside 1-40")},
-      {"no colours", picture(2, 2, 0, 2, 2), says("colour count 0 is outside 1-255")},
+       says("no height (0 cells), too wide: 50 cells (at most 40)")},
+      {"no colours", picture(2, 2, 0, 2, 2), says("no colours (a colour count of 0)")},
       {"pixel data one byte short",
        [&](bool mcga) {
          Bytes decoded = DecodedPicture(10, 10, ColourEntries(1, 5), pixels(mcga, 10, 10));
@@ -189,12 +189,13 @@ TEST_F(FaultTest, RejectedPicturesAreToldAndNotDrawn) {
        },
        [](bool mcga) {
          const int data = (mcga ? 40 : 16) * 100;
-         return "decoded picture of " + std::to_string(6 + data - 1) +
-                " bytes is shorter than its 6-byte header and " + std::to_string(data) +
-                " bytes of pixels";
+         return "cut short: " + std::to_string(6 + data - 1) +
+                " bytes decoded, where its size needs 6 of header and " + std::to_string(data) +
+                " of pixels";
        }},
-      {"an empty file", [](bool) { return Bytes{}; }, says("nothing decoded")},
-      {"a file of zeros", [](bool) { return Bytes(1000, 0); }, says("nothing decoded")},
+      {"an empty file", [](bool) { return Bytes{}; }, says("empty: nothing decodes from it")},
+      {"a file of zeros", [](bool) { return Bytes(1000, 0); },
+       says("empty: nothing decodes from it")},
   };
   for (const auto mode : {GraphicsMode::Mcga, GraphicsMode::Cga}) {
     const bool mcga = mode == GraphicsMode::Mcga;
@@ -229,8 +230,10 @@ TEST_F(FaultTest, RejectedPicturesAreToldAndNotDrawn) {
       EXPECT_EQ(state().picture_height_cells, 0);
       EXPECT_EQ(state().picture_width_cells, 0);
       ASSERT_EQ(notices().size(), told + 1);
-      EXPECT_EQ(notices().back(),
-                "dm97" + extension + ": " + c.reason(mcga) + "; picture not shown");
+      const std::string told_first = "dm97" + extension + ": " + c.reason(mcga) +
+                                     "; picture not shown (for the details: dmpic info ";
+      EXPECT_TRUE(notices().back().starts_with(told_first)) << notices().back();
+      EXPECT_TRUE(notices().back().ends_with("dm97" + extension + ")")) << notices().back();
     }
   }
 }
@@ -247,10 +250,12 @@ TEST_F(FaultTest, AStreamCutAtTheReadIsRejectedWhenItsPixelsAreIncomplete) {
   state().graphics_mode = GraphicsMode::Mcga;
   picture::LoadPicture(pictures(), 97);
   ASSERT_EQ(notices().size(), 1u);
-  EXPECT_TRUE(notices()[0].starts_with("dm97.v: decoded picture of "));
-  EXPECT_TRUE(notices()[0].ends_with(
-      " bytes is shorter than its 768-byte header and 40000 bytes of pixels; "
-      "picture not shown"));
+  EXPECT_TRUE(notices()[0].starts_with("dm97.v: cut short: ")) << notices()[0];
+  EXPECT_NE(
+      notices()[0].find(" bytes decoded, where its size needs 768 of header and 40000 of pixels; "
+                        "picture not shown"),
+      std::string::npos)
+      << notices()[0];
   EXPECT_EQ(state().picture_height_cells, 0);
 }
 

@@ -71,7 +71,10 @@ TEST_F(StreamCutTest, ACutStreamIsToldAndItsWholePictureShown) {
       EXPECT_EQ(state().picture_height_cells, 1);
       EXPECT_EQ(state().picture_width_cells, 1);
       ASSERT_EQ(notices().size(), told + 1);
-      EXPECT_EQ(notices().back(), name + ": " + c.reason + "; cut there, the picture is shown");
+      EXPECT_TRUE(notices().back().starts_with(name + ": " + c.reason +
+                                               "; cut there, the picture is shown (for the "
+                                               "details: dmpic info "))
+          << notices().back();
     }
   }
 }
@@ -95,7 +98,7 @@ TEST_F(StreamCutTest, ACutPictureThatIsRejectedIsToldOnce) {
   picture::LoadPicture(pictures(), 97);
   EXPECT_EQ(state().picture_height_cells, 0);
   ASSERT_EQ(notices().size(), 1u);
-  EXPECT_TRUE(notices()[0].ends_with("; picture not shown")) << notices()[0];
+  EXPECT_NE(notices()[0].find("; picture not shown"), std::string::npos) << notices()[0];
 }
 
 }  // namespace

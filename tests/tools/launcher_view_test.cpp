@@ -146,7 +146,7 @@ TEST(Program, EncodesDecodesAndChecksPictureFiles) {
   EXPECT_NE(run.output.find("the launcher shows it as it is"), std::string::npos) << run.output;
   run = Dmpic("info " + dir + "dm96.v " + dir + "junk.c");
   EXPECT_EQ(run.status, 1) << run.output;
-  EXPECT_NE(run.output.find("problem: height 66 cells is outside 1-25"), std::string::npos)
+  EXPECT_NE(run.output.find("problem: too tall: 66 cells (at most 25)"), std::string::npos)
       << run.output;
   run = Dmpic("decode " + dir + "junk.c " + dir + "junk.png");
   EXPECT_EQ(run.status, 1);

@@ -103,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
                  PixelLayout::Planar,
                  false,
                  false,
-                 {"the file is empty"},
+                 {"empty: the file has no bytes"},
                  {}},
         // 33 bytes cut to 20: the literal block lacks 13, which the launcher takes as zeros.
         InfoCase{"CutShort",
@@ -169,8 +169,8 @@ INSTANTIATE_TEST_SUITE_P(
                  PixelLayout::Planar,
                  false,
                  false,
-                 {"height 0 cells is outside 1-25", "width 41 cells is outside 1-40",
-                  "colour count 0 is outside 1-255"},
+                 {"no height (0 cells)", "too wide: 41 cells (at most 40)",
+                  "no colours (a colour count of 0)"},
                  {}},
         InfoCase{"TooShortForItsSize",
                  [] {
@@ -179,8 +179,8 @@ INSTANTIATE_TEST_SUITE_P(
                  PixelLayout::Planar,
                  false,
                  false,
-                 {"decoded picture of 40005 bytes is shorter than its 6-byte header and 40000 "
-                  "bytes of pixels"},
+                 {"cut short: 40005 bytes decoded, where its size needs 6 of header and 40000 of "
+                  "pixels"},
                  {}},
         // Every byte FFh: pairs of 255 bytes FFh, the last of them FFh and a zero after the file.
         InfoCase{"NotAPicture",
@@ -188,8 +188,8 @@ INSTANTIATE_TEST_SUITE_P(
                  PixelLayout::Planar,
                  false,
                  false,
-                 {"its last token lacks 1 byte", "height 255 cells is outside 1-25",
-                  "width 255 cells is outside 1-40", "shorter than its"},
+                 {"its last token lacks 1 byte", "too tall: 255 cells (at most 25)",
+                  "too wide: 255 cells (at most 40)", "bytes decoded, where its size needs"},
                  {}},
         InfoCase{"PixelsBeyondTheColours",
                  [] { return PlanarPicture(2, 5); },

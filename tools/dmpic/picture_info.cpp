@@ -55,14 +55,13 @@ PictureInfo DescribePicture(std::span<const std::uint8_t> head, std::size_t file
   }
   info.lines.push_back(stream_line);
   if (file_bytes == 0) {
-    info.problems.emplace_back("the file is empty");
+    info.problems.emplace_back("empty: the file has no bytes");
   } else if (!stream.end_marker && file_bytes >= picture::kPictureReadCount) {
     info.problems.push_back("the stream has no end marker within the " +
                             std::to_string(picture::kPictureReadCount) +
                             " bytes that the launcher reads");
   } else if (stream.cut_short > 0) {
-    info.problems.push_back("the file is cut short: its last token lacks " +
-                            Plural(stream.cut_short, "byte") +
+    info.problems.push_back("cut short: its last token lacks " + Plural(stream.cut_short, "byte") +
                             ", which the launcher takes as zeros");
   } else if (!stream.end_marker) {
     info.notes.emplace_back(
@@ -94,7 +93,7 @@ PictureInfo DescribePicture(std::span<const std::uint8_t> head, std::size_t file
         std::to_string(picture::kMaxDecodedPictureBytes) + " that the launcher's buffer holds");
   }
   for (const std::string& problem : view.problems) {
-    if (problem == "nothing decoded" && file_bytes == 0) continue;
+    if (problem.starts_with("empty:") && file_bytes == 0) continue;
     info.problems.push_back(problem);
   }
 
