@@ -123,7 +123,13 @@ DosResult Machine::LoadAndExecute(std::span<const char> name_bytes,
                 "\"" + name + "\": programs are looked for only in the game directory");
   }
   const auto program = FindProgramFile(options_.game_directory, name);
-  if (!program || !std::filesystem::is_regular_file(*program)) {
+  std::error_code status_error;
+  if (program && std::filesystem::is_directory(*program, status_error)) {
+    return fail(DosError::FileNotFound, program->filename().string() + " in " +
+                                            options_.game_directory.string() +
+                                            " is a directory, not a program");
+  }
+  if (!program || !std::filesystem::is_regular_file(*program, status_error)) {
     return fail(DosError::FileNotFound,
                 "no file " + name + " in " + options_.game_directory.string());
   }

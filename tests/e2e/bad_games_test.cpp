@@ -57,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "cf=1 ax=0002",
                  "ax=0000",
                  false,
-                 "launcher: cannot start the game: no file zk2.exe in ",
+                 "is a directory, not a program",
                  ""},
         // No core file: the game's own limit.
         GameCase{
