@@ -1,5 +1,6 @@
 // What drawing the screen in a terminal costs: building the cells and the output that brings the
-// terminal to them, for a whole screen and for one changed cell.
+// terminal to them, for a whole text screen and for one changed cell, and a whole picture in
+// each kind of terminal graphics.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -7,6 +8,7 @@
 
 #include "host/terminal/cell_grid.h"
 #include "host/terminal/cell_painter.h"
+#include "host/terminal/picture_output.h"
 #include "platform/machine.h"
 #include "platform/quiet_front_end.h"
 
@@ -37,10 +39,28 @@ void FullScreen(benchmark::State& state, std::uint8_t mode, int columns, int row
   std::size_t bytes = 0;
   for (auto _ : state) {
     painter.Forget();
-    const auto grid = host::terminal::ScreenCells(bench.machine, columns, rows);
+    const auto grid = host::terminal::TextCells(bench.machine);
     const std::string out = painter.Paint(grid, columns, rows, encoding);
     bytes = out.size();
     benchmark::DoNotOptimize(out.data());
+  }
+  state.counters["output_bytes"] = static_cast<double>(bytes);
+}
+
+// A whole picture: the rasteriser's frame and libchafa's output for it, in a terminal of
+// `columns` x `rows` cells of 10 x 20 pixels.
+void Picture(benchmark::State& state, std::uint8_t mode, host::terminal::Graphics graphics,
+             host::terminal::ColourEncoding encoding, int columns, int rows) {
+  Bench bench(mode);
+  host::terminal::PictureOutput output(graphics, encoding);
+  const auto place = host::terminal::PlacePicture(graphics, columns, rows, {10, 20});
+  const host::ConsoleFont no_font;
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    const auto pieces = output.Draw(host::Rasterise(bench.machine, no_font), place);
+    bytes = 0;
+    for (const std::string& piece : pieces) bytes += piece.size();
+    benchmark::DoNotOptimize(pieces.data());
   }
   state.counters["output_bytes"] = static_cast<double>(bytes);
 }
@@ -51,15 +71,25 @@ void BM_TextScreen16Colours(benchmark::State& state) {
 void BM_TextScreenTrueColour(benchmark::State& state) {
   FullScreen(state, 0x03, 80, 25, host::terminal::ColourEncoding::TrueColour);
 }
-void BM_Mode13hHalfBlocks80x25(benchmark::State& state) {
-  FullScreen(state, 0x13, 80, 25, host::terminal::ColourEncoding::TrueColour);
-}
-void BM_Mode13hHalfBlocks200x60(benchmark::State& state) {
-  FullScreen(state, 0x13, 200, 60, host::terminal::ColourEncoding::TrueColour);
-}
-void BM_CgaHalfBlocks80x25In256(benchmark::State& state) {
-  FullScreen(state, 0x04, 80, 25, host::terminal::ColourEncoding::Ansi256);
-}
+
+using host::terminal::ColourEncoding;
+using host::terminal::Graphics;
+BENCHMARK_CAPTURE(Picture, mode13h_symbols_24bit, 0x13, Graphics::Symbols,
+                  ColourEncoding::TrueColour, 80, 25);
+BENCHMARK_CAPTURE(Picture, mode13h_symbols_256, 0x13, Graphics::Symbols, ColourEncoding::Ansi256,
+                  80, 25);
+BENCHMARK_CAPTURE(Picture, mode13h_symbols_16, 0x13, Graphics::Symbols, ColourEncoding::Ansi16, 80,
+                  25);
+BENCHMARK_CAPTURE(Picture, mode13h_symbols_8, 0x13, Graphics::Symbols, ColourEncoding::Ansi8, 80,
+                  25);
+BENCHMARK_CAPTURE(Picture, mode13h_symbols_24bit_200x60, 0x13, Graphics::Symbols,
+                  ColourEncoding::TrueColour, 200, 60);
+BENCHMARK_CAPTURE(Picture, cga_symbols_256, 0x04, Graphics::Symbols, ColourEncoding::Ansi256, 80,
+                  25);
+BENCHMARK_CAPTURE(Picture, mode13h_sixel, 0x13, Graphics::Sixel, ColourEncoding::TrueColour, 80,
+                  25);
+BENCHMARK_CAPTURE(Picture, mode13h_kitty, 0x13, Graphics::Kitty, ColourEncoding::TrueColour, 80,
+                  25);
 
 void BM_TextScreenOneCellChanged(benchmark::State& state) {
   Bench bench(0x03);
@@ -81,8 +111,5 @@ void BM_TextScreenOneCellChanged(benchmark::State& state) {
 BENCHMARK(BM_TextScreen16Colours);
 BENCHMARK(BM_TextScreenTrueColour);
 BENCHMARK(BM_TextScreenOneCellChanged);
-BENCHMARK(BM_Mode13hHalfBlocks80x25);
-BENCHMARK(BM_Mode13hHalfBlocks200x60);
-BENCHMARK(BM_CgaHalfBlocks80x25In256);
 
 }  // namespace

@@ -182,10 +182,19 @@ std::variant<Options, int> ParseOptions(int argc, char** argv) {
                              {{"auto", TerminalColours::Auto},
                               {"24bit", TerminalColours::TrueColour},
                               {"256", TerminalColours::Colours256},
-                              {"16", TerminalColours::Colours16}},
+                              {"16", TerminalColours::Colours16},
+                              {"8", TerminalColours::Colours8}},
                              "a colour setting",
-                             "Terminal colours: 24bit, 256, 16, or auto (COLORTERM and the "
+                             "Terminal colours: 24bit, 256, 16, 8, or auto (COLORTERM and the "
                              "terminfo entry)");
+  AddChoice<TerminalGraphics>(app, "--graphics", options.terminal_graphics,
+                              {{"auto", TerminalGraphics::Auto},
+                               {"kitty", TerminalGraphics::Kitty},
+                               {"sixel", TerminalGraphics::Sixel},
+                               {"symbols", TerminalGraphics::Symbols}},
+                              "a kind of terminal pictures",
+                              "Terminal pictures: kitty, sixel, symbols (cell symbols in colours), "
+                              "or auto (asks the terminal; symbols inside tmux)");
 
   std::string draw_pictures;
   app.add_option("--draw-pictures", draw_pictures)->group("");  // not in --help

@@ -16,7 +16,9 @@ namespace host {
 
 enum class FrontEndKind { Auto, Sdl, Terminal, Headless };
 // The colours a terminal is drawn in; Auto reads COLORTERM and the terminfo entry.
-enum class TerminalColours { Auto, TrueColour, Colours256, Colours16 };
+enum class TerminalColours { Auto, TrueColour, Colours256, Colours16, Colours8 };
+// How a terminal shows the graphics modes' pictures; Auto asks the terminal.
+enum class TerminalGraphics { Auto, Kitty, Sixel, Symbols };
 
 // A developer's check of the picture routines: a graphics mode and the pictures to show in it.
 struct PictureDrawing {
@@ -42,6 +44,7 @@ struct Options {
   std::optional<std::filesystem::path> screenshot_directory;
   // The terminal front end.
   TerminalColours terminal_colours = TerminalColours::Auto;
+  TerminalGraphics terminal_graphics = TerminalGraphics::Auto;
 };
 
 inline constexpr int kExitUsage = 2;

@@ -17,6 +17,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -132,6 +133,7 @@ class TerminalFrontEndTest : public ::testing::Test {
     TerminalSettings settings;
     settings.mute = mute;
     settings.colours = colours;
+    settings.graphics = host::terminal::GraphicsChoice::Symbols;  // no queries to a silent pty
     settings.input_fd = settings.output_fd = terminal().slave();
     settings.message_fd = messages_[1];
     return settings;
@@ -276,23 +278,87 @@ TEST_F(TerminalFrontEndTest, AResizeRedrawsAndASmallTerminalIsTold) {
   EXPECT_NE(output.find("\x1b[25;1H"), std::string::npos);
 }
 
-// xterm-256color without COLORTERM: text in the 16 ANSI colours, pictures in the nearest of 256,
-// drawn in half blocks; the graphics modes show no cursor.
-TEST_F(TerminalFrontEndTest, TextInTheSixteenColoursPicturesInTheNearestOf256) {
+// xterm-256color without COLORTERM: text in the 16 ANSI colours, pictures in the 256 (of the
+// cube and the grey ramp, never the terminal's own 16), drawn in cell symbols; the graphics modes
+// show no cursor.
+TEST_F(TerminalFrontEndTest, TextInTheSixteenColoursPicturesInTheCubeOf256) {
   TerminalFrontEnd front_end(Settings(false, ColourChoice::Auto));
   TakeKeys(front_end, 1, 20ms);
   std::string output = terminal().TakeOutput();
   EXPECT_NE(output.find("\x1b[37;40m "), std::string::npos);
   EXPECT_EQ(output.find("38;5;"), std::string::npos);
-  EXPECT_EQ(output.find("\u2580"), std::string::npos);
 
   pc.machine.SetVideoMode(0x13);
   pc.machine.memory().Fill(pc::kVgaSegment, 0, 320 * 200, 4);  // colour 4: red, AA0000
   TakeKeys(front_end, 1, 20ms);
   output = terminal().TakeOutput();
-  // Red AA0000 is 16 + 36 x 3 (175 is the nearest level to 170) = 124 of the 256.
-  EXPECT_NE(output.find("\x1b[38;5;124;48;5;124m\u2580\u2580"), std::string::npos);
+  EXPECT_EQ(output.find("38;2;"), std::string::npos);
+  // Red AA0000 is nearest to 16 + 36 x 3 = 124 (175, 0, 0) of the cube.
+  EXPECT_NE(output.find("5;124m"), std::string::npos);
+  // (The foreground of a blank shows nothing; libchafa leaves it as it likes.)
+  const std::regex index("48;5;([0-9]+)");
+  for (auto it = std::sregex_iterator(output.begin(), output.end(), index);
+       it != std::sregex_iterator(); ++it) {
+    EXPECT_GE(std::stoi((*it)[1]), 16);
+  }
   EXPECT_TRUE(output.ends_with("\x1b[?25l"));
+}
+
+// A terminal that answers none of the graphics queries costs the probe's timeout and no more,
+// and gets symbols.
+TEST_F(TerminalFrontEndTest, ASilentTerminalIsAskedForNoLongerThanTheTimeout) {
+  TerminalSettings settings = Settings();
+  settings.graphics = host::terminal::GraphicsChoice::Auto;
+  settings.probe_timeout = 300ms;
+  const auto start = std::chrono::steady_clock::now();
+  TerminalFrontEnd front_end(settings);
+  const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_GE(took, 300ms);
+  EXPECT_LT(took, 1000ms);
+  EXPECT_EQ(front_end.graphics(), host::terminal::Graphics::Symbols);
+  // The queries went out: kitty's, the cell size, the device attributes.
+  EXPECT_NE(terminal().Output().find("\x1b_Gi=31,s=1,v=1,a=q"), std::string::npos);
+}
+
+// A terminal that answers: its answers decide, and they do not reach the launcher as keys.
+TEST_F(TerminalFrontEndTest, TheTerminalsAnswersChooseItsGraphics) {
+  TerminalSettings settings = Settings();
+  settings.graphics = host::terminal::GraphicsChoice::Auto;
+  settings.probe_timeout = 2000ms;
+  // Typed before the front end starts: the answers of a terminal with sixel but no kitty images.
+  terminal().Type("\x1b[6;20;10t\x1b[?62;4;22c");
+  const auto start = std::chrono::steady_clock::now();
+  TerminalFrontEnd front_end(settings);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 1000ms);
+  EXPECT_EQ(front_end.graphics(), host::terminal::Graphics::Sixel);
+  EXPECT_TRUE(TakeKeys(front_end, 1, 50ms).empty());
+}
+
+// A kitty image is taken off the screen and out of the terminal's memory when a text screen
+// replaces it and when the run ends, and nothing of it is left behind.
+TEST_F(TerminalFrontEndTest, AKittyPictureIsRemovedWhenTheTextComesBack) {
+  const std::string removal = "\x1b_Ga=d,d=I,i=4096";
+  {
+    TerminalSettings settings = Settings();
+    settings.graphics = host::terminal::GraphicsChoice::Kitty;
+    TerminalFrontEnd front_end(settings);
+    pc.machine.SetVideoMode(0x13);
+    pc.machine.memory().Fill(pc::kVgaSegment, 0, 320 * 200, 1);
+    TakeKeys(front_end, 1, 20ms);
+    std::string output = terminal().TakeOutput();
+    EXPECT_NE(output.find("\x1b_Ga=T,i=4096,q=2,C=1,f=32"), std::string::npos);
+    EXPECT_EQ(output.find(removal), std::string::npos);
+
+    pc.machine.SetVideoMode(0x03);
+    TakeKeys(front_end, 1, 20ms);
+    output = terminal().TakeOutput();
+    EXPECT_NE(output.find(removal), std::string::npos);
+
+    pc.machine.SetVideoMode(0x13);
+    TakeKeys(front_end, 1, 20ms);
+    terminal().TakeOutput();
+  }
+  EXPECT_NE(terminal().TakeOutput().find(removal), std::string::npos);
 }
 
 }  // namespace

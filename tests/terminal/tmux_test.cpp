@@ -399,7 +399,7 @@ TEST_P(MenuKeys, AFunctionKeyChoosesAModeAndTheRunGoesOnToTheExit) {
   EXPECT_EQ(run.Format("#{window_bell_flag}"), "0");
   run.SendKeys(param.key);
 
-  std::vector<std::string> graphics;  // the first screen in half blocks
+  std::vector<std::string> graphics;  // the first screen in cell symbols
   bool graphics_arriving = false;
   bool game_answered = false;
   bool continuation_seen = false;
@@ -449,11 +449,19 @@ TEST_P(MenuKeys, AFunctionKeyChoosesAModeAndTheRunGoesOnToTheExit) {
   EXPECT_EQ(run.ModesAfter(), run.ModesBefore());
   EXPECT_NE(run.Lines().at(0).find("Fin del programa."), std::string::npos);
 
-  // The graphics screen: 320 x 200 as 67 x 25 cells of half blocks in an 80 x 25 terminal.
+  // The graphics screen: 320 x 200 as 67 x 25 cells of block elements (U+2580-259F) and blanks
+  // in an 80 x 25 terminal (inside tmux, symbols rather than pixels).
   ASSERT_EQ(graphics.size(), 25u);
-  std::string row_of_half_blocks;
-  for (int i = 0; i < 67; ++i) row_of_half_blocks += "\u2580";
-  for (const std::string& line : graphics) EXPECT_EQ(line, row_of_half_blocks);
+  std::size_t widest = 0;
+  for (const std::string& line : graphics) {
+    const std::u32string cells = Utf32(line);
+    widest = std::max(widest, cells.size());
+    EXPECT_LE(cells.size(), 67u);
+    for (const char32_t cell : cells) {
+      EXPECT_TRUE(cell == U' ' || (cell >= U'\u2580' && cell <= U'\u259F')) << line;
+    }
+  }
+  EXPECT_EQ(widest, 67u);
 
   EXPECT_TRUE(game_answered) << "the game asked on the terminal";
   EXPECT_EQ(continuation_seen, std::string(param.game_answer) == "1");

@@ -38,6 +38,8 @@ ColourPlan PlanColours(ColourChoice choice, std::string_view colorterm, int term
       return {ColourEncoding::Ansi256, ColourEncoding::Ansi256};
     case ColourChoice::Ansi16:
       return {ColourEncoding::Ansi16, ColourEncoding::Ansi16};
+    case ColourChoice::Ansi8:
+      return {ColourEncoding::Ansi8, ColourEncoding::Ansi8};
     case ColourChoice::Auto:
       break;
   }

@@ -18,11 +18,11 @@ enum class ColourEncoding : std::uint8_t {
 };
 
 // What the options ask for; Auto reads the terminal.
-enum class ColourChoice : std::uint8_t { Auto, TrueColour, Ansi256, Ansi16 };
+enum class ColourChoice : std::uint8_t { Auto, TrueColour, Ansi256, Ansi16, Ansi8 };
 
 // The encodings for the text screens and for the pictures. The text palette is the 16 ANSI
 // colours, so text uses them wherever the terminal has no 24-bit colour; pictures take the
-// nearest of 256 where the terminal has them.
+// 256 colours where the terminal has them.
 struct ColourPlan {
   ColourEncoding text = ColourEncoding::Ansi16;
   ColourEncoding pictures = ColourEncoding::Ansi256;

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "host/console_font.h"
 #include "host/options.h"
 
 namespace host::terminal {
@@ -50,6 +51,15 @@ bool TooSmallForText(TerminalSize size) {
   return size.columns < kTextColumns || size.rows < kTextRows;
 }
 
+TerminalIdentity Identity() {
+  const std::string_view term = EnvironmentValue("TERM");
+  const bool in_tmux = std::getenv("TMUX") != nullptr || term.substr(0, 4) == "tmux" ||
+                       term.substr(0, 6) == "screen";
+  return {term, EnvironmentValue("TERM_PROGRAM"), in_tmux};
+}
+
+constexpr std::string_view kClearScreen = "\x1b[0m\x1b[H\x1b[2J";
+
 }  // namespace
 
 TerminalFrontEnd::TerminalFrontEnd(TerminalSettings settings)
@@ -60,6 +70,24 @@ TerminalFrontEnd::TerminalFrontEnd(TerminalSettings settings)
       colours_(PlanColours(settings.colours, EnvironmentValue("COLORTERM"),
                            TerminfoColours(settings.output_fd))) {
   TakeTerminal();
+  const TerminalIdentity identity = Identity();
+  ProbeAnswers answers;
+  if (ShouldProbe(settings_.graphics, identity)) {
+    answers = ProbeTerminal(settings_.input_fd, settings_.output_fd, settings_.probe_timeout);
+  }
+  cell_ = answers.cell;
+  pictures_ = std::make_unique<PictureOutput>(
+      ChooseGraphics(settings_.graphics, identity, answers), colours_.pictures,
+      identity.term == "linux" ? SymbolSet::HalfBlocks : SymbolSet::BlockElements);
+}
+
+CellPixels TerminalFrontEnd::QueryCell() const {
+  if (cell_.width > 0 && cell_.height > 0) return cell_;
+  const PixelSize pixels = QueryPixelSize(settings_.output_fd);
+  if (pixels.width <= 0 || pixels.height <= 0 || size_.columns <= 0 || size_.rows <= 0) {
+    return kUsualCell;
+  }
+  return {pixels.width / size_.columns, pixels.height / size_.rows};
 }
 
 TerminalFrontEnd::~TerminalFrontEnd() {
@@ -87,7 +115,9 @@ void TerminalFrontEnd::GiveTerminal(Holder next) {
     if (next == Holder::Nobody) holder_ = next;
     return;
   }
-  Write(HandOverScreen(shown_grid_, size_.columns, size_.rows) + "\x1b[?25h");
+  // A picture in pixels is not left behind for whoever has the terminal next.
+  std::string out = RemovePixels();
+  Write(out + HandOverScreen(shown_grid_, size_.columns, size_.rows) + "\x1b[?25h");
   keys_.Stop();
   modes_.Restore();
   holder_ = next;
@@ -111,33 +141,41 @@ void TerminalFrontEnd::Refresh(const pc::Machine& machine, bool now) {
 
   const pc::VideoState& video = machine.video();
   const bool text = video.mode == pc::VideoMode::Text80x25;
-  CellGrid grid = ScreenCells(machine, size_.columns, size_.rows);
   const bool shown_text = shown_ && shown_->mode == pc::VideoMode::Text80x25;
+  const bool fresh = clear_first_ || !shown_ || text != shown_text;
   std::string out;
-  if (clear_first_ || !shown_ || text != shown_text || grid.columns != shown_grid_.columns ||
-      grid.rows != shown_grid_.rows) {
-    out += "\x1b[0m\x1b[H\x1b[2J";
-    painter_.Forget();
-    if (text && TooSmallForText(size_)) {
-      out += MoveTo(0, size_.rows - 1) + "\x1b[7m" + TooSmallMessage(size_) + "\x1b[0m";
-    }
-    clear_first_ = false;
-  }
-  // A terminal too small for the text screen keeps its last line for the message.
-  const int rows = text && TooSmallForText(size_) ? size_.rows - 1 : size_.rows;
-  out += painter_.Paint(grid, size_.columns, rows, text ? colours_.text : colours_.pictures);
-
-  // The text mode's cursor where the video BIOS keeps it; the graphics modes show none.
-  const bool cursor_shown = text && video.cursor.start_line <= video.cursor.end_line &&
-                            video.cursor_column < size_.columns && video.cursor_row < rows;
-  if (cursor_shown) {
-    out += MoveTo(video.cursor_column, video.cursor_row) + "\x1b[?25h";
+  if (!text) {
+    out = PaintPicture(machine, fresh);
+    out += "\x1b[?25l";  // the graphics modes show no cursor
   } else {
-    out += "\x1b[?25l";
+    CellGrid grid = TextCells(machine);
+    const bool too_small = TooSmallForText(size_);
+    if (fresh) {
+      out += RemovePixels();
+      out += kClearScreen;
+      painter_.Forget();
+      if (too_small) {
+        out += MoveTo(0, size_.rows - 1) + "\x1b[7m" + TooSmallMessage(size_) + "\x1b[0m";
+      }
+    }
+    // A terminal too small for the text screen keeps its last line for the message.
+    const int rows = too_small ? size_.rows - 1 : size_.rows;
+    out += painter_.Paint(grid, size_.columns, rows, colours_.text);
+
+    // The text mode's cursor where the video BIOS keeps it.
+    const bool cursor_shown = video.cursor.start_line <= video.cursor.end_line &&
+                              video.cursor_column < size_.columns && video.cursor_row < rows;
+    if (cursor_shown) {
+      out += MoveTo(video.cursor_column, video.cursor_row) + "\x1b[?25h";
+    } else {
+      out += "\x1b[?25l";
+    }
+    shown_grid_ = std::move(grid);
+    shown_picture_.clear();
   }
+  clear_first_ = false;
   Write(out);
 
-  shown_grid_ = std::move(grid);
   shown_ = ShownScreen{machine.memory().video_generation(),
                        video.mode,
                        video.cga_color_select,
@@ -146,6 +184,42 @@ void TerminalFrontEnd::Refresh(const pc::Machine& machine, bool now) {
                        video.cursor_row,
                        video.cursor_column};
   last_paint_ = time;
+}
+
+std::string TerminalFrontEnd::PaintPicture(const pc::Machine& machine, bool fresh) {
+  const PicturePlace place =
+      PlacePicture(pictures_->graphics(), size_.columns, size_.rows, QueryCell());
+  std::string out;
+  if (fresh || place != shown_place_) {
+    out += RemovePixels();
+    out += kClearScreen;
+    shown_picture_.clear();
+  } else if (pixels_shown_) {
+    // A new image replaces the last one whole.
+    out += RemovePixels();
+  }
+  const ConsoleFont no_font;  // the graphics modes draw no characters
+  std::vector<std::string> pieces = pictures_->Draw(Rasterise(machine, no_font), place);
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    // A symbol row that has not changed is not written again.
+    if (i < shown_picture_.size() && shown_picture_[i] == pieces[i] && !pixels_shown_) continue;
+    out += pieces[i];
+  }
+  pixels_shown_ = pictures_->graphics() != Graphics::Symbols && !pieces.empty();
+  shown_picture_ = std::move(pieces);
+  shown_place_ = place;
+  // For the hand-over, the cells the picture covers have something on them.
+  shown_grid_ = CellGrid(place.columns, place.rows);
+  for (Cell& cell : shown_grid_.cells) cell.glyph = kUpperHalfBlock;
+  return out;
+}
+
+std::string TerminalFrontEnd::RemovePixels() {
+  if (!pixels_shown_) return {};
+  pixels_shown_ = false;
+  shown_picture_.clear();
+  shown_grid_ = {};
+  return pictures_->Remove() + std::string(kClearScreen);
 }
 
 void TerminalFrontEnd::TakeInput(const pc::Machine& machine, pc::Moment moment,
@@ -307,6 +381,23 @@ std::unique_ptr<pc::FrontEnd> MakeTerminalFrontEnd(const Options& options) {
       break;
     case TerminalColours::Colours16:
       settings.colours = ColourChoice::Ansi16;
+      break;
+    case TerminalColours::Colours8:
+      settings.colours = ColourChoice::Ansi8;
+      break;
+  }
+  switch (options.terminal_graphics) {
+    case TerminalGraphics::Auto:
+      settings.graphics = GraphicsChoice::Auto;
+      break;
+    case TerminalGraphics::Kitty:
+      settings.graphics = GraphicsChoice::Kitty;
+      break;
+    case TerminalGraphics::Sixel:
+      settings.graphics = GraphicsChoice::Sixel;
+      break;
+    case TerminalGraphics::Symbols:
+      settings.graphics = GraphicsChoice::Symbols;
       break;
   }
   return std::make_unique<TerminalFrontEnd>(settings);

@@ -17,7 +17,9 @@
 #include <vector>
 
 #include "host/terminal/cell_painter.h"
+#include "host/terminal/graphics_probe.h"
 #include "host/terminal/key_decoder.h"
+#include "host/terminal/picture_output.h"
 #include "host/terminal/terminal_colours.h"
 #include "host/terminal/tty.h"
 #include "platform/front_end.h"
@@ -28,6 +30,9 @@ namespace host::terminal {
 struct TerminalSettings {
   bool mute = false;  // no bell for the speaker
   ColourChoice colours = ColourChoice::Auto;
+  GraphicsChoice graphics = GraphicsChoice::Auto;
+  // How long the terminal is given to answer the graphics queries.
+  std::chrono::milliseconds probe_timeout = kProbeTimeout;
   int input_fd = STDIN_FILENO;
   int output_fd = STDOUT_FILENO;
   int message_fd = STDERR_FILENO;  // notices, once the terminal has been given back
@@ -51,6 +56,7 @@ class TerminalFrontEnd final : public pc::FrontEnd {
   void Notice(std::string_view text) override;
 
   const ColourPlan& colours() const { return colours_; }
+  Graphics graphics() const { return pictures_->graphics(); }
 
  private:
   using Clock = std::chrono::steady_clock;
@@ -59,6 +65,11 @@ class TerminalFrontEnd final : public pc::FrontEnd {
   void TakeTerminal();
   void GiveTerminal(Holder next);
   void Refresh(const pc::Machine& machine, bool now);
+  // The output that shows the graphics modes' screen, from `fresh` cells or over the last one.
+  std::string PaintPicture(const pc::Machine& machine, bool fresh);
+  // The output that takes a picture in pixels off the screen and out of the terminal's memory.
+  std::string RemovePixels();
+  CellPixels QueryCell() const;
   bool ScreenChanged(const pc::Machine& machine) const;
   // Waits until `deadline` for signals and, with `keys`, for keys; returns early once keys came.
   void Wait(const pc::Machine* machine, Clock::time_point deadline,
@@ -74,11 +85,16 @@ class TerminalFrontEnd final : public pc::FrontEnd {
   KeyDecoder keys_;
   ColourPlan colours_;
   TerminalSize size_;
+  CellPixels cell_;  // as the terminal reported it, else as its size in pixels says
+  std::unique_ptr<PictureOutput> pictures_;
   Holder holder_ = Holder::Nobody;
 
   // What the terminal shows.
   CellPainter painter_;
   CellGrid shown_grid_;
+  PicturePlace shown_place_;
+  std::vector<std::string> shown_picture_;  // the pieces of output that drew it
+  bool pixels_shown_ = false;               // a sixel or kitty image is on the screen
   bool clear_first_ = true;
   struct ShownScreen {
     std::uint64_t generation = 0;

@@ -68,6 +68,12 @@ std::optional<TerminalSize> QueryTerminalSize(int fd) {
   return TerminalSize{size.ws_col, size.ws_row};
 }
 
+PixelSize QueryPixelSize(int fd) {
+  winsize size{};
+  if (ioctl(fd, TIOCGWINSZ, &size) != 0) return {};
+  return {size.ws_xpixel, size.ws_ypixel};
+}
+
 namespace {
 
 int signal_pipe[2] = {-1, -1};

@@ -43,6 +43,12 @@ struct TerminalSize {
   bool operator==(const TerminalSize&) const = default;
 };
 std::optional<TerminalSize> QueryTerminalSize(int fd);
+// The terminal's size in pixels, where it tells it (zero where not).
+struct PixelSize {
+  int width = 0;
+  int height = 0;
+};
+PixelSize QueryPixelSize(int fd);
 
 // Signals delivered as bytes on a pipe, so a wait on the terminal sees them too. One at a time;
 // the earlier dispositions come back on destruction. The handlers let system calls restart.

@@ -1,0 +1,197 @@
+// The graphics modes' pictures in a terminal as the terminal shows them: the output decoded back
+// to pixels (cells with their block elements and colours, sixel through libsixel, kitty images
+// from their payload) against the rasteriser's frame, which the headless PNG holds too.
+#include "host/terminal/picture_output.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "host/console_font.h"
+#include "launcher/launcher_state.h"
+#include "launcher/picture_show.h"
+#include "picture/picture_display.h"
+#include "support/test_front_end.h"
+#include "terminal/terminal_view.h"
+
+namespace {
+
+using host::Image;
+using host::terminal::CellPixels;
+using host::terminal::ColourEncoding;
+using host::terminal::FitPicture;
+using host::terminal::Graphics;
+using host::terminal::PictureOutput;
+using host::terminal::PicturePlace;
+using host::terminal::PictureSize;
+using host::terminal::PlacePicture;
+using testing_support::MeanOklabDistance;
+using testing_support::Resample;
+using testing_support::TerminalView;
+
+TEST(FitPicture, LargestFourByThreeThatFitsAndNoLargerThanTheScreen) {
+  // A half block is about square, so the 4:3 monitor's picture takes 4 columns for every 3
+  // pixel lines (2 lines a row); a terminal's row count usually decides.
+  struct Case {
+    int columns, rows;
+    PictureSize size;
+  };
+  const Case cases[] = {
+      {80, 25, {67, 50}},  // 50 lines; 50 x 4 / 3 = 66.7 columns
+      {80, 24, {64, 48}},     {200, 60, {160, 120}},
+      {60, 40, {60, 44}},      // the width decides: 60 x 3 / 4 = 45 lines, taken even
+      {400, 150, {267, 200}},  // never more than the screen's 200 lines
+      {1, 1, {0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.columns) + " x " + std::to_string(c.rows));
+    EXPECT_EQ(FitPicture(c.columns, c.rows), c.size);
+  }
+  for (int columns = 8; columns <= 300; columns += 7) {
+    for (int rows = 4; rows <= 120; rows += 5) {
+      const PictureSize size = FitPicture(columns, rows);
+      SCOPED_TRACE(std::to_string(columns) + " x " + std::to_string(rows));
+      EXPECT_LE(size.width, columns);
+      EXPECT_LE(size.height, 2 * rows);
+      EXPECT_LE(size.height, 200);
+      EXPECT_EQ(size.height % 2, 0);
+      // 4:3 within the rounding of one column or two lines.
+      EXPECT_LE(std::abs(3 * size.width - 4 * size.height), 8);
+    }
+  }
+}
+
+TEST(PlacePicture, PixelsAtFourByThreeAsLargeAsTheCellsAllow) {
+  struct Case {
+    const char* name;
+    Graphics graphics;
+    int columns, rows;
+    CellPixels cell;
+    PicturePlace place;
+  };
+  const Case cases[] = {
+      // 80 x 24 cells of 10 x 20: 480 lines, 640 columns of pixels.
+      {"kitty, rows decide", Graphics::Kitty, 80, 24, {10, 20}, {64, 24, 640, 480, {10, 20}}},
+      // Sixel leaves the bottom row: 23 rows, 460 lines, rounded down to 456 (6 a band).
+      {"sixel, rows decide", Graphics::Sixel, 80, 24, {10, 20}, {62, 23, 613, 456, {10, 20}}},
+      // 40 columns of 8: 320 wide, so 240 lines.
+      {"kitty, columns decide", Graphics::Kitty, 40, 50, {8, 16}, {40, 15, 320, 240, {8, 16}}},
+      {"no cell size told", Graphics::Kitty, 80, 25, {0, 0}, {67, 25, 533, 400, {8, 16}}},
+      {"symbols", Graphics::Symbols, 80, 25, {10, 20}, {67, 25, 0, 0, {}}},
+      {"too small", Graphics::Sixel, 1, 1, {10, 20}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(PlacePicture(c.graphics, c.columns, c.rows, c.cell), c.place);
+  }
+}
+
+// The demo's pictures on the model PC, as the launcher shows them.
+Image DemoScreen(launcher::GraphicsMode mode, std::uint8_t number) {
+  pc::MachineOptions options;
+  options.game_directory = LAUNCHER_DEMO_DIR;
+  testing_support::TestMachine pc(options);
+  launcher::Launcher launcher(pc.machine);
+  launcher.state.graphics_mode = mode;
+  picture::SetGraphicsMode(launcher);
+  launcher::ShowPicture(launcher, number);
+  return host::Rasterise(pc.machine, host::ConsoleFont{});
+}
+
+bool HaveDemo() {
+  return std::filesystem::exists(std::filesystem::path(LAUNCHER_DEMO_DIR) / "dm96.v");
+}
+
+// What an 80 x 25 terminal of 8 x 16 cells shows for the picture, back at 320 x 200.
+Image Shown(const Image& screen, Graphics graphics, ColourEncoding encoding,
+            TerminalView* view_out = nullptr) {
+  constexpr int kColumns = 80, kRows = 25;
+  PictureOutput output(graphics, encoding);
+  const PicturePlace place = PlacePicture(graphics, kColumns, kRows, {8, 16});
+  TerminalView view(kColumns, kRows, 8, 16);
+  for (const std::string& piece : output.Draw(screen, place)) view.Feed(piece);
+  if (view_out != nullptr) *view_out = view;
+  return Resample(view.Pixels(place.columns, place.rows), 320, 200);
+}
+
+double Distance(const Image& a, const Image& b) {
+  return MeanOklabDistance(a, b);
+}
+
+struct DemoPicture {
+  const char* name;
+  launcher::GraphicsMode mode;
+  std::uint8_t number;
+};
+constexpr DemoPicture kDemoPictures[] = {
+    {"MCGA 96", launcher::GraphicsMode::Mcga, 96},
+    {"MCGA 97", launcher::GraphicsMode::Mcga, 97},
+    {"CGA 96", launcher::GraphicsMode::Cga, 96},
+    {"CGA 97", launcher::GraphicsMode::Cga, 97},
+};
+
+// In fewer colours, the distance from the rasteriser's frame grows by at most 2 x (256) and
+// 4 x (16) of what 24-bit colour leaves (whose distance is the symbols' coarser grid alone). That
+// holds for the CGA's pictures, whose four colours are among the 16; the MCGA's gradients cannot
+// be held by 16 colours that closely, and for them the hue is what must survive (below).
+TEST(PictureColours, FewerColoursStayCloseToTheFrame) {
+  if (!HaveDemo()) GTEST_SKIP() << "the demo pictures have not been built";
+  std::printf("mean OKLab distance x 100 at 80 x 25 cells\n");
+  std::printf("%-8s %8s %8s %8s %8s %8s %8s\n", "picture", "24-bit", "256", "16", "8", "sixel",
+              "kitty");
+  for (const DemoPicture& picture : kDemoPictures) {
+    SCOPED_TRACE(picture.name);
+    const Image screen = DemoScreen(picture.mode, picture.number);
+    TerminalView view(1, 1);
+    const double true_colour =
+        Distance(Shown(screen, Graphics::Symbols, ColourEncoding::TrueColour, &view), screen);
+    EXPECT_EQ(view.unknown_glyphs(), 0);
+    const double in256 =
+        Distance(Shown(screen, Graphics::Symbols, ColourEncoding::Ansi256), screen);
+    const double in16 = Distance(Shown(screen, Graphics::Symbols, ColourEncoding::Ansi16), screen);
+    const double in8 = Distance(Shown(screen, Graphics::Symbols, ColourEncoding::Ansi8), screen);
+    const double sixel =
+        Distance(Shown(screen, Graphics::Sixel, ColourEncoding::TrueColour), screen);
+    const double kitty =
+        Distance(Shown(screen, Graphics::Kitty, ColourEncoding::TrueColour), screen);
+    std::printf("%-8s %8.2f %8.2f %8.2f %8.2f %8.2f %8.2f\n", picture.name, true_colour, in256,
+                in16, in8, sixel, kitty);
+    if (picture.mode == launcher::GraphicsMode::Cga) {
+      EXPECT_LE(in256, 2 * true_colour);
+      EXPECT_LE(in16, 4 * true_colour);
+    }
+    // Real pixels are closer than any cell symbols.
+    EXPECT_LT(sixel, true_colour);
+    EXPECT_LT(kitty, true_colour);
+  }
+}
+
+// The night sky stays blue: where the frame is a dark blue, the terminal's colours average to a
+// blue of about the same hue in every depth, not to a grey.
+TEST(PictureColours, TheNightSkyKeepsItsHue) {
+  if (!HaveDemo()) GTEST_SKIP() << "the demo pictures have not been built";
+  const Image screen = DemoScreen(launcher::GraphicsMode::Mcga, 96);
+  const auto dark_blue = [](host::Rgb colour) {
+    const testing_support::Oklab lab = testing_support::ToOklab(colour);
+    return lab.l < 0.5 && lab.b < -0.05 && std::abs(lab.a) < -lab.b;
+  };
+  const testing_support::Oklab frame = testing_support::MeanColourWhere(screen, screen, dark_blue);
+  ASSERT_LT(frame.b, -0.05) << "the picture has no dark blue sky";
+  const double frame_hue = std::atan2(frame.b, frame.a);
+  for (const ColourEncoding encoding : {ColourEncoding::TrueColour, ColourEncoding::Ansi256,
+                                        ColourEncoding::Ansi16, ColourEncoding::Ansi8}) {
+    SCOPED_TRACE(static_cast<int>(encoding));
+    const testing_support::Oklab shown = testing_support::MeanColourWhere(
+        Shown(screen, Graphics::Symbols, encoding), screen, dark_blue);
+    const double chroma = std::hypot(shown.a, shown.b);
+    EXPECT_GT(chroma, 0.5 * std::hypot(frame.a, frame.b));
+    EXPECT_LT(std::abs(std::atan2(shown.b, shown.a) - frame_hue),
+              0.5);  // radians: about 30 degrees
+    EXPECT_NEAR(shown.l, frame.l, 0.1);
+  }
+}
+
+}  // namespace
