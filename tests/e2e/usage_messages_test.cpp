@@ -30,7 +30,7 @@ TEST(UsageMessages, OptionAndKeyListErrorsAreOneLineInTheUsersWords) {
        {"--frontend", "foo"},
        {"--frontend", "\"foo\"", "auto, sdl, terminal or headless"}},
       {"a number for a front end", {"--frontend", "3"}, {"--frontend", "\"3\"", "not a front end"}},
-      {"unknown colours", {"--colors", "99"}, {"--colors", "\"99\"", "24bit, 256 or 16"}},
+      {"unknown colours", {"--colors", "99"}, {"--colors", "\"99\"", "24bit, 256, 16 or 8"}},
       {"a word for a number", {"--turn-us", "abc"}, {"--turn-us", "\"abc\"", "not a whole number"}},
       {"a number out of range", {"--turn-us", "0"}, {"--turn-us", "outside 1 to 1000000"}},
       {"an option without its value", {"--frontend"}, {"--frontend", "needs a value"}},

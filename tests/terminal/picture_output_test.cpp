@@ -95,8 +95,8 @@ Image DemoScreen(launcher::GraphicsMode mode, std::uint8_t number) {
   options.game_directory = LAUNCHER_DEMO_DIR;
   testing_support::TestMachine pc(options);
   launcher::Launcher launcher(pc.machine);
-  launcher.state.graphics_mode = mode;
-  picture::SetGraphicsMode(launcher);
+  launcher.pictures.state.graphics_mode = mode;
+  picture::SetGraphicsMode(launcher.pictures);
   launcher::ShowPicture(launcher, number);
   return host::Rasterise(pc.machine, host::ConsoleFont{});
 }
