@@ -230,6 +230,8 @@ TEST_F(WindowTest, AGameThatCannotStartIsShownInAMessageBox) {
   ScratchDirectory empty_game;
   StartLauncher({"--square-pixels", "--dir", empty_game.path().string()});
   ASSERT_TRUE(WindowShows(headless.title)) << launcher_->standard_error();
+  // The window says what runs in it: the game directory.
+  EXPECT_EQ(server_->WindowName(window_), empty_game.path().filename().string() + " - launcher");
   server_->PressKey(XK_a);
   ASSERT_TRUE(sdl_testing::WaitUntil(
       [&] { return launcher_->standard_error().find("dm96.c") != std::string::npos; }, 5s))

@@ -216,13 +216,20 @@ class XvfbServer {
     if (children != nullptr) XFree(children);
     return found;
   }
-  // The viewable top-level window named `title`, or 0.
+  // The title of `window`, or "" when it has none.
+  std::string WindowName(Window window) const {
+    char* name = nullptr;
+    std::string title;
+    if (XFetchName(display_, window, &name) && name != nullptr) title = name;
+    if (name != nullptr) XFree(name);
+    return title;
+  }
+  // The viewable top-level window named `title`, or whose title ends in " - " and `title` (the
+  // launcher names its window after the game directory), or 0.
   Window FindWindow(const std::string& title) const {
     for (const Window window : ViewableWindows()) {
-      char* name = nullptr;
-      const bool named = XFetchName(display_, window, &name) && name != nullptr && title == name;
-      if (name != nullptr) XFree(name);
-      if (named) return window;
+      const std::string name = WindowName(window);
+      if (name == title || name.ends_with(" - " + title)) return window;
     }
     return 0;
   }

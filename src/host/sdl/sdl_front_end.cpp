@@ -8,6 +8,7 @@
 #include <string>
 
 #include "host/ansi_screen.h"
+#include "host/image_scale.h"
 #include "host/png_writer.h"
 #include "host/rasteriser.h"
 #include "host/stop_signals.h"
@@ -62,6 +63,8 @@ std::string UnreachableDisplay() {
   return "no window: the display " + named + " cannot be reached (no display server answers there)";
 }
 
+constexpr int kSmallestScreenshotWidth = 640;
+
 std::string ScreenshotName(int attempt) {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
@@ -80,7 +83,8 @@ SdlFrontEnd::SdlFrontEnd(ConsoleFont font, WindowSettings settings)
   if (!video_.ok())
     throw std::runtime_error(std::string("cannot start SDL's video: ") + SDL_GetError());
   const PixelSize text_screen{settings_.nine_dot_cells ? 720 : 640, 400};
-  screen_ = std::make_unique<SdlScreen>("launcher", text_screen, settings_.square_pixels);
+  screen_ =
+      std::make_unique<SdlScreen>(settings_.title.c_str(), text_screen, settings_.square_pixels);
   desktop_ = std::make_unique<DesktopEvents>(screen_->window());
   SDL_StartTextInput();
   if (!settings_.mute) {
@@ -301,8 +305,16 @@ void SdlFrontEnd::ThrowIfClosed() const {
 }
 
 void SdlFrontEnd::SaveScreenshot() {
-  const Image& image = screen_->shown();
-  if (image.width == 0) return;
+  const Image& model = screen_->shown();
+  if (model.width == 0) return;
+  // What the user sees: the picture in the shape and at the size the window draws it, and never
+  // smaller than 640 pixels across, so that it does not look squashed beside the window.
+  const PixelSize shape = ShownSize({model.width, model.height}, settings_.square_pixels);
+  PixelSize size = screen_->drawn_size();
+  if (size.width < kSmallestScreenshotWidth) {
+    size = {kSmallestScreenshotWidth, kSmallestScreenshotWidth * shape.height / shape.width};
+  }
+  const Image image = ScaleImage(model, size.width, size.height);
   std::filesystem::path path;
   for (int attempt = 1;; ++attempt) {
     path = settings_.screenshot_directory / ScreenshotName(attempt);
@@ -355,6 +367,12 @@ std::unique_ptr<pc::FrontEnd> MakeSdlFrontEnd(const Options& options, std::strin
   std::error_code error;
   settings.screenshot_directory = std::filesystem::absolute(
       options.screenshot_directory.value_or(options.game_directory), error);
+  // The game directory's own name tells which episode runs ("demo", "EPISOD2").
+  const std::filesystem::path game =
+      std::filesystem::absolute(options.game_directory, error).lexically_normal();
+  const std::string game_name =
+      (game.has_filename() ? game.filename() : game.parent_path().filename()).string();
+  settings.title = game_name.empty() ? "launcher" : game_name + " - launcher";
   return std::make_unique<SdlFrontEnd>(
       ConsoleFont::Load(options.font.value_or(ConsoleFont::DefaultPath())), std::move(settings));
 }

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "host/console_font.h"
@@ -29,6 +30,8 @@ struct WindowSettings {
   bool square_pixels = false;
   bool mute = false;
   std::filesystem::path screenshot_directory = ".";
+  // The window's title: what runs in it.
+  std::string title = "launcher";
   // How long the exit screen stays after the launcher has ended, unless a key is pressed.
   std::chrono::milliseconds exit_screen_time{3000};
 };

@@ -95,6 +95,7 @@ void SdlScreen::Draw() {
       LayOutView({output_width, output_height}, screen_size_, square_pixels_, limit);
   const SDL_Rect destination{layout.destination.x, layout.destination.y, layout.destination.width,
                              layout.destination.height};
+  drawn_size_ = {destination.w, destination.h};
   const int k = layout.whole_factor;
   const bool exact_multiple =
       destination.w == screen_size_.width * k && destination.h == screen_size_.height * k;

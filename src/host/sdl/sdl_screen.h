@@ -26,6 +26,9 @@ class SdlScreen {
   SDL_Window* window() const { return window_.get(); }
   // The picture last shown, at the model's resolution.
   const Image& shown() const { return shown_; }
+  // The size it is drawn at in the window, in drawable pixels (its 4:3 shape, unless square
+  // pixels were asked for).
+  PixelSize drawn_size() const { return drawn_size_; }
 
  private:
   void Draw();
@@ -40,6 +43,7 @@ class SdlScreen {
   int enlarged_factor_ = 0;
   PixelSize largest_texture_{8192, 8192};
   Image shown_;
+  PixelSize drawn_size_;
 };
 
 }  // namespace host::sdl
