@@ -265,8 +265,8 @@ TEST_F(TerminalFrontEndTest, AResizeRedrawsAndASmallTerminalIsTold) {
   TakeKeys(front_end, 1, 20ms);
   std::string output = terminal().TakeOutput();
   EXPECT_NE(output.find("\x1b[2J"), std::string::npos);
-  EXPECT_NE(output.find("\x1b[20;1H\x1b[7m The screen needs 80 x 25 cells; this terminal has "
-                        "70 x 20."),
+  EXPECT_NE(output.find("\x1b[20;1H\x1b[7m Needs 80 x 25 cells, has 70 x 20: enlarge the "
+                        "terminal \x1b[0m"),
             std::string::npos);
   EXPECT_EQ(output.find("\x1b[20;1H\x1b[3"), std::string::npos) << "no cell on the message line";
 

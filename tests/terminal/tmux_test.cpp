@@ -548,11 +548,12 @@ TEST_F(TmuxTest, AResizeRedrawsTheScreen) {
   TmuxRun run({80, 25, Colours::Sixteen, {}, {}});
   ASSERT_TRUE(run.WaitForTitle());
   run.Resize(70, 20);
-  ASSERT_TRUE(TmuxRun::WaitFor([&] { return run.LinesContain("needs 80 x 25"); }))
+  ASSERT_TRUE(TmuxRun::WaitFor([&] { return run.LinesContain("Needs 80 x 25"); }))
       << run.Tmux("capture-pane -p -t run");
   std::vector<std::string> lines = run.Lines();
   ASSERT_EQ(lines.size(), 20u);
-  EXPECT_EQ(lines[19].rfind(" The screen needs 80 x 25 cells; this terminal has 70 x 20.", 0), 0u);
+  // The wording that fits in 70 columns, with what to do.
+  EXPECT_EQ(lines[19].rfind(" Needs 80 x 25 cells, has 70 x 20: enlarge the terminal", 0), 0u);
   EXPECT_NE(lines[1].find("ZEBOR KASTRIN  EN EUROPA"), std::string::npos);
   EXPECT_NE(lines[13].find("ESC: Salir"), std::string::npos) << run.Tmux("capture-pane -p -t run");
   const Screen small = run.Capture();

@@ -34,12 +34,23 @@ const char* SignalName(int signal_number) {
   }
 }
 
+// The longest of the wordings that fits on the terminal's last line, all of them saying what to
+// do: enlarge the terminal.
 std::string TooSmallMessage(TerminalSize size) {
-  std::string text = " The screen needs 80 x 25 cells; this terminal has " +
-                     std::to_string(size.columns) + " x " + std::to_string(size.rows) +
-                     ". Showing the part that fits. ";
-  text.resize(std::min(text.size(), static_cast<std::size_t>(size.columns)));
-  return text;
+  const std::string has = std::to_string(size.columns) + " x " + std::to_string(size.rows);
+  const std::string wordings[] = {
+      " The screen needs 80 x 25 cells; this terminal has " + has +
+          ". Enlarge it to see the whole screen. ",
+      " The screen needs 80 x 25 cells, this terminal has " + has + ": enlarge it ",
+      " Needs 80 x 25 cells, has " + has + ": enlarge the terminal ",
+      " Enlarge the terminal to 80 x 25 ",
+      " Enlarge to 80x25 ",
+  };
+  const auto width = static_cast<std::size_t>(std::max(size.columns, 0));
+  for (const std::string& text : wordings) {
+    if (text.size() <= width) return text;
+  }
+  return std::string(" Enlarge ").substr(0, width);
 }
 
 std::string_view EnvironmentValue(const char* name) {
