@@ -560,7 +560,7 @@ TEST_F(TmuxTest, AResizeRedrawsTheScreen) {
   EXPECT_TRUE(small[19][1].reverse);
 
   run.Resize(90, 30);
-  ASSERT_TRUE(TmuxRun::WaitFor([&] { return !run.LinesContain("needs 80 x 25"); }));
+  ASSERT_TRUE(TmuxRun::WaitFor([&] { return !run.LinesContain("Needs 80 x 25"); }));
   lines = run.Lines();
   EXPECT_NE(lines[22].find("QUIMBOLERA"), std::string::npos);
   run.SendKeys("Escape");
