@@ -17,23 +17,38 @@ if(GIT_FOUND)
   endif()
 endif()
 
+set(CPACK_PACKAGE_CONTACT "Launcher maintainers <maintainers@launcher.invalid>")
+
+# A Debian changelog of one entry: this version, the commit it was made from and its date.
+if(package_version MATCHES "git")
+  execute_process(COMMAND ${GIT_EXECUTABLE} log -1 --format=%aD
+                  WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} OUTPUT_VARIABLE git_date
+                  OUTPUT_STRIP_TRAILING_WHITESPACE)
+  set(changelog ${CMAKE_CURRENT_BINARY_DIR}/changelog)
+  file(WRITE ${changelog}
+       "launcher (${package_version}) unstable; urgency=medium\n\n"
+       "  * Built from commit ${git_commit} of the launcher's sources.\n\n"
+       " -- ${CPACK_PACKAGE_CONTACT}  ${git_date}\n")
+  execute_process(COMMAND gzip -9 -n -f -k ${changelog})
+  install(FILES ${changelog}.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+endif()
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME launcher)
 set(CPACK_PACKAGE_VERSION ${package_version})
-set(CPACK_PACKAGE_CONTACT "Launcher maintainers <maintainers@launcher.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "start-up program of a magazine's game episode, re-created")
 set(CPACK_PACKAGE_DESCRIPTION
-    "The title screen with its graphics-mode menu, a beep, two pictures in CGA or MCGA, the
-hand-off to the game program and the continuation and exit screens of a magazine's game
-episode, re-created natively on a small model of the PC services it was written for: in a
-window, in a terminal, or headless for scripts. A demo game directory of the project's own,
-pictures and a stand-in game, comes with it (launcher --demo), and dmpic makes, views and
-checks picture files.")
+    "The title screen with its graphics-mode menu, a beep, two pictures in CGA
+or MCGA, the hand-off to the game program, and the continuation and exit
+screens of a magazine's game episode, re-created natively on a small model
+of the PC services it was written for: in a window, in a terminal, or
+headless for scripts. A demo game directory of the project's own comes with
+it (launcher --demo), and dmpic makes, views and checks picture files.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The console font that text-mode snapshots are drawn in.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "console-setup-linux")
