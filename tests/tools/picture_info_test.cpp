@@ -231,3 +231,33 @@ TEST(Info, FilesThatAreNoPictureFilesAreOneProblem) {
 }
 
 }  // namespace
+
+namespace {
+
+// Picture 97 over picture 96 in MCGA: 97's colour entries replace 96's in the DAC, so what stays
+// of 96 below a 12-cell 97 (lines 96-199, 320 x 104 = 33,280 pixels) shows in 97's colours.
+TEST(RecolourWarning, SaysWhenPicture97ChangesHowTheRestOfPicture96Looks) {
+  const auto picture = [](std::uint8_t height, dmpic::ColourEntry colour_1) {
+    const std::vector<dmpic::ColourEntry> entries = {dmpic::ColourEntry{{0, 0, 0}}, colour_1};
+    const Bytes pixels(std::size_t{64} * 40 * height, 1);
+    return dmpic::EncodeRuns(
+        dmpic::BuildDecodedPicture(PixelLayout::Planar, height, 40, entries, pixels));
+  };
+  const dmpic::ColourEntry white{{15, 15, 15}};
+  const dmpic::ColourEntry red{{15, 0, 0}};
+  testing_support::ScratchDirectory game;
+  testing_support::WriteFileBytes(game.path() / "dm96.v", picture(25, white));
+
+  testing_support::WriteFileBytes(game.path() / "dm97.v", picture(12, red));
+  const auto warning = dmpic::RecolourWarning(game.path(), PixelLayout::Planar);
+  ASSERT_TRUE(warning.has_value());
+  EXPECT_NE(warning->find("33280 pixels"), std::string::npos) << *warning;
+  EXPECT_NE(warning->find("--palette dm96.v"), std::string::npos) << *warning;
+
+  testing_support::WriteFileBytes(game.path() / "dm97.v", picture(12, white));
+  EXPECT_FALSE(dmpic::RecolourWarning(game.path(), PixelLayout::Planar).has_value());
+  // CGA's colours are the palette's: picture 97 recolours nothing.
+  EXPECT_FALSE(dmpic::RecolourWarning(game.path(), PixelLayout::Packed).has_value());
+}
+
+}  // namespace

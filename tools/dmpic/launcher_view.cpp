@@ -135,6 +135,8 @@ ShowView ShowAsLauncher(const std::filesystem::path& directory, launcher::Graphi
   view.after_first = Screen(rig.machine);
   launcher::ShowPicture(l, 97);
   view.after_second = Screen(rig.machine);
+  view.second_height_cells = l.pictures.state.picture_height_cells;
+  view.second_width_cells = l.pictures.state.picture_width_cells;
   view.notices = rig.front_end.notices;
   return view;
 }

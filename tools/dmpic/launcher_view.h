@@ -48,6 +48,9 @@ LauncherView ViewAsLauncher(std::span<const std::uint8_t> file, picture::PixelLa
 struct ShowView {
   host::Image after_first;
   host::Image after_second;
+  // The size picture 97 was drawn at; 0 when it was not shown.
+  std::uint8_t second_height_cells = 0;
+  std::uint8_t second_width_cells = 0;
   std::vector<std::string> notices;  // what the launcher told the user (a missing file...)
 };
 ShowView ShowAsLauncher(const std::filesystem::path& directory, launcher::GraphicsMode mode);

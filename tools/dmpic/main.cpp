@@ -1,5 +1,6 @@
 // dmpic: makes, views and checks the launcher's picture files.
 #include <CLI/CLI.hpp>
+#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -17,6 +18,15 @@ namespace {
 
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
+
+std::string Lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+std::string Upper(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
 
 std::string Name(const std::filesystem::path& path) {
   return path.string();
@@ -152,8 +162,40 @@ int Decode(const std::filesystem::path& input, const std::filesystem::path& outp
   return 0;
 }
 
-int Info(const std::vector<std::filesystem::path>& files) {
+// The picture files that `info` describes: each file named, and of each game directory named,
+// the pictures the launcher would look for in it that are there.
+std::vector<std::filesystem::path> PictureFilesOf(const std::vector<std::filesystem::path>& paths) {
+  std::vector<std::filesystem::path> files;
+  for (const auto& path : paths) {
+    std::error_code error;
+    if (!std::filesystem::is_directory(path, error)) {
+      files.push_back(path);
+      continue;
+    }
+    for (const char* name : {"dm96.v", "dm97.v", "dm96.c", "dm97.c"}) {
+      for (const std::string& spelt : {std::string(name), Upper(name)}) {
+        if (std::filesystem::is_regular_file(path / spelt, error)) {
+          files.push_back(path / spelt);
+          break;
+        }
+      }
+    }
+  }
+  return files;
+}
+
+// Whether `a` and `b` are pictures 96 and 97 of one form in one directory.
+bool AreTheShowsPair(const std::filesystem::path& a, const std::filesystem::path& b) {
+  const auto lower = [](const std::filesystem::path& p) { return Lower(p.filename().string()); };
+  if (a.parent_path() != b.parent_path()) return false;
+  const std::string first = lower(a);
+  const std::string second = lower(b);
+  return first.size() == 6 && first.starts_with("dm96.") && second == "dm97." + first.substr(5);
+}
+
+int Info(const std::vector<std::filesystem::path>& paths, bool list_colours) {
   int status = 0;
+  const std::vector<std::filesystem::path> files = PictureFilesOf(paths);
   for (const auto& path : files) {
     const dmpic::PictureInfo info = dmpic::DescribePictureFile(path);
     std::cout << Name(path) << ":";
@@ -162,6 +204,9 @@ int Info(const std::vector<std::filesystem::path>& files) {
     } else {
       std::cout << "\n";
       for (const auto& line : info.lines) std::cout << "  " << line << "\n";
+      if (list_colours) {
+        for (const auto& line : info.colour_lines) std::cout << "  " << line << "\n";
+      }
       for (const auto& note : info.notes) std::cout << "  note: " << note << "\n";
       for (const auto& problem : info.problems) std::cout << "  problem: " << problem << "\n";
       const char* verdict = info.shown_as_is() ? "the launcher shows it as it is"
@@ -171,6 +216,17 @@ int Info(const std::vector<std::filesystem::path>& files) {
       std::cout << "  " << verdict << "\n";
     }
     if (!info.shown_as_is()) status = kExitFailure;
+  }
+  // Picture 97 over picture 96, as the launcher shows them one after the other.
+  for (const auto& first : files) {
+    for (const auto& second : files) {
+      if (!AreTheShowsPair(first, second)) continue;
+      const auto layout = dmpic::LayoutOfName(first);
+      if (!layout) continue;
+      if (const auto warning = dmpic::RecolourWarning(first.parent_path(), *layout)) {
+        std::cout << Name(second) << ": warning: " << *warning << "\n";
+      }
+    }
   }
   return status;
 }
@@ -253,7 +309,13 @@ int Run(int argc, char** argv) {
       "info",
       "Describes picture files and how they break the limits; exit status 0 only when "
       "the launcher shows every one as it is");
-  info_command->add_option("FILE", info_files, "picture files")->required();
+  info_command
+      ->add_option("FILE", info_files,
+                   "picture files, or game directories (their pictures 96 and 97); given "
+                   "pictures 96 and 97, also whether 97's colours change what stays of 96")
+      ->required();
+  bool list_colours = false;
+  info_command->add_flag("--colors", list_colours, "list every colour entry");
 
   std::filesystem::path show_directory, show_output;
   auto* show_command = app.add_subcommand(
@@ -279,7 +341,7 @@ int Run(int argc, char** argv) {
     return Encode(encode);
   }
   if (*decode_command) return Decode(decode_input, decode_output, as_launcher);
-  if (*info_command) return Info(info_files);
+  if (*info_command) return Info(info_files, list_colours);
   const auto show_mode = CLI::detail::to_lower(mode_name) == "cga" ? launcher::GraphicsMode::Cga
                                                                    : launcher::GraphicsMode::Mcga;
   return Show(show_directory, show_mode, show_output);

@@ -37,13 +37,15 @@ PictureInfo DescribePicture(std::span<const std::uint8_t> head, std::size_t file
   const auto& decoded = view.decoded;
 
   const auto field = [&](std::size_t i) { return i < decoded.size() ? int{decoded[i]} : -1; };
-  const auto shown_field = [&](std::size_t i) {
-    return field(i) < 0 ? std::string("none") : std::to_string(field(i));
+  const auto shown_field = [&](std::size_t i, const char* name, const char* unit) {
+    return field(i) < 0 ? std::string(name) + " not decoded"
+                        : std::string(name) + " " + std::to_string(field(i)) + unit;
   };
   info.lines.push_back(
-      std::string(planar ? "MCGA picture (5 bit planes)" : "CGA picture (packed)") + ": height " +
-      shown_field(0) + " cells, width " + shown_field(1) + " cells, " + shown_field(2) +
-      " colours");
+      std::string(planar ? "MCGA picture (5 bit planes)" : "CGA picture (packed)") + ": " +
+      shown_field(0, "height", " cells") + ", " + shown_field(1, "width", " cells") + ", " +
+      (field(2) < 0 ? std::string("colour count not decoded")
+                    : Plural(static_cast<std::size_t>(field(2)), "colour")));
 
   // The encoded stream.
   std::string stream_line = "encoded: file of " + Plural(file_bytes, "byte") + ", ";
@@ -101,17 +103,19 @@ PictureInfo DescribePicture(std::span<const std::uint8_t> head, std::size_t file
   if (field(2) > 0) {
     const std::size_t n = static_cast<std::size_t>(field(2));
     const std::size_t whole = std::min(n, decoded.size() > 3 ? (decoded.size() - 3) / 3 : 0);
-    info.lines.push_back("colours: entry  bytes     intensities  DAC levels" +
-                         std::string(planar ? "" : " (not shown in CGA)"));
+    info.colour_lines.push_back("colours: entry  bytes     intensities  DAC levels" +
+                                std::string(planar ? "" : " (not shown in CGA)"));
     const auto& levels = LauncherLevels();
     for (std::size_t i = 0; i < whole; ++i) {
       const std::uint8_t r = decoded[3 + 3 * i], g = decoded[4 + 3 * i], b = decoded[5 + 3 * i];
-      info.lines.push_back(Format("  %3zu   %02X %02X %02X  %2u %2u %2u     %2u %2u %2u", i,
-                                  unsigned{r}, unsigned{g}, unsigned{b}, unsigned(r >> 4),
-                                  unsigned(g >> 4), unsigned(b >> 4), unsigned{levels[r >> 4]},
-                                  unsigned{levels[g >> 4]}, unsigned{levels[b >> 4]}));
+      info.colour_lines.push_back(
+          Format("  %3zu   %02X %02X %02X  %2u %2u %2u     %2u %2u %2u", i, unsigned{r},
+                 unsigned{g}, unsigned{b}, unsigned(r >> 4), unsigned(g >> 4), unsigned(b >> 4),
+                 unsigned{levels[r >> 4]}, unsigned{levels[g >> 4]}, unsigned{levels[b >> 4]}));
     }
-    if (whole < n) info.lines.push_back("  (the rest of the entries lie beyond the decoded bytes)");
+    if (whole < n) {
+      info.colour_lines.emplace_back("  (the rest of the entries lie beyond the decoded bytes)");
+    }
   }
 
   // What a shown picture makes of its bytes.
@@ -175,6 +179,26 @@ PictureInfo DescribePictureFile(const std::filesystem::path& path) {
     return info;
   }
   return DescribePicture(head.bytes, head.file_bytes, *layout);
+}
+
+std::optional<std::string> RecolourWarning(const std::filesystem::path& directory,
+                                           picture::PixelLayout layout) {
+  if (layout != picture::PixelLayout::Planar) return std::nullopt;
+  const ShowView show = ShowAsLauncher(directory, ModeOfLayout(layout));
+  if (show.second_height_cells == 0) return std::nullopt;  // not shown: its colours are not taken
+  const int covered_width = 8 * show.second_width_cells;
+  const int covered_height = 8 * show.second_height_cells;
+  std::size_t changed = 0;
+  for (int y = 0; y < show.after_first.height; ++y) {
+    for (int x = 0; x < show.after_first.width; ++x) {
+      if (x < covered_width && y < covered_height) continue;
+      if (show.after_first.At(x, y) != show.after_second.At(x, y)) ++changed;
+    }
+  }
+  if (changed == 0) return std::nullopt;
+  return "dm97.v's colours recolour " + Plural(changed, "pixel") +
+         " of dm96.v that stay on the screen beside and below it (in MCGA picture 97's colour "
+         "entries replace picture 96's); encode dm97.v with --palette dm96.v to keep them";
 }
 
 }  // namespace dmpic

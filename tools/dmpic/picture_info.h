@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -12,9 +13,10 @@
 namespace dmpic {
 
 struct PictureInfo {
-  std::vector<std::string> lines;     // the description, one line each
-  std::vector<std::string> problems;  // why the launcher would not show it as it is
-  std::vector<std::string> notes;     // what the launcher ignores or makes of it, harmlessly
+  std::vector<std::string> lines;         // the description, one line each
+  std::vector<std::string> colour_lines;  // the colour entries, a line each (on request)
+  std::vector<std::string> problems;      // why the launcher would not show it as it is
+  std::vector<std::string> notes;         // what the launcher ignores or makes of it, harmlessly
   bool shown = false;  // the launcher shows a picture from it, as it is or as it reads it
   bool shown_as_is() const { return problems.empty(); }
 };
@@ -35,5 +37,12 @@ FileHead ReadFileHead(const std::filesystem::path& path, std::size_t count);
 // Reads the file and describes it; a file that cannot be read, or whose name is not a picture
 // file's, is one problem.
 PictureInfo DescribePictureFile(const std::filesystem::path& path);
+
+// In MCGA picture 97's colour entries replace picture 96's in the DAC, and what stays of picture
+// 96 beside and below picture 97 is shown in them: a warning when that changes how any of it
+// looks, from the show of both pictures in `directory` by the launcher's own routines. Nothing
+// in CGA, whose colours are the palette's.
+std::optional<std::string> RecolourWarning(const std::filesystem::path& directory,
+                                           picture::PixelLayout layout);
 
 }  // namespace dmpic
