@@ -1,5 +1,8 @@
 #include "host/dosbox_session.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -10,11 +13,18 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "host/dos/dosbox_config.h"
+#include "host/dos/screen_loader.h"
+
 namespace host {
 namespace {
 
 constexpr const char* kResultFile = "RESULT.TXT";
 constexpr const char* kBatchFile = "RUN.BAT";
+constexpr const char* kDirectoryPrefix = "launcher-dosbox-";
+constexpr const char* kLockFile = "lock";
+// A directory without its lock file may be one that a launcher has only just made.
+constexpr auto kUnlockedDirectoryAge = std::chrono::minutes(1);
 
 // DOSBox reads its mount commands as words separated by blanks, with quotes and more: only
 // paths made of these characters go into them.
@@ -42,25 +52,34 @@ bool DosFileName(std::string_view name) {
          plain(extension) && (dot == std::string_view::npos || !extension.empty());
 }
 
-std::filesystem::path MakePrivateDirectory() {
-  std::string base = "/tmp";
+std::filesystem::path TemporaryBase() {
   if (const char* tmpdir = std::getenv("TMPDIR");
       tmpdir != nullptr && tmpdir[0] == '/' && PlainPath(tmpdir)) {
-    base = tmpdir;
+    return tmpdir;
   }
-  std::string pattern = base + "/launcher-dosbox-XXXXXX";
+  return "/tmp";
+}
+
+std::filesystem::path MakePrivateDirectory() {
+  const std::filesystem::path base = TemporaryBase();
+  std::string pattern = (base / kDirectoryPrefix).string() + "XXXXXX";
   if (mkdtemp(pattern.data()) == nullptr) {
-    throw std::runtime_error("cannot make a directory for DOSBox in " + base + ": " +
+    throw std::runtime_error("cannot make a directory for DOSBox in " + base.string() + ": " +
                              std::strerror(errno));
   }
   return pattern;
 }
 
-void WriteText(const std::filesystem::path& path, const std::string& text) {
+void WriteBytes(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
   std::ofstream out(path, std::ios::binary);
-  out << text;
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
   out.close();
   if (!out) throw std::runtime_error(path.string() + ": cannot write it");
+}
+
+void WriteText(const std::filesystem::path& path, const std::string& text) {
+  WriteBytes(path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
 
 std::string Upper(std::string_view text) {
@@ -69,22 +88,45 @@ std::string Upper(std::string_view text) {
   return upper;
 }
 
-// The last line of DOSBox's own output, for a message about why it ended early.
-std::string LastLine(const std::filesystem::path& log) {
-  std::ifstream in(log);
-  std::string line, last;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (!line.empty()) last = line;
+// DOSBox's own output, kept beside the private directory where it outlives the session; its
+// path, or nothing when it could not be kept.
+std::optional<std::filesystem::path> KeepLog(const std::filesystem::path& log) {
+  std::string pattern = (TemporaryBase() / kDirectoryPrefix).string() + "XXXXXX.log";
+  const int fd = mkstemps(pattern.data(), 4);
+  if (fd < 0) return std::nullopt;
+  close(fd);
+  std::error_code error;
+  std::filesystem::copy_file(log, pattern, std::filesystem::copy_options::overwrite_existing,
+                             error);
+  if (error) {
+    std::filesystem::remove(pattern, error);
+    return std::nullopt;
   }
-  return last;
+  return pattern;
+}
+
+bool LeftBehind(const std::filesystem::directory_entry& entry) {
+  std::error_code error;
+  if (!entry.is_directory(error) || entry.is_symlink(error)) return false;
+  struct stat status {};
+  if (lstat(entry.path().c_str(), &status) != 0 || status.st_uid != geteuid()) return false;
+  const int fd = open((entry.path() / kLockFile).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) {
+    const auto age = std::filesystem::file_time_type::clock::now() - entry.last_write_time(error);
+    return !error && age > kUnlockedDirectoryAge;
+  }
+  const bool unheld = flock(fd, LOCK_EX | LOCK_NB) == 0;
+  close(fd);
+  return unheld;
 }
 
 }  // namespace
 
 std::string DosBoxBatchFile(std::string_view command) {
   std::ostringstream batch;
-  batch << "@echo off\r\n" << command << "\r\n";
+  batch << "@echo off\r\n"
+        << "D:\\" << kScreenLoaderName << "\r\n"
+        << command << "\r\n";
   // `if errorlevel N` holds for every exit code from N up: the last test that holds names it.
   for (int code = 0; code <= 255; ++code) {
     batch << "if errorlevel " << code << " set RC=" << code << "\r\n";
@@ -115,9 +157,19 @@ std::optional<std::filesystem::path> FindDosBox(
   return std::nullopt;
 }
 
-DosBoxSession::DosBoxSession(const std::filesystem::path& dosbox,
-                             const std::filesystem::path& program,
-                             std::span<const std::string> arguments, bool headless)
+void RemoveLeftDosBoxDirectories(const std::filesystem::path& base) {
+  std::error_code error;
+  for (std::filesystem::directory_iterator it(base, error), end; !error && it != end;
+       it.increment(error)) {
+    if (!it->path().filename().string().starts_with(kDirectoryPrefix)) continue;
+    if (!LeftBehind(*it)) continue;
+    std::error_code ignored;
+    std::filesystem::remove_all(it->path(), ignored);
+  }
+}
+
+DosBoxSession::DosBoxSession(const DosBoxSettings& settings, const std::filesystem::path& program,
+                             std::span<const std::string> arguments)
     : program_name_(program.filename().string()) {
   if (!DosFileName(program_name_)) {
     throw std::runtime_error(program.string() + ": \"" + program_name_ +
@@ -146,37 +198,56 @@ DosBoxSession::DosBoxSession(const std::filesystem::path& dosbox,
                              " for DOSBox: " + error.message());
   }
   WriteText(directory / "d" / kBatchFile, DosBoxBatchFile(command));
-  std::ostringstream config;
-  config << "[sdl]\nfullscreen=false\n";
-  if (headless) config << "[mixer]\nnosound=true\n";
-  config << "[autoexec]\n"
-         << "mount c " << (directory / "c").string() << "\n"
-         << "mount d " << (directory / "d").string() << "\n"
-         << "c:\n"
-         << "D:\\" << kBatchFile << "\n";
-  WriteText(directory / "dosbox.conf", config.str());
+  WriteBytes(directory / "d" / kScreenLoaderName, ScreenLoaderImage());
+  if (!settings.screen.empty()) WriteBytes(directory / "d" / kScreenFileName, settings.screen);
+  WriteText(directory / "language.txt", DosBoxLanguageFile());
+  DosBoxConfigRequest config;
+  config.headless = settings.headless;
+  config.mute = settings.mute;
+  config.window = settings.window;
+  config.c_drive = directory / "c";
+  config.d_drive = directory / "d";
+  config.language_file = directory / "language.txt";
+  config.batch_file = kBatchFile;
+  WriteText(directory / "dosbox.conf", DosBoxConfiguration(config));
 
   SpawnRequest request;
-  request.program = dosbox;
-  request.argv = {dosbox.filename().string(), "-conf", (directory / "dosbox.conf").string()};
-  request.environment = EnvironmentWith(
-      headless ? std::vector<std::string>{"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"}
-               : std::vector<std::string>{});
+  request.program = settings.dosbox;
+  request.argv = {settings.dosbox.filename().string(), "-conf",
+                  (directory / "dosbox.conf").string()};
+  if (settings.user_config) {
+    request.argv.push_back("-conf");
+    request.argv.push_back(std::filesystem::absolute(*settings.user_config, error).string());
+  }
+  std::vector<std::string> environment;
+  if (settings.headless) {
+    environment = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
+  } else if (settings.window && !settings.window->fullscreen) {
+    environment = {"SDL_VIDEO_WINDOW_POS=" + std::to_string(settings.window->x) + "," +
+                   std::to_string(settings.window->y)};
+  }
+  request.environment = EnvironmentWith(environment);
   request.working_directory = directory;
   request.output_file = directory / "dosbox.log";
   auto spawned = ChildProcess::Spawn(request);
   if (const int* spawn_error = std::get_if<int>(&spawned)) {
-    throw std::runtime_error("cannot start DOSBox (" + dosbox.string() +
+    throw std::runtime_error("cannot start DOSBox (" + settings.dosbox.string() +
                              "): " + std::strerror(*spawn_error));
   }
   dosbox_.emplace(std::move(std::get<ChildProcess>(spawned)));
 }
 
-DosBoxSession::PrivateDirectory::PrivateDirectory() : path(MakePrivateDirectory()) {}
+DosBoxSession::PrivateDirectory::PrivateDirectory() {
+  RemoveLeftDosBoxDirectories(TemporaryBase());
+  path = MakePrivateDirectory();
+  lock_fd = open((path / kLockFile).c_str(), O_CREAT | O_RDWR | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (lock_fd >= 0) flock(lock_fd, LOCK_EX);
+}
 
 DosBoxSession::PrivateDirectory::~PrivateDirectory() {
   std::error_code ignored;
   std::filesystem::remove_all(path, ignored);
+  if (lock_fd >= 0) close(lock_fd);
 }
 
 // DOSBox is ended before its directory goes.
@@ -201,14 +272,14 @@ pc::ChildExit DosBoxSession::ReadResult(const ProcessEnd& end) const {
     return exit;
   }
   // DOSBox ended before the batch file could write the exit code down: its window was closed,
-  // or it failed.
+  // or it failed. What it said stays in its log, which the notice names.
   exit.ending = pc::ChildEnding::CriticalError;
   std::string how = end.signal != 0
                         ? "DOSBox was ended by " + DescribeSignal(end.signal)
                         : "DOSBox ended (status " + std::to_string(end.exit_status) + ")";
-  const std::string last = LastLine(directory_.path / "dosbox.log");
+  const auto log = KeepLog(directory_.path / "dosbox.log");
   exit.notice = how + " before " + program_name_ + " did; taken as exit code 0" +
-                (last.empty() ? "" : " (DOSBox said: " + last + ")");
+                (log ? "; DOSBox's output is in " + log->string() : "");
   return exit;
 }
 

@@ -1,24 +1,37 @@
 // A DOS program run in DOSBox: a private directory with the link to the game directory that
-// DOSBox mounts as C:, a batch file that runs the program and writes down its exit code, and
-// the DOSBox configuration that runs the batch file and ends DOSBox after it.
+// DOSBox mounts as C:, our own files on D: (the batch file that runs the screen loader and then
+// the program and writes down its exit code, the loader and the screen file), and the DOSBox
+// configuration and language file that run the batch file silently and end DOSBox after it.
 #pragma once
 
 #include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "host/child_process.h"
+#include "host/window_place.h"
 #include "platform/dos_process.h"
 
 namespace host {
+
+struct DosBoxSettings {
+  std::filesystem::path dosbox;
+  bool headless = false;  // SDL's dummy drivers, no sound
+  bool mute = false;
+  std::optional<std::filesystem::path> user_config;  // read after ours: its settings win
+  std::optional<WindowPlace> window;                 // the launcher's window
+  // The screen the program finds (host/dos/screen_file.h); none leaves DOSBox's own.
+  std::vector<std::uint8_t> screen;
+};
 
 class DosBoxSession {
  public:
   // Sets up the private directory and starts DOSBox. Throws std::runtime_error with words for
   // the user when it cannot.
-  DosBoxSession(const std::filesystem::path& dosbox, const std::filesystem::path& program,
-                std::span<const std::string> arguments, bool headless);
+  DosBoxSession(const DosBoxSettings& settings, const std::filesystem::path& program,
+                std::span<const std::string> arguments);
   ~DosBoxSession();
   DosBoxSession(const DosBoxSession&) = delete;
   DosBoxSession& operator=(const DosBoxSession&) = delete;
@@ -29,13 +42,15 @@ class DosBoxSession {
  private:
   pc::ChildExit ReadResult(const ProcessEnd& end) const;
 
-  // Removed with everything in it: the link, not what it leads to.
+  // Removed with everything in it (the link, not what it leads to) when the session ends. A lock
+  // on a file inside tells the directories of running launchers from those left by killed ones.
   struct PrivateDirectory {
     PrivateDirectory();
     ~PrivateDirectory();
     PrivateDirectory(const PrivateDirectory&) = delete;
     PrivateDirectory& operator=(const PrivateDirectory&) = delete;
     std::filesystem::path path;
+    int lock_fd = -1;
   };
 
   std::string program_name_;
@@ -46,7 +61,11 @@ class DosBoxSession {
 // The DOSBox to use: `chosen` when given, otherwise "dosbox" found on PATH.
 std::optional<std::filesystem::path> FindDosBox(const std::optional<std::filesystem::path>& chosen);
 
-// The batch file's lines: the command, then one `if errorlevel` test for each exit code.
+// The batch file's lines: the screen loader, the command, then one `if errorlevel` test for
+// each exit code.
 std::string DosBoxBatchFile(std::string_view command);
+
+// Removes the private directories under `base` that no running launcher holds any more.
+void RemoveLeftDosBoxDirectories(const std::filesystem::path& base);
 
 }  // namespace host

@@ -176,8 +176,35 @@ std::variant<Options, int> ParseOptions(int argc, char** argv) {
                  "DOSBox, to run a game that is a DOS program (default: dosbox on PATH)")
       ->check(Existing(PathKind::File))
       ->option_text("PATH");
+  app.add_option("--dosbox-conf", options.dosbox_config,
+                 "A DOSBox configuration file read after the launcher's own, whose settings win")
+      ->check(Existing(PathKind::File))
+      ->option_text("FILE");
+  app.add_option_function<std::string>(
+         "--game-timeout",
+         [&options](const std::string& given) {
+           constexpr std::uint32_t kLongest = 86400;
+           std::uint64_t value = 0;
+           const auto [end, error] =
+               std::from_chars(given.data(), given.data() + given.size(), value);
+           if (given.empty() || error == std::errc::invalid_argument ||
+               end != given.data() + given.size()) {
+             Refuse("--game-timeout", Quoted(given) + " is not a whole number of seconds (0 to " +
+                                          std::to_string(kLongest) + ")");
+           }
+           if (error == std::errc::result_out_of_range || value > kLongest) {
+             Refuse("--game-timeout", given + " seconds is outside 0 to " +
+                                          std::to_string(kLongest));
+           }
+           options.game_timeout_s = static_cast<std::uint32_t>(value);
+         },
+         "End a game that runs longer than SECONDS and go on as after exit code 0; 0 is no "
+         "limit (default: " +
+             std::to_string(kHeadlessGameTimeoutS) + " headless, otherwise none)")
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
+      ->option_text("SECONDS");
 
-  app.add_flag("--mute", options.mute, "No sound: no beep (in a terminal, no bell)");
+  app.add_flag("--mute", options.mute, "No sound: no beep (in a terminal, no bell), DOSBox silent");
   AddChoice<TerminalColours>(app, "--colors", options.terminal_colours,
                              {{"auto", TerminalColours::Auto},
                               {"24bit", TerminalColours::TrueColour},

@@ -35,6 +35,9 @@ struct Options {
   std::optional<std::filesystem::path> trace_file;
   std::optional<std::filesystem::path> font;
   std::optional<std::filesystem::path> dosbox;
+  std::optional<std::filesystem::path> dosbox_config;
+  // Seconds a game may run before it is ended; 0 is no limit. Unset: 60 headless, else none.
+  std::optional<std::uint32_t> game_timeout_s;
   // A developer's check of the picture routines (hidden: --draw-pictures MODE:N,...).
   std::optional<PictureDrawing> draw_pictures;
   // The window front end.
@@ -50,6 +53,7 @@ struct Options {
 inline constexpr int kExitUsage = 2;
 // The program could not start: a file it needs is missing or cannot be written.
 inline constexpr int kExitCannotStart = 1;
+inline constexpr std::uint32_t kHeadlessGameTimeoutS = 60;
 
 // The options, or the exit status to end with at once (after --help, --version or a usage
 // error, which has been reported on standard error).

@@ -13,6 +13,7 @@
 #include "host/picture_drawing.h"
 #include "host/program_runner.h"
 #include "host/recorder.h"
+#include "host/window_place.h"
 #include "launcher/launcher.h"
 #include "platform/machine.h"
 
@@ -51,13 +52,25 @@ int RunProgram(const Options& options) {
     return 1;
   }
 
-  HostProgramRunner runner(
-      RunnerSettings{options.dosbox, dynamic_cast<HeadlessFrontEnd*>(front_end.get()) != nullptr});
+  RunnerSettings runner_settings;
+  runner_settings.dosbox = options.dosbox;
+  runner_settings.dosbox_config = options.dosbox_config;
+  runner_settings.mute = options.mute;
+  const auto* window = dynamic_cast<const DesktopWindow*>(front_end.get());
+  runner_settings.headless = dynamic_cast<HeadlessFrontEnd*>(front_end.get()) != nullptr;
+  runner_settings.terminal = !runner_settings.headless && window == nullptr;
+  runner_settings.front_end =
+      runner_settings.headless ? "headless" : (runner_settings.terminal ? "terminal" : "window");
+  runner_settings.game_timeout = std::chrono::seconds(
+      options.game_timeout_s.value_or(runner_settings.headless ? kHeadlessGameTimeoutS : 0));
+  if (window != nullptr) runner_settings.window_place = [window] { return window->Place(); };
+  HostProgramRunner runner(std::move(runner_settings));
   pc::MachineOptions machine_options;
   machine_options.turn = std::chrono::microseconds(options.turn_us);
   machine_options.game_directory = options.game_directory;
   machine_options.program_runner = &runner;
   auto machine = std::make_unique<pc::Machine>(*front_end, machine_options);
+  runner.Attach(*machine);
   if (trace_out.is_open()) machine->trace().Attach(&trace_out);
   auto launcher = std::make_unique<launcher::Launcher>(*machine);
 

@@ -4,8 +4,11 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
+
+#include "host/dos/screen_file.h"
 
 namespace host {
 namespace {
@@ -15,6 +18,14 @@ constexpr std::uintmax_t kLargestComImage = 0xFF00;
 
 pc::StartFailure Failure(pc::DosError error, std::string message) {
   return pc::StartFailure{error, std::move(message)};
+}
+
+bool DisplayNamed() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && *value != 0) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -44,6 +55,10 @@ std::optional<pc::StartFailure> HostProgramRunner::Start(const std::filesystem::
   in.read(reinterpret_cast<char*>(first.data()), first.size());
   const auto got = static_cast<std::size_t>(in.gcount());
   running_name_ = program.filename().string();
+  deadline_.reset();
+  if (settings_.game_timeout.count() > 0) {
+    deadline_ = std::chrono::steady_clock::now() + settings_.game_timeout;
+  }
   switch (ClassifyProgram(std::span(first).first(got))) {
     case ProgramKind::Host:
       return StartHost(program, arguments);
@@ -66,7 +81,8 @@ std::optional<pc::StartFailure> HostProgramRunner::StartHost(
   request.program = std::filesystem::absolute(program);
   request.argv.push_back(program.filename().string());
   request.argv.insert(request.argv.end(), arguments.begin(), arguments.end());
-  request.environment = EnvironmentWith({});
+  request.environment =
+      EnvironmentWith({std::string(kFrontEndVariable) + "=" + settings_.front_end});
   request.working_directory = request.program.parent_path();
   shield_.emplace();
   auto spawned = ChildProcess::Spawn(request);
@@ -98,9 +114,21 @@ std::optional<pc::StartFailure> HostProgramRunner::StartDos(
                        " is a DOS program, and DOSBox, which runs it here, is not installed "
                        "(none on PATH; name one with --dosbox PATH)");
   }
+  if (settings_.terminal && !DisplayNamed()) {
+    return Failure(pc::DosError::BadFormat, running_name_ +
+                                                " is a DOS program; running it needs a display "
+                                                "for DOSBox");
+  }
+  DosBoxSettings dosbox_settings;
+  dosbox_settings.dosbox = *dosbox;
+  dosbox_settings.headless = settings_.headless;
+  dosbox_settings.mute = settings_.mute;
+  dosbox_settings.user_config = settings_.dosbox_config;
+  if (settings_.window_place) dosbox_settings.window = settings_.window_place();
+  if (machine_ != nullptr) dosbox_settings.screen = ScreenFile(*machine_);
   try {
     shield_.emplace();
-    dos_child_ = std::make_unique<DosBoxSession>(*dosbox, program, arguments, settings_.headless);
+    dos_child_ = std::make_unique<DosBoxSession>(dosbox_settings, program, arguments);
   } catch (const std::exception& e) {
     shield_.reset();
     return Failure(pc::DosError::BadFormat, e.what());
@@ -108,7 +136,24 @@ std::optional<pc::StartFailure> HostProgramRunner::StartDos(
   return std::nullopt;
 }
 
+std::optional<pc::ChildExit> HostProgramRunner::EndAtTimeout() {
+  host_child_.reset();
+  dos_child_.reset();
+  shield_.reset();
+  deadline_.reset();
+  pc::ChildExit exit;
+  exit.notice = running_name_ + " ran longer than " +
+                std::to_string(settings_.game_timeout.count()) +
+                " s (--game-timeout) and was ended; taken as exit code 0";
+  return exit;
+}
+
 std::optional<pc::ChildExit> HostProgramRunner::WaitForEnd(std::chrono::microseconds max_wait) {
+  if (deadline_ && (host_child_ || dos_child_)) {
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= *deadline_) return EndAtTimeout();
+    max_wait = std::min(max_wait, std::chrono::ceil<std::chrono::microseconds>(*deadline_ - now));
+  }
   std::optional<pc::ChildExit> exit;
   if (host_child_) {
     const auto end = host_child_->WaitForEnd(max_wait);

@@ -327,13 +327,13 @@ INSTANTIATE_TEST_SUITE_P(Modes, WindowShowTest,
                                            ShowCase{"Mcga", XK_b, "b", 'v', 32}),
                          [](const auto& test) { return std::string(test.param.name); });
 
-// The beep, picture 96, a key, picture 97 while the game runs (recoloured by its own colour
-// entries in MCGA), then the exit screen: the window shows each as the headless run's picture
-// (320 x 200 at twice its size with square pixels), and the beep is heard as modelled.
+// The beep, picture 96, a key, the game (while the window is out of sight), then the exit
+// screen: the window shows each as the headless run's picture (320 x 200 at twice its size with
+// square pixels), and the beep is heard as modelled.
 TEST_P(WindowShowTest, ShowsThePicturesAsTheHeadlessRunDoesAndSoundsTheBeep) {
   PutGame();
   const HeadlessScreens headless = RecordHeadless();
-  const auto [picture_96, picture_97] = RecordHeadlessPictures();
+  const auto picture_96 = RecordHeadlessPictures().first;
   ASSERT_EQ(picture_96.width, 320);
 
   ScratchDirectory sound;
@@ -353,7 +353,10 @@ TEST_P(WindowShowTest, ShowsThePicturesAsTheHeadlessRunDoesAndSoundsTheBeep) {
   server_->PressKey(GetParam().menu_key);
   EXPECT_TRUE(WindowShows(sdl_testing::Enlarge(picture_96, 2))) << launcher_->standard_error();
   server_->PressKey(XK_k);
-  EXPECT_TRUE(WindowShows(sdl_testing::Enlarge(picture_97, 2))) << launcher_->standard_error();
+  // The game's window takes the launcher's place: the launcher's is out of sight until the game
+  // has ended (what the game finds on the screen, picture 97, the DOS game tests check).
+  EXPECT_TRUE(sdl_testing::WaitUntil([&] { return server_->FindWindow("launcher") == 0; }, 10s))
+      << launcher_->standard_error();
   testing_support::WriteFileBytes(game_.path() / "go", {});
   EXPECT_TRUE(WindowShows(headless.exit, 5s) || WindowShows(WithExitCursor(headless.exit, 8), 1s));
   server_->PressKey(XK_space);

@@ -137,19 +137,40 @@ void SdlFrontEnd::SpeakerChanged(const pc::Machine& /*machine*/, const pc::Speak
   if (speaker_) speaker_->Add(event);
 }
 
+// The game's window takes the launcher's place on the desktop (see Place): the launcher's goes
+// out of sight, and takes no keys, until the game has ended.
 void SdlFrontEnd::ChildStarting(const pc::Machine& machine) {
   Refresh(machine, true);
+  place_at_game_ = Place();
+  SDL_HideWindow(screen_->window());
   game_running_ = true;
   keys_.Reset();
   typed_.clear();
 }
 
-void SdlFrontEnd::ChildEnded(const pc::Machine& /*machine*/) {
+void SdlFrontEnd::ChildEnded(const pc::Machine& machine) {
   // Keys pressed in the window while the game ran were meant for the game, not the launcher.
   TakeEvents(Clock::now());
   game_running_ = false;
   keys_.Reset();
   typed_.clear();
+  SDL_ShowWindow(screen_->window());
+  if (place_at_game_ && !place_at_game_->fullscreen) {
+    SDL_SetWindowPosition(screen_->window(), place_at_game_->x, place_at_game_->y);
+  }
+  SDL_RaiseWindow(screen_->window());
+  window_dirty_ = true;
+  Refresh(machine, true);
+}
+
+std::optional<WindowPlace> SdlFrontEnd::Place() const {
+  SDL_Window* window = screen_->window();
+  WindowPlace place;
+  SDL_GetWindowPosition(window, &place.x, &place.y);
+  SDL_GetWindowSize(window, &place.width, &place.height);
+  place.fullscreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+  if (place.width <= 0 || place.height <= 0) return std::nullopt;
+  return place;
 }
 
 void SdlFrontEnd::Ended(const pc::Machine& machine, std::uint8_t /*return_code*/) {

@@ -17,6 +17,7 @@
 #include "host/sdl/sdl_keys.h"
 #include "host/sdl/sdl_screen.h"
 #include "host/sdl/sdl_speaker.h"
+#include "host/window_place.h"
 #include "platform/front_end.h"
 #include "platform/video.h"
 
@@ -36,7 +37,7 @@ struct WindowSettings {
   std::chrono::milliseconds exit_screen_time{3000};
 };
 
-class SdlFrontEnd : public pc::FrontEnd {
+class SdlFrontEnd : public pc::FrontEnd, public DesktopWindow {
  public:
   // Starts SDL's video and opens the window. Throws std::runtime_error when it cannot.
   SdlFrontEnd(ConsoleFont font, WindowSettings settings);
@@ -50,6 +51,7 @@ class SdlFrontEnd : public pc::FrontEnd {
   void ChildEnded(const pc::Machine& machine) override;
   void Ended(const pc::Machine& machine, std::uint8_t return_code) override;
   void Notice(std::string_view text) override;
+  std::optional<WindowPlace> Place() const override;
 
  private:
   using Clock = std::chrono::steady_clock;
@@ -80,6 +82,7 @@ class SdlFrontEnd : public pc::FrontEnd {
   Clock::time_point last_draw_{};
   std::optional<Clock::time_point> spin_until_;
   bool game_running_ = false;
+  std::optional<WindowPlace> place_at_game_;  // where the window was when the game started
   bool close_requested_ = false;
   bool window_closed_ = false;  // by its close button, rather than a quit request
   bool window_dirty_ = true;

@@ -1,0 +1,24 @@
+// Where the launcher's window is on the desktop, so a game's window can take its place.
+#pragma once
+
+#include <optional>
+
+namespace host {
+
+struct WindowPlace {
+  int x = 0;  // of the window's inside, on the desktop
+  int y = 0;
+  int width = 0;
+  int height = 0;
+  bool fullscreen = false;
+};
+
+// A front end with a window on the desktop, whose place a game's window takes.
+class DesktopWindow {
+ public:
+  virtual ~DesktopWindow() = default;
+  // The window's place now; nothing when it has none to give.
+  virtual std::optional<WindowPlace> Place() const = 0;
+};
+
+}  // namespace host
