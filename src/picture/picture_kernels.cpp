@@ -14,10 +14,11 @@ namespace {
 constexpr std::array<std::uint64_t, 256> kPlaneBitsToBytes = [] {
   std::array<std::uint64_t, 256> table{};
   for (std::size_t value = 0; value < 256; ++value) {
-    std::array<std::uint8_t, 8> pixels{};
-    for (std::size_t x = 0; x < 8; ++x)
-      pixels[x] = static_cast<std::uint8_t>((value >> (7 - x)) & 1);
-    table[value] = std::bit_cast<std::uint64_t>(pixels);
+    // Pixel x is the x-th byte in memory, whatever the byte order of the word.
+    for (std::size_t x = 0; x < 8; ++x) {
+      const std::size_t shift = std::endian::native == std::endian::little ? 8 * x : 8 * (7 - x);
+      table[value] |= std::uint64_t{(value >> (7 - x)) & 1} << shift;
+    }
   }
   return table;
 }();
