@@ -1,11 +1,7 @@
 #include "host/console_font.h"
 
-#include <zlib.h>
-
 #include <algorithm>
-#include <cstdlib>
 #include <map>
-#include <memory>
 #include <stdexcept>
 
 #include "host/cp437.h"
@@ -13,38 +9,14 @@
 namespace host {
 namespace {
 
-std::vector<std::uint8_t> ReadGzipOrPlain(const std::filesystem::path& path) {
-  // gzread passes an uncompressed file through unchanged.
-  std::unique_ptr<gzFile_s, int (*)(gzFile)> file(gzopen(path.c_str(), "rb"), gzclose);
-  if (!file) throw std::runtime_error(path.string() + ": cannot open the console font");
-  std::vector<std::uint8_t> bytes;
-  std::array<std::uint8_t, 16384> chunk{};
-  for (;;) {
-    const int n = gzread(file.get(), chunk.data(), static_cast<unsigned>(chunk.size()));
-    if (n < 0) throw std::runtime_error(path.string() + ": the console font is damaged");
-    if (n == 0) break;
-    bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + n);
-  }
-  return bytes;
-}
-
-std::uint32_t Le32(const std::vector<std::uint8_t>& b, std::size_t at) {
+std::uint32_t Le32(std::span<const std::uint8_t> b, std::size_t at) {
   return static_cast<std::uint32_t>(b[at] | b[at + 1] << 8 | b[at + 2] << 16) |
          static_cast<std::uint32_t>(b[at + 3]) << 24;
 }
 
 }  // namespace
 
-std::filesystem::path ConsoleFont::DefaultPath() {
-  if (const char* setting = std::getenv("LAUNCHER_FONT"); setting != nullptr && *setting != 0) {
-    return setting;
-  }
-  return "/usr/share/consolefonts/Uni2-VGA16.psf.gz";
-}
-
-ConsoleFont ConsoleFont::Load(const std::filesystem::path& path) {
-  const std::vector<std::uint8_t> b = ReadGzipOrPlain(path);
-  const std::string name = path.string();
+ConsoleFont ConsoleFont::FromPsf(std::span<const std::uint8_t> b, const std::string& name) {
   std::size_t glyph_count = 0, glyph_bytes = 0, header = 0;
   int height = 0;
   bool has_table = false;
@@ -80,8 +52,15 @@ ConsoleFont ConsoleFont::Load(const std::filesystem::path& path) {
       while (at < b.size()) {
         if (psf2) {
           const std::uint8_t lead = b[at];
-          if (lead == 0xFF) { ++at; break; }
-          if (lead == 0xFE) { in_sequence = true; ++at; continue; }
+          if (lead == 0xFF) {
+            ++at;
+            break;
+          }
+          if (lead == 0xFE) {
+            in_sequence = true;
+            ++at;
+            continue;
+          }
           char32_t cp = 0;
           std::size_t len = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
           if (at + len > b.size()) break;
@@ -90,11 +69,17 @@ ConsoleFont ConsoleFont::Load(const std::filesystem::path& path) {
           at += len;
           if (!in_sequence) by_unicode.emplace(cp, glyph);
         } else {
-          if (at + 2 > b.size()) { at = b.size(); break; }
+          if (at + 2 > b.size()) {
+            at = b.size();
+            break;
+          }
           const char32_t cp = static_cast<char32_t>(b[at] | b[at + 1] << 8);
           at += 2;
           if (cp == 0xFFFF) break;
-          if (cp == 0xFFFE) { in_sequence = true; continue; }
+          if (cp == 0xFFFE) {
+            in_sequence = true;
+            continue;
+          }
           if (!in_sequence) by_unicode.emplace(cp, glyph);
         }
       }

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,8 @@ class ConsoleFont {
 
   // Throws std::runtime_error with a message naming the file and the cause.
   static ConsoleFont Load(const std::filesystem::path& path);
+  // The font from the bytes of an uncompressed PSF file; `name` is for the messages.
+  static ConsoleFont FromPsf(std::span<const std::uint8_t> bytes, const std::string& name);
 
   int height() const { return height_; }
   // Row `y` of the glyph for a code page 437 byte; bit 7 is the leftmost dot.

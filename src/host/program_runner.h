@@ -12,17 +12,12 @@
 
 #include "host/child_process.h"
 #include "host/dosbox_session.h"
+#include "host/program_kind.h"
 #include "host/window_place.h"
 #include "platform/dos_process.h"
 #include "platform/machine.h"
 
 namespace host {
-
-enum class ProgramKind { Host, Dos, NotAProgram };
-
-// What the file's first bytes make it: an ELF file or a script starting with "#!" runs on the
-// host; an "MZ" or "ZM" header, or any other content (a .com-style image), is a DOS program.
-ProgramKind ClassifyProgram(std::span<const std::uint8_t> first_bytes);
 
 // The environment variable that tells a game which front end runs the launcher: "window",
 // "terminal" or "headless". The rest of the game's environment is the launcher's.

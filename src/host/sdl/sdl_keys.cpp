@@ -158,17 +158,6 @@ std::optional<std::uint8_t> AtScanCode(SDL_Scancode scancode) {
   return std::nullopt;
 }
 
-std::optional<std::uint8_t> UnicodeToCp437(char32_t code_point) {
-  if (code_point >= 0x20 && code_point < 0x7F) return static_cast<std::uint8_t>(code_point);
-  // The printable bytes first, so that a character with two glyph bytes takes the usual one.
-  for (int byte = 0x80; byte <= 0x1FF; ++byte) {
-    const auto b = static_cast<std::uint8_t>(byte & 0xFF);
-    if (b == 0) continue;
-    if (Cp437ToUnicode(b) == code_point) return b;
-  }
-  return std::nullopt;
-}
-
 WindowKey KeyTranslator::Take(const SDL_Event& event, std::vector<std::uint16_t>& words) {
   if (event.type == SDL_TEXTINPUT) {
     TakeText(event.text.text, words);

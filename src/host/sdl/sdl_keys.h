@@ -40,7 +40,4 @@ class KeyTranslator {
 // AT keyboard does not have.
 std::optional<std::uint8_t> AtScanCode(SDL_Scancode scancode);
 
-// The code page 437 byte of a Unicode character; nothing if the code page lacks it.
-std::optional<std::uint8_t> UnicodeToCp437(char32_t code_point);
-
 }  // namespace host::sdl

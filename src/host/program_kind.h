@@ -1,0 +1,15 @@
+// What kind of program a game file is, from its first bytes.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+namespace host {
+
+enum class ProgramKind { Host, Dos, NotAProgram };
+
+// What the file's first bytes make it: an ELF file or a script starting with "#!" runs on the
+// host; an "MZ" or "ZM" header, or any other content (a .com-style image), is a DOS program.
+ProgramKind ClassifyProgram(std::span<const std::uint8_t> first_bytes);
+
+}  // namespace host
