@@ -1,0 +1,160 @@
+// What the page's tests share: a static file server on 127.0.0.1 for the built page, the
+// system's Chromium through puppeteer-core, the native launcher's snapshots to compare with.
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { createServer } from 'node:http';
+import { tmpdir } from 'node:os';
+import { extname, join, normalize } from 'node:path';
+import puppeteer from 'puppeteer-core';
+
+const here = new URL('.', import.meta.url).pathname;
+export const repository = normalize(join(here, '..', '..'));
+export const webDirectory = process.env.LAUNCHER_WEB_DIR || join(repository, 'build', 'web');
+const nativeBuild = process.env.LAUNCHER_NATIVE_BUILD || join(repository, 'build', 'ci');
+
+const types = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript',
+  '.css': 'text/css',
+  '.wasm': 'application/wasm',
+  '.json': 'application/json',
+  '.png': 'image/png',
+  '.zip': 'application/zip',
+};
+
+// Serves `root` (and any extra files by URL path) until closed.
+export async function serve(root, extra = {}) {
+  const server = createServer((request, response) => {
+    let path = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);
+    if (path.endsWith('/')) path += 'index.html';
+    let body = extra[path];
+    if (body === undefined) {
+      const file = normalize(join(root, path));
+      try {
+        if (!file.startsWith(root)) throw new Error('outside');
+        body = readFileSync(file);
+      } catch {
+        response.writeHead(404).end();
+        return;
+      }
+    }
+    response.writeHead(200, { 'content-type': types[extname(path)] || 'application/octet-stream' });
+    response.end(body);
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  const { port } = server.address();
+  return { url: `http://127.0.0.1:${port}/`, close: () => new Promise((r) => server.close(r)) };
+}
+
+export async function launchBrowser() {
+  const args = ['--mute-audio'];
+  // Chromium's sandbox does not run as root; anyone else keeps it.
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  return puppeteer.launch({
+    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+    headless: true,
+    args,
+  });
+}
+
+// The native launcher's headless snapshots of a run with `keys`, as {name: PNG bytes} and the
+// speaker's WAV.
+export function nativeRun(keys, exitCode = 0) {
+  const directory = mkdtempSync(join(tmpdir(), 'launcher-web-test-'));
+  try {
+    execFileSync(
+      join(nativeBuild, 'src', 'host', 'launcher'),
+      ['--frontend', 'headless', '--dir', join(nativeBuild, 'demo'), '--record', directory, '--keys', keys],
+      { env: { ...process.env, ZK2_EXIT_CODE: String(exitCode) }, stdio: ['ignore', 'ignore', 'pipe'] },
+    );
+    const files = {};
+    for (const name of execFileSync('ls', [directory]).toString().split('\n').filter(Boolean)) {
+      files[name] = readFileSync(join(directory, name));
+    }
+    return files;
+  } finally {
+    rmSync(directory, { recursive: true, force: true });
+  }
+}
+
+// How many pixels of the page's screen (its frame at the PC's resolution) differ from a PNG;
+// -1 when the sizes differ.
+export async function differingPixels(page, png) {
+  return page.evaluate(async (base64) => {
+    const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+    const bitmap = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
+    const frame = window.launcherPage.frame;
+    if (bitmap.width !== frame.width || bitmap.height !== frame.height) return -1;
+    const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+    const context = canvas.getContext('2d');
+    context.drawImage(bitmap, 0, 0);
+    const want = context.getImageData(0, 0, bitmap.width, bitmap.height).data;
+    const have = frame.getContext('2d').getImageData(0, 0, frame.width, frame.height).data;
+    let differing = 0;
+    for (let i = 0; i < want.length; i += 4) {
+      if (want[i] !== have[i] || want[i + 1] !== have[i + 1] || want[i + 2] !== have[i + 2]) {
+        differing += 1;
+      }
+    }
+    return differing;
+  }, png.toString('base64'));
+}
+
+// Waits until the page's screen equals the PNG; the last count of differing pixels otherwise.
+export async function waitForScreen(page, png, timeoutMs = 5000) {
+  const until = Date.now() + timeoutMs;
+  let differing = -1;
+  while (Date.now() < until) {
+    differing = await differingPixels(page, png);
+    if (differing === 0) return 0;
+    await new Promise((r) => setTimeout(r, 25));
+  }
+  return differing;
+}
+
+export async function openPage(browser, url) {
+  const page = await browser.newPage();
+  const messages = [];
+  page.on('console', (message) => messages.push(message.text()));
+  page.on('pageerror', (error) => messages.push(`page error: ${error.message}`));
+  await page.goto(url);
+  await page.waitForFunction(() => window.launcherPage && window.launcherPage.framesShown > 0, {
+    timeout: 10000,
+  });
+  return { page, messages };
+}
+
+// Mono 16-bit PCM samples and rate of a WAV file.
+export function readWav(bytes) {
+  let at = 12;
+  let rate = 0;
+  while (at + 8 <= bytes.length) {
+    const id = bytes.toString('ascii', at, at + 4);
+    const size = bytes.readUInt32LE(at + 4);
+    if (id === 'fmt ') rate = bytes.readUInt32LE(at + 12);
+    if (id === 'data') {
+      const samples = new Int16Array(size / 2);
+      for (let i = 0; i < samples.length; i += 1) samples[i] = bytes.readInt16LE(at + 8 + 2 * i);
+      return { rate, samples };
+    }
+    at += 8 + size + (size % 2);
+  }
+  throw new Error('no data in the WAV file');
+}
+
+// The sounding stretch of a sample stream: its length in seconds and its pitch in Hz, from the
+// upward zero crossings between the first and the last.
+export function tone(samples, rate) {
+  const threshold = 0.05 * Math.max(...samples.map(Math.abs));
+  const first = samples.findIndex((s) => Math.abs(s) > threshold);
+  const last = samples.length - 1 - [...samples].reverse().findIndex((s) => Math.abs(s) > threshold);
+  const crossings = [];
+  for (let i = first + 1; i <= last; i += 1) {
+    if (samples[i - 1] < 0 && samples[i] >= 0) crossings.push(i - samples[i] / (samples[i] - samples[i - 1]));
+  }
+  const periods = crossings.length - 1;
+  return {
+    seconds: (last - first + 1) / rate,
+    hz: periods > 0 ? (periods * rate) / (crossings[crossings.length - 1] - crossings[0]) : 0,
+  };
+}

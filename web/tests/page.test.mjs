@@ -1,0 +1,68 @@
+// The page in headless Chromium: the same screens and the same beep as the native launcher.
+import assert from 'node:assert/strict';
+import { after, before, describe, test } from 'node:test';
+import {
+  launchBrowser, nativeRun, openPage, readWav, serve, tone, waitForScreen, webDirectory,
+} from './harness.mjs';
+
+describe('the page', () => {
+  let server;
+  let browser;
+  before(async () => {
+    server = await serve(webDirectory);
+    browser = await launchBrowser();
+  });
+  after(async () => {
+    await browser?.close();
+    await server?.close();
+  });
+
+  test('shows the title screen as the native launcher draws it', async () => {
+    const native = nativeRun('esc');
+    const { page, messages } = await openPage(browser, server.url);
+    assert.equal(await waitForScreen(page, native['001.png']), 0, messages.join('\n'));
+    const firstFrameMs = await page.evaluate(() => window.launcherPage.firstFrameAt);
+    console.log(`title screen drawn ${firstFrameMs.toFixed(0)} ms after the page's navigation began`);
+    await page.close();
+  });
+
+  test("'b' then a key show picture 96 then 97 as the native launcher does", async () => {
+    const native = nativeRun('b,x');
+    const { page, messages } = await openPage(browser, server.url);
+    await page.keyboard.press('b');
+    assert.equal(await waitForScreen(page, native['002.png']), 0, `picture 96\n${messages.join('\n')}`);
+    await page.keyboard.press('x');
+    assert.equal(await waitForScreen(page, native['003.png']), 0, `picture 97\n${messages.join('\n')}`);
+    await page.close();
+  });
+
+  test('ESC reaches the exit screen and the run ends with 0', async () => {
+    const native = nativeRun('esc');
+    const { page } = await openPage(browser, server.url);
+    await page.keyboard.press('Escape');
+    assert.equal(await waitForScreen(page, native['002.png']), 0);
+    await page.waitForFunction(() => window.launcherPage.ended !== null);
+    assert.equal(await page.evaluate(() => window.launcherPage.ended), 0);
+    await page.close();
+  });
+
+  test('after a click the beep has the pitch and length of the native WAV', async () => {
+    const wav = readWav(nativeRun('a,x')['speaker.wav']);
+    const want = tone([...wav.samples].map((s) => s / 32768), wav.rate);
+    const { page } = await openPage(browser, server.url);
+    await page.click('#stage');
+    await page.keyboard.press('a');
+    await page.waitForFunction(() => window.launcherPage.frame.width === 320, { timeout: 5000 });
+    const heard = await page.evaluate(() => {
+      const tap = window.launcherPage.audioTap;
+      return { rate: tap[0]?.rate ?? 0, samples: tap.flatMap((chunk) => [...chunk.samples]) };
+    });
+    assert.equal(heard.rate, wav.rate);
+    const got = tone(heard.samples, heard.rate);
+    assert.ok(Math.abs(want.hz - 2386.364) < 2, `native pitch ${want.hz} Hz`);
+    assert.ok(Math.abs(got.hz - want.hz) < 0.5, `pitch ${got.hz} Hz, native ${want.hz} Hz`);
+    assert.ok(Math.abs(got.seconds - want.seconds) < 0.001, `length ${got.seconds} s, native ${want.seconds} s`);
+    assert.equal(await page.evaluate(() => document.getElementById('sound-note').hidden), true);
+    await page.close();
+  });
+});
