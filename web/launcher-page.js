@@ -272,8 +272,101 @@
     });
   }
 
-  // Set by the emulator part below, when the site has the emulator.
-  page.runGame = null;
+  // Every file under `directory` of a run's file system, with its path below it.
+  function filesUnder(fs, directory, prefix = '') {
+    const files = [];
+    for (const name of fs.readdir(directory)) {
+      if (name === '.' || name === '..') continue;
+      const path = `${directory}/${name}`;
+      if (fs.isDir(fs.stat(path).mode)) files.push(...filesUnder(fs, path, `${prefix}${name}/`));
+      else files.push({ path: prefix + name, contents: fs.readFile(path) });
+    }
+    return files;
+  }
+
+  // The batch file that runs the game in the emulator and writes its exit code down, as the
+  // native build's DOSBox batch file does: `if errorlevel N` holds for every code from N up, so
+  // the last test that holds names it.
+  function batchFile(command) {
+    let batch = `@echo off\r\n${command}\r\n`;
+    for (let code = 0; code <= 255; code += 1) batch += `if errorlevel ${code} set RC=${code}\r\n`;
+    return `${batch}echo %RC% >D:\\RESULT.TXT\r\n`;
+  }
+
+  // The emulator's keys are numbered as GLFW numbers them; by the key's place on the keyboard.
+  const emulatorKeys = (() => {
+    const keys = { Space: 32, Quote: 39, Comma: 44, Minus: 45, Period: 46, Slash: 47,
+      Semicolon: 59, Equal: 61, BracketLeft: 91, Backslash: 92, BracketRight: 93, Backquote: 96,
+      Escape: 256, Enter: 257, Tab: 258, Backspace: 259, Insert: 260, Delete: 261,
+      ArrowRight: 262, ArrowLeft: 263, ArrowDown: 264, ArrowUp: 265, PageUp: 266, PageDown: 267,
+      Home: 268, End: 269, CapsLock: 280, ScrollLock: 281, NumLock: 282, Pause: 284,
+      NumpadDecimal: 330, NumpadDivide: 331, NumpadMultiply: 332, NumpadSubtract: 333,
+      NumpadAdd: 334, NumpadEnter: 335, ShiftLeft: 340, ControlLeft: 341, AltLeft: 342,
+      ShiftRight: 344, ControlRight: 345, AltRight: 346 };
+    for (let i = 0; i < 10; i += 1) {
+      keys[`Digit${i}`] = 48 + i;
+      keys[`Numpad${i}`] = 320 + i;
+    }
+    for (let i = 0; i < 26; i += 1) keys[`Key${String.fromCharCode(65 + i)}`] = 65 + i;
+    for (let i = 1; i <= 12; i += 1) keys[`F${i}`] = 289 + i;
+    return keys;
+  })();
+
+  function emulatorKey(event, pressed) {
+    if (!game.running || !game.ci) return;
+    const key = emulatorKeys[event.code];
+    if (key === undefined) return;
+    event.preventDefault();
+    game.ci.sendKeyEvent(key, pressed);
+  }
+  window.addEventListener('keydown', (event) => emulatorKey(event, true));
+  window.addEventListener('keyup', (event) => emulatorKey(event, false));
+
+  // Runs the game `program` (a path in the run's file system) in the emulator, in the place of
+  // the launcher's screen; resolves to its exit code.
+  page.runGame = async (current, program, screen) => {
+    if (!window.emulators) await loadScript('emulators/emulators.js');
+    const emulators = window.emulators;
+    emulators.pathPrefix = new URL('emulators/', window.location.href).href;
+    const fs = current.module.FS;
+    const slash = program.lastIndexOf('/');
+    const directory = program.slice(0, slash);
+    const name = program.slice(slash + 1);
+    const config = [
+      '[sdl]', 'autolock=false', '[dosbox]', 'machine=svga_s3', '[cpu]', 'cycles=max',
+      '[autoexec]', 'mount c game', 'mount d launch', 'c:', 'D:\\RUN.BAT', '',
+    ].join('\n');
+    const files = [
+      { dosboxConf: config, jsdosConf: { version: emulators.version } },
+      ...filesUnder(fs, directory).map((f) => ({ path: `game/${f.path}`, contents: f.contents })),
+      { path: 'launch/RUN.BAT', contents: new TextEncoder().encode(batchFile(name.toUpperCase())) },
+    ];
+    page.gameScreen = screen;
+    const ci = await emulators.dosboxDirect(files);
+    game.ci = ci;
+    ci.events().onFrame((rgb, rgba) => {
+      if (current.stopping) return;
+      if (rgba) showPixels(rgba, ci.width(), ci.height(), 4);
+      else if (rgb) showPixels(rgb, ci.width(), ci.height(), 3);
+    });
+    try {
+      for (;;) {
+        if (current.stopping) return 0;
+        await new Promise((resolve) => setTimeout(resolve, 50));
+        let text = null;
+        try {
+          text = new TextDecoder().decode(await ci.fsReadFile('launch/RESULT.TXT'));
+        } catch {
+          continue;  // not written yet: the game still runs
+        }
+        const code = Number.parseInt(text.trim(), 10);
+        return Number.isInteger(code) && code >= 0 && code <= 255 ? code : 0;
+      }
+    } finally {
+      game.ci = null;
+      await ci.exit().catch(() => {});
+    }
+  };
 
   // --- one run of the launcher ---
   let run = null;

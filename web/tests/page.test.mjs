@@ -2,14 +2,22 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import {
-  launchBrowser, nativeRun, openPage, readWav, serve, tone, waitForScreen, webDirectory,
+  demoPictures, launchBrowser, nativeRun, openPage, readWav, serve, tone, waitForScreen,
+  webDirectory, zipOf,
 } from './harness.mjs';
+
+// A DOS program that ends at once with exit code 1: mov ax, 4C01h; int 21h.
+const exitsWithOne = Buffer.from([0xb8, 0x01, 0x4c, 0xcd, 0x21]);
 
 describe('the page', () => {
   let server;
   let browser;
   before(async () => {
-    server = await serve(webDirectory);
+    // An episode as an archive page would offer it: a zip of its folder, names in upper case.
+    const episode = {};
+    for (const [name, data] of Object.entries(demoPictures())) episode[`EPISODE/${name.toUpperCase()}`] = data;
+    episode['EPISODE/ZK2.EXE'] = exitsWithOne;
+    server = await serve(webDirectory, { '/episodes/test.zip': zipOf(episode) });
     browser = await launchBrowser();
   });
   after(async () => {
@@ -67,6 +75,23 @@ describe('the page', () => {
     assert.ok(Math.abs(got.hz - want.hz) < 0.5, `pitch ${got.hz} Hz, native ${want.hz} Hz`);
     assert.ok(Math.abs(got.seconds - want.seconds) < 0.001, `length ${got.seconds} s, native ${want.seconds} s`);
     assert.equal(await page.evaluate(() => document.getElementById('sound-note').hidden), true);
+    await page.close();
+  });
+
+  test('a zip named in the address runs its DOS game; exit code 1 gives the continuation screen', async () => {
+    const native = nativeRun('b,x,y', 1);
+    const { page, messages } = await openPage(browser, `${server.url}?zip=episodes/test.zip`);
+    await page.keyboard.press('b');
+    assert.equal(await waitForScreen(page, native['002.png']), 0, `picture 96\n${messages.join('\n')}`);
+    await page.keyboard.press('x');
+    assert.equal(await waitForScreen(page, native['003.png']), 0, `picture 97\n${messages.join('\n')}`);
+    await page.waitForFunction(() => window.launcherPage.gameExitCodes.length > 0, { timeout: 20000 });
+    assert.deepEqual(await page.evaluate(() => window.launcherPage.gameExitCodes), [1]);
+    assert.equal(await waitForScreen(page, native['004.png']), 0, `continuation\n${messages.join('\n')}`);
+    // A key pressed during the continuation screen's short pause is dropped, as on the PC.
+    await new Promise((resolve) => setTimeout(resolve, 300));
+    await page.keyboard.press('y');
+    assert.equal(await waitForScreen(page, native['005.png']), 0, `exit screen\n${messages.join('\n')}`);
     await page.close();
   });
 });
