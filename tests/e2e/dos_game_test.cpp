@@ -1,6 +1,8 @@
 // A DOS game run in DOSBox, headless (SDL's dummy drivers): it finds the launcher's screen as it
 // was when the game started, byte for byte, and a game that runs too long is ended.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -128,6 +130,55 @@ TEST_P(GameTimeoutTest, EndsAGameThatRunsLongerAndGoesOnAsAfterExitCodeZero) {
   EXPECT_TRUE(Has(trace_, "int21 ah=4d -> ax=0000"));
   EXPECT_FALSE(Has(trace_, "spin 1000"));
   EXPECT_LT(took, std::chrono::seconds(20));
+}
+
+// A DOSBox that fails says what it says into its log, never into the notice: one line that
+// names the log, which is kept after the run. Private directories that killed runs left in the
+// temporary directory go; those of running launchers (which hold their lock) stay.
+TEST_F(DosGameTest, AFailingDosBoxIsToldInOneLineNamingItsKeptLogAndLeftDirectoriesGo) {
+  testing_support::PutScreenProbe(game_.path());
+  ScratchDirectory temporary;
+  const std::filesystem::path fake_dosbox = record_.path() / "dosbox";
+  const std::string script =
+      "#!/bin/sh\nprintf '\\033[2J\\033[1;1Hsomething broke\\n\\033[0m'\nexit 3\n";
+  testing_support::WriteFileBytes(fake_dosbox, {script.begin(), script.end()});
+  std::filesystem::permissions(fake_dosbox, std::filesystem::perms::owner_all);
+
+  const std::filesystem::path left = temporary.path() / "launcher-dosbox-Left01";
+  const std::filesystem::path held = temporary.path() / "launcher-dosbox-Held01";
+  const std::filesystem::path game_files = record_.path() / "kept";
+  for (const auto& directory : {left, held, game_files}) std::filesystem::create_directory(directory);
+  testing_support::WriteFileBytes(game_files / "save.dat", {1, 2, 3});
+  std::filesystem::create_directory_symlink(game_files, left / "c");
+  testing_support::WriteFileBytes(left / "lock", {});
+  testing_support::WriteFileBytes(held / "lock", {});
+  const int held_lock = open((held / "lock").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(held_lock, 0);
+  ASSERT_EQ(flock(held_lock, LOCK_EX), 0);
+
+  std::vector<std::string> arguments = {"--frontend", "headless", "--dir", game_.path().string(),
+                                        "--keys", "a,k", "--dosbox", fake_dosbox.string()};
+  const ProgramResult result = RunLauncher(arguments, {"TMPDIR=" + temporary.path().string()});
+  close(held_lock);
+  EXPECT_EQ(result.exit_status, 0) << result.standard_error;
+  const auto lines = Lines(result.standard_error);
+  ASSERT_EQ(lines.size(), 1u) << result.standard_error;
+  const std::string prefix =
+      "launcher: DOSBox ended (status 3) before ZK2.EXE did; taken as exit code 0; DOSBox's "
+      "output is in ";
+  ASSERT_TRUE(lines[0].starts_with(prefix)) << lines[0];
+  const std::filesystem::path log = lines[0].substr(prefix.size());
+  EXPECT_EQ(log.parent_path(), temporary.path());
+  EXPECT_NE(ReadFileText(log).find("something broke"), std::string::npos);
+
+  EXPECT_FALSE(std::filesystem::exists(left));
+  EXPECT_TRUE(std::filesystem::exists(game_files / "save.dat"));
+  EXPECT_TRUE(std::filesystem::exists(held));
+  std::vector<std::string> kept;
+  for (const auto& entry : std::filesystem::directory_iterator(temporary.path())) {
+    kept.push_back(entry.path().filename().string());
+  }
+  EXPECT_EQ(kept.size(), 2u) << "the run's own directory was not removed";
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/dos_screen.h"
 #include "support/run_program.h"
 
 namespace {
@@ -196,9 +197,11 @@ class TmuxRun {
                                   << "printf 'prompt$ '\n"
                                   << ": > done.txt\n"
                                   << "exec sleep 600\n";
-    const std::string environment = setup.colours == Colours::TrueColour
+    std::string environment = setup.colours == Colours::TrueColour
                                         ? "env COLORTERM=truecolor LC_ALL=C.UTF-8"
                                         : "env -u COLORTERM LC_ALL=C.UTF-8";
+    // A terminal with no display beside it, wherever the tests run.
+    environment.insert(3, " -u DISPLAY -u WAYLAND_DISPLAY");
     Tmux("new-session -d -s run -x " + std::to_string(setup.columns) + " -y " +
          std::to_string(setup.rows) + " " +
          Quote(environment + " sh " + Quote((dir / "run.sh").string())));
@@ -510,6 +513,31 @@ TEST_F(TmuxTest, MessagesOfTheRunFollowTheExitNotice) {
     if (lines[row].find("cannot start the game") != std::string::npos) game_message = true;
   }
   EXPECT_TRUE(game_message) << run.Tmux("capture-pane -p -t run");
+}
+
+// A DOS game needs a window of DOSBox's own: with no display, the launcher says so in one line
+// and goes on as after a game that could not start, without starting DOSBox.
+TEST_F(TmuxTest, ADosGameWithNoDisplayIsToldInOneLineAndTheRunGoesOn) {
+  testing_support::ScratchDirectory game;
+  testing_support::PutScreenProbe(game.path());
+  TmuxRun run({160, 25, Colours::Sixteen, {}, game.path().string()});
+  ASSERT_TRUE(run.WaitForTitle());
+  run.SendKeys("a");
+  ASSERT_TRUE(TmuxRun::WaitFor([&] {
+    if (run.Finished()) return true;
+    run.SendKeys("Space");
+    std::this_thread::sleep_for(200ms);
+    return false;
+  })) << run.Tmux("capture-pane -p -t run");
+  std::vector<std::string> notices;
+  for (const std::string& line : run.Lines()) {
+    if (line.starts_with("launcher: ")) notices.push_back(line);
+  }
+  EXPECT_EQ(notices, std::vector<std::string>{
+                         "launcher: cannot start the game: ZK2.EXE is a DOS program; running it "
+                         "needs a display for DOSBox"});
+  EXPECT_FALSE(fs::exists(game.path() / testing_support::kScreenProbeOutput));
+  EXPECT_EQ(run.File("status.txt"), "0\n");
 }
 
 class Signals : public TmuxTest, public ::testing::WithParamInterface<int> {};
