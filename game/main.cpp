@@ -1,6 +1,9 @@
-// zk2.exe, the stand-in game. With a terminal on standard input it asks there; otherwise in a
-// small window when a display is available; otherwise it ends at once with the exit code in
-// ZK2_EXIT_CODE (0 when unset), so that unattended runs can steer it.
+// zk2.exe, the stand-in game. It asks where the player is looking: the launcher says which of
+// its front ends runs in LAUNCHER_FRONTEND ("window", "terminal" or "headless"). In the window
+// it asks in a small window of its own, in the terminal on the terminal; headless, or where it
+// cannot ask, it ends at once with the exit code in ZK2_EXIT_CODE (0 when unset), so that
+// unattended runs can steer it. Started by hand, it asks on a terminal on standard input, else
+// in a window.
 #include <charconv>
 #include <cstdlib>
 #include <iostream>
@@ -27,7 +30,15 @@ int ExitCodeFromEnvironment() {
 }  // namespace
 
 int main() {
-  if (const auto choice = stand_in::ChooseOnTerminal()) return *choice;
-  if (const auto choice = stand_in::ChooseInWindow()) return *choice;
+  const char* front_end = std::getenv("LAUNCHER_FRONTEND");
+  const std::string_view looking = front_end != nullptr ? front_end : "";
+  if (looking == "window") {
+    if (const auto choice = stand_in::ChooseInWindow()) return *choice;
+  } else if (looking == "terminal") {
+    if (const auto choice = stand_in::ChooseOnTerminal()) return *choice;
+  } else if (looking != "headless") {
+    if (const auto choice = stand_in::ChooseOnTerminal()) return *choice;
+    if (const auto choice = stand_in::ChooseInWindow()) return *choice;
+  }
   return ExitCodeFromEnvironment();
 }
