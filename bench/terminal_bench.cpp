@@ -6,9 +6,13 @@
 #include <cstdint>
 #include <random>
 
+#include "host/console_font.h"
 #include "host/terminal/cell_grid.h"
 #include "host/terminal/cell_painter.h"
 #include "host/terminal/picture_output.h"
+#include "launcher/launcher_state.h"
+#include "launcher/picture_show.h"
+#include "picture/picture_display.h"
 #include "platform/machine.h"
 #include "platform/quiet_front_end.h"
 
@@ -47,17 +51,37 @@ void FullScreen(benchmark::State& state, std::uint8_t mode, int columns, int row
   state.counters["output_bytes"] = static_cast<double>(bytes);
 }
 
+// The demo's picture 96 as the launcher shows it (a black screen where the demo has not been
+// built), else random bytes.
+host::Image Frame(std::uint8_t mode, bool demo) {
+  if (!demo) {
+    Bench bench(mode);
+    return host::Rasterise(bench.machine, host::ConsoleFont{});
+  }
+  pc::QuietFrontEnd front_end;
+  pc::MachineOptions options;
+  options.game_directory = LAUNCHER_DEMO_DIR;
+  pc::Machine machine(front_end, options);
+  machine.Boot();
+  launcher::Launcher launcher(machine);
+  launcher.pictures.state.graphics_mode =
+      mode == 0x13 ? launcher::GraphicsMode::Mcga : launcher::GraphicsMode::Cga;
+  picture::SetGraphicsMode(launcher.pictures);
+  launcher::ShowPicture(launcher, 96);
+  return host::Rasterise(machine, host::ConsoleFont{});
+}
+
 // A whole picture: the rasteriser's frame and libchafa's output for it, in a terminal of
 // `columns` x `rows` cells of 10 x 20 pixels.
-void Picture(benchmark::State& state, std::uint8_t mode, host::terminal::Graphics graphics,
-             host::terminal::ColourEncoding encoding, int columns, int rows) {
-  Bench bench(mode);
+void Picture(benchmark::State& state, std::uint8_t mode, bool demo,
+             host::terminal::Graphics graphics, host::terminal::ColourEncoding encoding,
+             int columns, int rows) {
+  const host::Image frame = Frame(mode, demo);
   host::terminal::PictureOutput output(graphics, encoding);
   const auto place = host::terminal::PlacePicture(graphics, columns, rows, {10, 20});
-  const host::ConsoleFont no_font;
   std::size_t bytes = 0;
   for (auto _ : state) {
-    const auto pieces = output.Draw(host::Rasterise(bench.machine, no_font), place);
+    const auto pieces = output.Draw(frame, place);
     bytes = 0;
     for (const std::string& piece : pieces) bytes += piece.size();
     benchmark::DoNotOptimize(pieces.data());
@@ -74,22 +98,29 @@ void BM_TextScreenTrueColour(benchmark::State& state) {
 
 using host::terminal::ColourEncoding;
 using host::terminal::Graphics;
-BENCHMARK_CAPTURE(Picture, mode13h_symbols_24bit, 0x13, Graphics::Symbols,
+constexpr bool kDemo = true, kNoise = false;
+BENCHMARK_CAPTURE(Picture, mcga96_symbols_24bit, 0x13, kDemo, Graphics::Symbols,
                   ColourEncoding::TrueColour, 80, 25);
-BENCHMARK_CAPTURE(Picture, mode13h_symbols_256, 0x13, Graphics::Symbols, ColourEncoding::Ansi256,
+BENCHMARK_CAPTURE(Picture, mcga96_symbols_256, 0x13, kDemo, Graphics::Symbols,
+                  ColourEncoding::Ansi256, 80, 25);
+BENCHMARK_CAPTURE(Picture, mcga96_symbols_16, 0x13, kDemo, Graphics::Symbols,
+                  ColourEncoding::Ansi16, 80, 25);
+BENCHMARK_CAPTURE(Picture, mcga96_symbols_8, 0x13, kDemo, Graphics::Symbols, ColourEncoding::Ansi8,
                   80, 25);
-BENCHMARK_CAPTURE(Picture, mode13h_symbols_16, 0x13, Graphics::Symbols, ColourEncoding::Ansi16, 80,
-                  25);
-BENCHMARK_CAPTURE(Picture, mode13h_symbols_8, 0x13, Graphics::Symbols, ColourEncoding::Ansi8, 80,
-                  25);
-BENCHMARK_CAPTURE(Picture, mode13h_symbols_24bit_200x60, 0x13, Graphics::Symbols,
+BENCHMARK_CAPTURE(Picture, cga96_symbols_256, 0x04, kDemo, Graphics::Symbols,
+                  ColourEncoding::Ansi256, 80, 25);
+BENCHMARK_CAPTURE(Picture, mcga96_symbols_24bit_200x60, 0x13, kDemo, Graphics::Symbols,
                   ColourEncoding::TrueColour, 200, 60);
-BENCHMARK_CAPTURE(Picture, cga_symbols_256, 0x04, Graphics::Symbols, ColourEncoding::Ansi256, 80,
-                  25);
-BENCHMARK_CAPTURE(Picture, mode13h_sixel, 0x13, Graphics::Sixel, ColourEncoding::TrueColour, 80,
-                  25);
-BENCHMARK_CAPTURE(Picture, mode13h_kitty, 0x13, Graphics::Kitty, ColourEncoding::TrueColour, 80,
-                  25);
+BENCHMARK_CAPTURE(Picture, mcga96_sixel, 0x13, kDemo, Graphics::Sixel, ColourEncoding::TrueColour,
+                  80, 25);
+BENCHMARK_CAPTURE(Picture, cga96_sixel, 0x04, kDemo, Graphics::Sixel, ColourEncoding::TrueColour,
+                  80, 25);
+BENCHMARK_CAPTURE(Picture, mcga96_kitty, 0x13, kDemo, Graphics::Kitty, ColourEncoding::TrueColour,
+                  80, 25);
+BENCHMARK_CAPTURE(Picture, noise_sixel, 0x13, kNoise, Graphics::Sixel, ColourEncoding::TrueColour,
+                  80, 25);
+BENCHMARK_CAPTURE(Picture, noise_symbols_256, 0x13, kNoise, Graphics::Symbols,
+                  ColourEncoding::Ansi256, 80, 25);
 
 void BM_TextScreenOneCellChanged(benchmark::State& state) {
   Bench bench(0x03);
