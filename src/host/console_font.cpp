@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <stdexcept>
+#include <string>
 
 #include "host/cp437.h"
 
@@ -17,8 +18,9 @@ std::uint32_t Le32(std::span<const std::uint8_t> b, std::size_t at) {
 }  // namespace
 
 ConsoleFont ConsoleFont::FromPsf(std::span<const std::uint8_t> b, const std::string& name) {
-  std::size_t glyph_count = 0, glyph_bytes = 0, header = 0;
-  int height = 0;
+  // Counts and offsets as the file gives them; each is checked against the file's size, by
+  // division so that no product wraps, before a glyph is taken.
+  std::size_t glyph_count = 0, glyph_bytes = 0, header = 0, height = 0;
   bool has_table = false;
   bool psf2 = false;
   if (b.size() >= 4 && b[0] == 0x36 && b[1] == 0x04) {
@@ -33,14 +35,28 @@ ConsoleFont ConsoleFont::FromPsf(std::span<const std::uint8_t> b, const std::str
     has_table = (Le32(b, 12) & 1) != 0;
     glyph_count = Le32(b, 16);
     glyph_bytes = Le32(b, 20);
-    height = static_cast<int>(Le32(b, 24));
+    height = Le32(b, 24);
     if (Le32(b, 28) != 8) throw std::runtime_error(name + ": the console font is not 8 dots wide");
+    if (header < 32) {
+      throw std::runtime_error(name + ": the console font's glyphs are said to start at byte " +
+                               std::to_string(header) + ", inside its 32-byte header");
+    }
   } else {
     throw std::runtime_error(name + ": not a PSF console font");
   }
-  if (height < 8 || height > 32 || glyph_bytes != static_cast<std::size_t>(height) ||
-      b.size() < header + glyph_count * glyph_bytes) {
+  if (height < 8 || height > 32 || glyph_bytes != height) {
     throw std::runtime_error(name + ": the console font is damaged or of an unusual size");
+  }
+  if (glyph_count == 0 || header > b.size() || glyph_count > (b.size() - header) / glyph_bytes) {
+    throw std::runtime_error(
+        name + ": the console font is cut short: it says it has " + std::to_string(glyph_count) +
+        " glyphs of " + std::to_string(glyph_bytes) + " bytes from byte " + std::to_string(header) +
+        ", and it is " + std::to_string(b.size()) + " bytes long");
+  }
+  // Without a table, glyph n is the character of code page 437 byte n.
+  if (!has_table && glyph_count < 256) {
+    throw std::runtime_error(name + ": the console font has " + std::to_string(glyph_count) +
+                             " glyphs and no Unicode table; code page 437 needs 256");
   }
 
   // Unicode code point -> glyph index, from the font's table (or the identity without one).
@@ -87,7 +103,7 @@ ConsoleFont ConsoleFont::FromPsf(std::span<const std::uint8_t> b, const std::str
   }
 
   ConsoleFont font;
-  font.height_ = height;
+  font.height_ = static_cast<int>(height);
   font.glyphs_.assign(256 * glyph_bytes, 0);
   for (std::size_t byte = 0; byte < 256; ++byte) {
     std::size_t glyph = byte;
