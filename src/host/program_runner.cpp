@@ -64,7 +64,12 @@ std::optional<pc::StartFailure> HostProgramRunner::StartHost(
                        " (a program for this system needs execute permission)");
   }
   SpawnRequest request;
-  request.program = std::filesystem::absolute(program);
+  std::error_code where;
+  request.program = std::filesystem::absolute(program, where);
+  if (where) {
+    return Failure(pc::DosError::PathNotFound,
+                   program.string() + ": cannot tell where it is: " + where.message());
+  }
   request.argv.push_back(program.filename().string());
   request.argv.insert(request.argv.end(), arguments.begin(), arguments.end());
   request.environment =

@@ -26,32 +26,30 @@ bool HasPath(std::string_view name) {
          name.find("..") != std::string_view::npos;
 }
 
-struct Entry {
-  std::filesystem::path path;
-  bool regular_file = false;
-};
+}  // namespace
 
-// The directory entry that DOS would open for `name`: the one spelt so, or else the one that
-// differs only in case (the first in name order, should the host directory hold several).
-std::optional<Entry> FindEntry(const std::filesystem::path& directory, std::string_view name) {
+std::optional<DosEntry> FindDosEntry(const std::filesystem::path& directory,
+                                     std::string_view name) {
+  const auto entry = [](std::filesystem::path path) {
+    DosEntry found{std::move(path), {}, {}};
+    found.type = std::filesystem::status(found.path, found.error).type();
+    if (found.type != std::filesystem::file_type::none) found.error.clear();
+    return found;
+  };
+  DosEntry exact = entry(directory / std::string(name));
+  if (exact.type != std::filesystem::file_type::not_found) return exact;
   std::error_code error;
-  std::filesystem::path exact = directory / std::string(name);
-  const auto status = std::filesystem::status(exact, error);
-  if (std::filesystem::exists(status))
-    return Entry{exact, std::filesystem::is_regular_file(status)};
   std::optional<std::filesystem::path> found;
   for (std::filesystem::directory_iterator it(directory, error), end; !error && it != end;
        it.increment(error)) {
-    const std::string entry = it->path().filename().string();
-    if (SameDosName(entry, name) && (!found || entry < found->filename().string())) {
+    const std::string candidate = it->path().filename().string();
+    if (SameDosName(candidate, name) && (!found || candidate < found->filename().string())) {
       found = it->path();
     }
   }
   if (!found) return std::nullopt;
-  return Entry{*found, std::filesystem::is_regular_file(*found, error)};
+  return entry(*found);
 }
-
-}  // namespace
 
 DosResult DosFiles::Open(std::string_view name, std::uint8_t access_code) {
   switch (access_code & 0x07) {
@@ -64,9 +62,9 @@ DosResult DosFiles::Open(std::string_view name, std::uint8_t access_code) {
       return Failure(kDosInvalidAccessCode);
   }
   if (name.empty() || HasPath(name)) return Failure(kDosFileNotFound);
-  const auto entry = FindEntry(directory_, name);
+  const auto entry = FindDosEntry(directory_, name);
   if (!entry) return Failure(kDosFileNotFound);
-  if (!entry->regular_file) return Failure(kDosAccessDenied);  // DOS opens no directory
+  if (!entry->regular_file()) return Failure(kDosAccessDenied);  // DOS opens no directory
 
   const auto free_slot =
       std::find(files_.begin() + std::ptrdiff_t{kFirstFileHandle}, files_.end(), nullptr);

@@ -9,8 +9,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string_view>
+#include <system_error>
 
 #include "platform/dos_result.h"
 
@@ -55,6 +57,21 @@ class DosFiles {
   std::filesystem::path directory_;
   std::array<OpenFile, kHandleCount> files_{};
 };
+
+// A name looked up in a directory as DOS looks it up on a disk of its own: the entry spelt so, or
+// else the one that differs only in case (the first in name order, should the host directory hold
+// several). The exact spelling is tried first and needs only search permission on the directory;
+// the others need read permission too. Both the file services and the start of a program find
+// their files through it.
+struct DosEntry {
+  std::filesystem::path path;
+  std::filesystem::file_type type = std::filesystem::file_type::none;
+  // Why the entry's type could not be taken (a loop of links, no search permission); `type` is
+  // then none.
+  std::error_code error;
+  bool regular_file() const { return type == std::filesystem::file_type::regular; }
+};
+std::optional<DosEntry> FindDosEntry(const std::filesystem::path& directory, std::string_view name);
 
 // The text of a DOS error code, for messages: "file not found", "access denied".
 std::string_view DosErrorText(std::uint16_t code);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <system_error>
 
+#include "platform/dos_files.h"
 #include "platform/machine.h"
 
 namespace pc {
@@ -14,16 +15,6 @@ namespace {
 constexpr std::uint16_t kChildMinimumParagraphs = 0x11;
 constexpr std::size_t kFcbBytesCopied = 16;
 constexpr std::uint8_t kCarriageReturn = 0x0D;
-
-char LowerAscii(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return LowerAscii(x) == LowerAscii(y);
-         });
-}
 
 std::string ZeroTerminated(std::span<const char> name) {
   const auto end = std::find(name.begin(), name.end(), '\0');
@@ -70,16 +61,9 @@ ExecRequest TakeRequest(std::string name, const ExecParameterBlock& block) {
 
 std::optional<std::filesystem::path> FindProgramFile(const std::filesystem::path& directory,
                                                      std::string_view name) {
-  std::error_code error;
-  std::optional<std::string> found;
-  for (std::filesystem::directory_iterator it(directory, error), end; !error && it != end;
-       it.increment(error)) {
-    const std::string entry = it->path().filename().string();
-    if (entry == name) return it->path();
-    if (SameNameIgnoringCase(entry, name) && (!found || entry < *found)) found = entry;
-  }
-  if (!found) return std::nullopt;
-  return directory / *found;
+  auto entry = FindDosEntry(directory, name);
+  if (!entry) return std::nullopt;
+  return std::move(entry->path);
 }
 
 DosResult Machine::ResizeMemoryBlock(std::uint16_t segment, std::uint16_t paragraphs) {
@@ -122,17 +106,20 @@ DosResult Machine::LoadAndExecute(std::span<const char> name_bytes,
     return fail(DosError::PathNotFound,
                 "\"" + name + "\": programs are looked for only in the game directory");
   }
-  const auto program = FindProgramFile(options_.game_directory, name);
-  std::error_code status_error;
-  if (program && std::filesystem::is_directory(*program, status_error)) {
-    return fail(DosError::FileNotFound, program->filename().string() + " in " +
+  const auto entry = FindDosEntry(options_.game_directory, name);
+  if (entry && entry->error) {
+    return fail(DosError::AccessDenied, entry->path.string() + ": " + entry->error.message());
+  }
+  if (entry && entry->type == std::filesystem::file_type::directory) {
+    return fail(DosError::FileNotFound, entry->path.filename().string() + " in " +
                                             options_.game_directory.string() +
                                             " is a directory, not a program");
   }
-  if (!program || !std::filesystem::is_regular_file(*program, status_error)) {
+  if (!entry || !entry->regular_file()) {
     return fail(DosError::FileNotFound,
                 "no file " + name + " in " + options_.game_directory.string());
   }
+  const std::filesystem::path& program = entry->path;
   const auto free_paragraphs =
       static_cast<std::uint32_t>(kMemoryTopSegment) -
       (static_cast<std::uint32_t>(dos.block_segment) + dos.block_paragraphs);
@@ -162,7 +149,7 @@ DosResult Machine::LoadAndExecute(std::span<const char> name_bytes,
   std::optional<ChildExit> exit;
   {
     Handover handover(*this);
-    failure = runner.Start(*program, CommandTailWords(block.command_tail));
+    failure = runner.Start(program, CommandTailWords(block.command_tail));
     // Keys typed while the game runs go into the keyboard buffer, as the BIOS stores them.
     if (!failure) {
       do {

@@ -90,8 +90,8 @@ struct DosProcessState {
   std::optional<ExecRequest> last_request;
 };
 
-// The program file that `name` (no drive, no path) finds in `directory`, matched without regard
-// to case as DOS matches names; the exact spelling wins over others.
+// The file that `name` (no drive, no path) finds in `directory`, as the file services find their
+// files (FindDosEntry): without regard to case, the exact spelling first.
 std::optional<std::filesystem::path> FindProgramFile(const std::filesystem::path& directory,
                                                      std::string_view name);
 
