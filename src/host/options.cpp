@@ -257,6 +257,13 @@ std::variant<Options, int> ParseOptions(int argc, char** argv) {
       }
       options.game_directory = *found;
     }
+    // DOSBox is started in a directory of its own: a path relative to where the launcher was
+    // started is resolved now, once.
+    if (options.dosbox) {
+      std::error_code error;
+      auto absolute = std::filesystem::absolute(*options.dosbox, error);
+      if (!error) options.dosbox = std::move(absolute);
+    }
   } catch (const CLI::CallForHelp& e) {
     return app.exit(e);
   } catch (const CLI::CallForVersion& e) {
