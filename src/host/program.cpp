@@ -1,8 +1,5 @@
 #include "host/program.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -14,20 +11,27 @@
 #include "host/program_runner.h"
 #include "host/recorder.h"
 #include "host/window_place.h"
+#include "host/trace_file.h"
 #include "launcher/launcher.h"
 #include "platform/machine.h"
 
 namespace host {
+namespace {
+
+// A message of the program itself, on standard error, as one line whatever the names in it hold.
+void Tell(std::string_view text) {
+  std::cerr << "launcher: " << NoticeLine(text) << "\n";
+}
+
+}  // namespace
 
 int RunProgram(const Options& options) {
-  std::ofstream trace_out;
+  std::unique_ptr<TraceFile> trace;
   if (options.trace_file) {
-    errno = 0;
-    trace_out.open(*options.trace_file);
-    if (!trace_out) {
-      const int cause = errno;
-      std::cerr << "launcher: --trace: cannot write \"" << NoticeLine(options.trace_file->string())
-                << "\": " << (cause != 0 ? std::strerror(cause) : "cannot be opened") << "\n";
+    try {
+      trace = std::make_unique<TraceFile>(*options.trace_file);
+    } catch (const std::exception& e) {
+      Tell(e.what());
       return 1;
     }
   }
@@ -40,7 +44,7 @@ int RunProgram(const Options& options) {
       recorder = std::make_unique<Recorder>(*options.record_directory, *font);
     }
   } catch (const std::exception& e) {
-    std::cerr << "launcher: " << NoticeLine(e.what()) << "\n";
+    Tell(e.what());
     return 1;
   }
 
@@ -48,7 +52,7 @@ int RunProgram(const Options& options) {
   try {
     front_end = MakeFrontEnd(options, recorder.get());
   } catch (const std::exception& e) {
-    std::cerr << "launcher: " << NoticeLine(e.what()) << "\n";
+    Tell(e.what());
     return 1;
   }
 
@@ -71,7 +75,7 @@ int RunProgram(const Options& options) {
   machine_options.program_runner = &runner;
   auto machine = std::make_unique<pc::Machine>(*front_end, machine_options);
   runner.Attach(*machine);
-  if (trace_out.is_open()) machine->trace().Attach(&trace_out);
+  if (trace) machine->trace().Attach(&trace->stream());
   auto launcher = std::make_unique<launcher::Launcher>(*machine);
 
   int status = 0;
@@ -86,19 +90,27 @@ int RunProgram(const Options& options) {
     status = end.return_code;
   } catch (const pc::HostStop& stop) {
     front_end.reset();  // a terminal is given back before the message goes to it
-    std::cerr << "launcher: " << NoticeLine(stop.what()) << "\n";
+    Tell(stop.what());
     status = stop.exit_status();
   } catch (const std::exception& e) {
     front_end.reset();
-    std::cerr << "launcher: " << NoticeLine(e.what()) << "\n";
+    Tell(e.what());
     status = 1;
   }
+  front_end.reset();  // the screen is given back before anything more is told
   if (recorder) {
     try {
       recorder->WriteSpeakerWav(machine->modelled_time());
     } catch (const std::exception& e) {
-      std::cerr << "launcher: " << NoticeLine(e.what()) << "\n";
-      if (status == 0) status = 1;
+      Tell(e.what());
+      status = 1;
+    }
+  }
+  if (trace) {
+    machine->trace().Attach(nullptr);
+    if (const std::string failure = trace->Finish(); !failure.empty()) {
+      Tell(failure);
+      status = 1;
     }
   }
   return status;

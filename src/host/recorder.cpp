@@ -1,25 +1,19 @@
 #include "host/recorder.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
 #include <stdexcept>
 #include <string>
 
 #include "host/png_writer.h"
 #include "host/rasteriser.h"
 #include "host/wav_writer.h"
+#include "host/whole_file.h"
 
 namespace host {
 namespace {
 
 void WriteBytes(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) throw std::runtime_error(path.string() + ": " + std::strerror(errno));
+  WriteWholeFile(path, bytes);
 }
 
 bool TextRowHolds(const pc::Machine& machine, int row, std::string_view text) {

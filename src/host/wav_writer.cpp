@@ -1,11 +1,8 @@
 #include "host/wav_writer.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <stdexcept>
-#include <string>
 #include <vector>
+
+#include "host/whole_file.h"
 
 namespace host {
 namespace {
@@ -51,11 +48,7 @@ void WriteWav(const std::filesystem::path& path, std::span<const std::int16_t> s
   Put32(bytes, data_bytes);
   for (const std::int16_t sample : samples) Put16(bytes, static_cast<std::uint16_t>(sample));
 
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) throw std::runtime_error(path.string() + ": " + std::strerror(errno));
+  WriteWholeFile(path, bytes);
 }
 
 }  // namespace host

@@ -1,0 +1,22 @@
+// Files written whole or not at all. The bytes go to a temporary name beside the file, which takes
+// the file's name only once every byte has been written and the file closed: a full disk, a
+// quota or a stop leaves the file as it was, or absent, never a part of it. A destination that is
+// not a regular file (a FIFO, a terminal, /dev/null) is written directly, and a link to a file
+// keeps being a link: the file it leads to is replaced.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <span>
+
+namespace host {
+
+// `write` puts the bytes into the open file; it may throw std::runtime_error for a failure of
+// its own. Throws std::runtime_error "PATH: cause" when the file cannot be written.
+void WriteWholeFile(const std::filesystem::path& path,
+                    const std::function<void(std::FILE*)>& write);
+void WriteWholeFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
+
+}  // namespace host
