@@ -85,12 +85,8 @@ void LoadPicture(Pictures& pictures, std::uint8_t number) {
     return;
   }
   if (stream_end != StreamEnd::EndMarker) {
-    pictures.pc.Notice(
-        NameOf(state) + ": " +
-        (stream_end == StreamEnd::ReadLimit
-             ? "the stream runs on past the 41000 bytes that are read"
-             : "the stream decodes to more than the 64000 bytes of the unpack buffer") +
-        "; cut there, the picture is shown" + DetailsHint(pictures));
+    pictures.pc.Notice(NameOf(state) + ": " + std::string(StreamCutText(stream_end)) +
+                       "; cut there, the picture is shown" + DetailsHint(pictures));
   }
 
   TakePictureHeader(pictures, length);
@@ -139,6 +135,20 @@ void ReadPictureFile(Pictures& pictures) {
     state.picture_file_handle = kNoFileHandle;
     TellFileFailure(pictures, read.ax, "read");
   }
+}
+
+std::string_view StreamCutText(StreamEnd end) {
+  switch (end) {
+    case StreamEnd::EndMarker:
+      break;
+    case StreamEnd::ReadLimit:
+      // Also when the file is a byte shorter than what is read: the one zero after it is no
+      // end marker.
+      return "the stream has no end marker within the 41000 bytes that are read";
+    case StreamEnd::BufferLimit:
+      return "the stream decodes to more than the 64000 bytes of the unpack buffer";
+  }
+  return {};
 }
 
 std::uint16_t UnpackRuns(Pictures& pictures) {

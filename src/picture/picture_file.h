@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 #include "picture/picture_state.h"
 
@@ -36,6 +37,9 @@ enum class StreamEnd : std::uint8_t {
   ReadLimit,    // the next token lay beyond the bytes read, or ran on past them
   BufferLimit,  // the next token would have been written past the unpack buffer
 };
+// What a cut stream is told as, after the file's name: by a load, and by the picture tool of the
+// same file. Empty for EndMarker.
+std::string_view StreamCutText(StreamEnd end);
 // UnpackRuns, and how the stream ended: a load tells the user of a cut even when the picture is
 // whole without what was cut off.
 std::uint16_t UnpackRuns(Pictures& pictures, StreamEnd& end);

@@ -99,7 +99,8 @@ const std::string kAllZero =
     "no height (0 cells), no width (0 cells), no colours (a colour count of 0)"
     "; picture not shown";
 const std::string kReadCut =
-    "the stream runs on past the 41000 bytes that are read; cut there, the picture is shown";
+    "the stream has no end marker within the 41000 bytes that are read; cut there, the picture is "
+    "shown";
 
 class BadPictureTest : public ::testing::TestWithParam<BadPicture> {};
 

@@ -51,9 +51,9 @@ TEST_F(StreamCutTest, ACutStreamIsToldAndItsWholePictureShown) {
 
   const std::vector<Case> cases = {
       {"run pairs up to the end of the read", to_read_end,
-       "the stream runs on past the 41000 bytes that are read"},
+       "the stream has no end marker within the 41000 bytes that are read"},
       {"a literal block across the end of the read", literal_at_read_end,
-       "the stream runs on past the 41000 bytes that are read"},
+       "the stream has no end marker within the 41000 bytes that are read"},
       {"runs past the unpack buffer", past_buffer,
        "the stream decodes to more than the 64000 bytes of the unpack buffer"},
   };

@@ -1,13 +1,16 @@
 // dmpic: makes, views and checks the launcher's picture files.
 #include <CLI/CLI.hpp>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
+#include <cstring>
 #include <iostream>
 #include <map>
 #include <string>
 
+#include "host/notice_line.h"
 #include "host/png_writer.h"
+#include "host/whole_file.h"
 #include "launcher_view.h"
 #include "picture/picture_file.h"
 #include "picture_encoder.h"
@@ -32,17 +35,9 @@ std::string Name(const std::filesystem::path& path) {
   return path.string();
 }
 
+// One line, whatever the names in it hold.
 void Say(const std::string& text) {
-  std::cerr << "dmpic: " << text << "\n";
-}
-
-void WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  if (file) {
-    file.write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
-  }
-  if (!file || !file.flush()) throw std::runtime_error(Name(path) + ": cannot be written");
+  std::cerr << "dmpic: " << host::NoticeLine(text) << "\n";
 }
 
 // The colours of a palette PNG in order of first appearance, or the colour entries of a picture
@@ -107,7 +102,7 @@ int Encode(const EncodeArguments& arguments) {
     } catch (const dmpic::Refusal& refusal) {
       throw dmpic::Refusal(Name(arguments.output) + ": " + refusal.what());
     }
-    WriteBytes(arguments.output, picture.file);
+    host::WriteWholeFile(arguments.output, picture.file);
   } catch (const std::exception& e) {
     Say(e.what());
     return kExitFailure;
@@ -350,10 +345,18 @@ int Run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  int status = kExitFailure;
   try {
-    return Run(argc, argv);
+    status = Run(argc, argv);
   } catch (const std::exception& e) {
     Say(e.what());
-    return kExitFailure;
   }
+  // What info wrote and could not be handed on (a full disk, a closed pipe) is not lost in
+  // silence.
+  errno = 0;
+  if (!std::cout.flush()) {
+    Say(std::string("standard output: ") + std::strerror(errno != 0 ? errno : EIO));
+    status = kExitFailure;
+  }
+  return status;
 }

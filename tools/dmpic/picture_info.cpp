@@ -58,10 +58,10 @@ PictureInfo DescribePicture(std::span<const std::uint8_t> head, std::size_t file
   info.lines.push_back(stream_line);
   if (file_bytes == 0) {
     info.problems.emplace_back("empty: the file has no bytes");
-  } else if (!stream.end_marker && file_bytes >= picture::kPictureReadCount) {
-    info.problems.push_back("the stream has no end marker within the " +
-                            std::to_string(picture::kPictureReadCount) +
-                            " bytes that the launcher reads");
+  } else if (!stream.end_marker && stream.stream_bytes > picture::kPictureReadCount) {
+    // The zeros after a shorter file end the stream only where two of them still lie within
+    // the bytes read.
+    info.problems.emplace_back(picture::StreamCutText(picture::StreamEnd::ReadLimit));
   } else if (stream.cut_short > 0) {
     info.problems.push_back("cut short: its last token lacks " + Plural(stream.cut_short, "byte") +
                             ", which the launcher takes as zeros");
@@ -142,8 +142,16 @@ PictureInfo DescribePicture(std::span<const std::uint8_t> head, std::size_t file
 }
 
 FileHead ReadFileHead(const std::filesystem::path& path, std::size_t count) {
+  // The launcher opens regular files only; a FIFO or a device would also block or never end.
   std::error_code error;
-  if (std::filesystem::is_directory(path, error)) throw std::runtime_error("is a directory");
+  const auto type = std::filesystem::status(path, error).type();
+  if (type == std::filesystem::file_type::directory) throw std::runtime_error("is a directory");
+  if (type == std::filesystem::file_type::none || type == std::filesystem::file_type::not_found) {
+    throw std::runtime_error("cannot be opened (" + error.message() + ")");
+  }
+  if (type != std::filesystem::file_type::regular) {
+    throw std::runtime_error("is not a regular file, and the launcher opens no other");
+  }
   std::ifstream file(path, std::ios::binary);
   if (!file)
     throw std::runtime_error(std::string("cannot be opened (") + std::strerror(errno) + ")");
