@@ -1,13 +1,18 @@
 #include "host/child_process.h"
 
 #include <fcntl.h>
-#include <spawn.h>
+#include <pthread.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <thread>
+#include <utility>
 
 #include "host/stop_signals.h"
 
@@ -15,27 +20,6 @@ extern char** environ;
 
 namespace host {
 namespace {
-
-// posix_spawn's attributes and file actions, released however the spawn goes.
-class SpawnSettings {
- public:
-  SpawnSettings() {
-    posix_spawnattr_init(&attributes_);
-    posix_spawn_file_actions_init(&actions_);
-  }
-  ~SpawnSettings() {
-    posix_spawn_file_actions_destroy(&actions_);
-    posix_spawnattr_destroy(&attributes_);
-  }
-  SpawnSettings(const SpawnSettings&) = delete;
-  SpawnSettings& operator=(const SpawnSettings&) = delete;
-  posix_spawnattr_t* attributes() { return &attributes_; }
-  posix_spawn_file_actions_t* actions() { return &actions_; }
-
- private:
-  posix_spawnattr_t attributes_;
-  posix_spawn_file_actions_t actions_;
-};
 
 std::vector<char*> Pointers(std::vector<std::string>& strings) {
   std::vector<char*> pointers;
@@ -47,57 +31,211 @@ std::vector<char*> Pointers(std::vector<std::string>& strings) {
 
 constexpr std::chrono::seconds kEndGrace{2};
 
+// The signals that the program gets as their defaults, whatever the launcher does with them: the
+// terminal's keys and job control are the program's while it runs.
+constexpr std::array kChildDefaults = {SIGINT, SIGQUIT, SIGPIPE, SIGTSTP, SIGTTIN, SIGTTOU};
+// What the keeper lets pass it by: it ends only when the launcher has gone.
+constexpr std::array kKeeperIgnores = {SIGINT,  SIGQUIT, SIGTERM, SIGHUP,  SIGTSTP, SIGTTIN,
+                                       SIGTTOU, SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM, SIGWINCH};
+
+// The launcher's terminal, when it is in the terminal's foreground: it is handed to the program.
+int ForegroundTerminal() {
+  return isatty(STDIN_FILENO) == 1 && tcgetpgrp(STDIN_FILENO) == getpgrp() ? STDIN_FILENO : -1;
+}
+
+// All signals blocked while it lives, so that no handler of the launcher runs in a child before
+// it has set up its own signals.
+class AllSignalsBlocked {
+ public:
+  AllSignalsBlocked() {
+    sigset_t all;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &saved_);
+  }
+  ~AllSignalsBlocked() { pthread_sigmask(SIG_SETMASK, &saved_, nullptr); }
+  AllSignalsBlocked(const AllSignalsBlocked&) = delete;
+  AllSignalsBlocked& operator=(const AllSignalsBlocked&) = delete;
+
+ private:
+  sigset_t saved_{};
+};
+
+void SetDisposition(int signal_number, void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  sigaction(signal_number, &action, nullptr);
+}
+
+void Pause(std::chrono::milliseconds time) {
+  const timespec wait{0, static_cast<long>(std::chrono::nanoseconds(time).count())};
+  nanosleep(&wait, nullptr);
+}
+
+// Whether anything of process group `group` is left; reaps what of it has ended and is the
+// launcher's to reap (the launcher takes in the orphans of its children).
+bool GroupLeft(pid_t group) {
+  while (waitpid(-group, nullptr, WNOHANG) > 0) {
+  }
+  return kill(-group, 0) == 0 || errno == EPERM;
+}
+
+// The body of the keeper, in the forked process: only calls that are safe after fork() in a
+// program with threads. `launcher` is the read end of a pipe whose write end only the launcher
+// holds; it ends (reads as end of file) when the launcher goes, however it goes.
+[[noreturn]] void Keep(int launcher, pid_t group) {
+  for (const int signal_number : kKeeperIgnores) SetDisposition(signal_number, SIG_IGN);
+  sigset_t none;
+  sigemptyset(&none);
+  pthread_sigmask(SIG_SETMASK, &none, nullptr);
+  if (launcher != STDIN_FILENO) {
+    dup2(launcher, STDIN_FILENO);
+  }
+  close_range(STDERR_FILENO + 1, ~0U, 0);
+  close(STDOUT_FILENO);
+  close(STDERR_FILENO);
+  [[maybe_unused]] const int at_root = chdir("/");
+  char byte = 0;
+  while (read(STDIN_FILENO, &byte, 1) < 0 && errno == EINTR) {
+  }
+  kill(-group, SIGTERM);
+  kill(-group, SIGCONT);
+  for (int waited_ms = 0; waited_ms < 2000; waited_ms += 20) {
+    if (kill(-group, 0) != 0 && errno == ESRCH) _exit(0);
+    Pause(std::chrono::milliseconds(20));
+  }
+  kill(-group, SIGKILL);
+  _exit(0);
+}
+
+[[noreturn]] void Fail(int report) {
+  const int error = errno;
+  [[maybe_unused]] const ssize_t written = write(report, &error, sizeof error);
+  _exit(127);
+}
+
+// The body of the program's process between fork() and exec(). Reports the error number of a
+// failure on `report` and ends.
+[[noreturn]] void StartProgram(const char* program, char* const* argv, char* const* envp,
+                               const char* directory, const char* output, int terminal,
+                               pid_t launcher, int report) {
+  setpgid(0, 0);
+  // With every signal blocked, a process in the background may take the terminal.
+  if (terminal >= 0) tcsetpgrp(terminal, getpid());
+  prctl(PR_SET_PDEATHSIG, SIGTERM);
+  if (getppid() != launcher) _exit(127);  // the launcher has gone already
+  if (chdir(directory) != 0) Fail(report);
+  if (output != nullptr) {
+    const int fd = open(output, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0 || dup2(fd, STDOUT_FILENO) < 0 || dup2(fd, STDERR_FILENO) < 0) Fail(report);
+  }
+  for (const int signal_number : kChildDefaults) SetDisposition(signal_number, SIG_DFL);
+  sigset_t none;
+  sigemptyset(&none);
+  pthread_sigmask(SIG_SETMASK, &none, nullptr);
+  execve(program, argv, envp);
+  Fail(report);
+}
+
 }  // namespace
 
 std::variant<ChildProcess, int> ChildProcess::Spawn(const SpawnRequest& request) {
-  SpawnSettings settings;
-  // The child gets the terminal's interrupt keys back, whatever the launcher does with them.
-  sigset_t defaults;
-  sigemptyset(&defaults);
-  sigaddset(&defaults, SIGINT);
-  sigaddset(&defaults, SIGQUIT);
-  sigaddset(&defaults, SIGPIPE);
-  posix_spawnattr_setsigdefault(settings.attributes(), &defaults);
-  sigset_t no_mask;
-  sigemptyset(&no_mask);
-  posix_spawnattr_setsigmask(settings.attributes(), &no_mask);
-  posix_spawnattr_setflags(settings.attributes(), POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-
-  const std::string directory = request.working_directory.string();
-  if (const int error = posix_spawn_file_actions_addchdir_np(settings.actions(), directory.c_str());
-      error != 0) {
-    return error;
-  }
-  std::string output;
-  if (request.output_file) {
-    output = request.output_file->string();
-    posix_spawn_file_actions_addopen(settings.actions(), STDOUT_FILENO, output.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_adddup2(settings.actions(), STDOUT_FILENO, STDERR_FILENO);
-  }
+  // Orphans of the program (what it started and left behind as it ended) come to the launcher,
+  // which can then wait for them as it ends the program's group.
+  static const bool subreaper = prctl(PR_SET_CHILD_SUBREAPER, 1) == 0;
+  (void)subreaper;
 
   std::vector<std::string> argv = request.argv;
   std::vector<std::string> environment = request.environment;
   auto argv_pointers = Pointers(argv);
   auto environment_pointers = Pointers(environment);
   const std::string program = request.program.string();
-  pid_t pid = -1;
-  // posix_spawn, not posix_spawnp: the file named is the file run, whatever PATH holds.
-  const int error = posix_spawn(&pid, program.c_str(), settings.actions(), settings.attributes(),
-                                argv_pointers.data(), environment_pointers.data());
-  if (error != 0) return error;
-  return ChildProcess(pid);
+  const std::string directory = request.working_directory.string();
+  const std::string output = request.output_file ? request.output_file->string() : "";
+  const int terminal = ForegroundTerminal();
+  const pid_t launcher = getpid();
+
+  int report[2] = {-1, -1};
+  if (pipe2(report, O_CLOEXEC) != 0) return errno;
+  int keeper[2] = {-1, -1};
+  if (pipe2(keeper, O_CLOEXEC) != 0) {
+    const int error = errno;
+    close(report[0]);
+    close(report[1]);
+    return error;
+  }
+
+  ChildProcess child;
+  {
+    const AllSignalsBlocked blocked;
+    // posix_spawn cannot set the parent-death signal: fork and exec by hand, with everything
+    // the child needs prepared before.
+    const pid_t pid = fork();
+    if (pid == 0) {
+      StartProgram(program.c_str(), argv_pointers.data(), environment_pointers.data(),
+                   directory.c_str(), request.output_file ? output.c_str() : nullptr, terminal,
+                   launcher, report[1]);
+    }
+    const int fork_error = errno;
+    close(report[1]);
+    if (pid < 0) {
+      close(report[0]);
+      close(keeper[0]);
+      close(keeper[1]);
+      return fork_error;
+    }
+    // Also here, so that the group and the terminal are the child's whichever runs first.
+    setpgid(pid, pid);
+    child.pid_ = pid;
+    child.group_ = pid;
+    if (terminal >= 0) {
+      struct sigaction ignore {};
+      ignore.sa_handler = SIG_IGN;
+      sigemptyset(&ignore.sa_mask);
+      sigaction(SIGTTOU, &ignore, &child.saved_terminal_output_);
+      child.terminal_ = terminal;
+      tcsetpgrp(terminal, pid);
+    }
+    const pid_t keeper_pid = fork();
+    if (keeper_pid == 0) Keep(keeper[0], pid);
+    close(keeper[0]);
+    if (keeper_pid > 0) {
+      child.keeper_ = keeper_pid;
+      child.keeper_fd_ = keeper[1];
+    } else {
+      close(keeper[1]);
+    }
+  }
+
+  int error = 0;
+  ssize_t got = 0;
+  while ((got = read(report[0], &error, sizeof error)) < 0 && errno == EINTR) {
+  }
+  close(report[0]);
+  if (got == static_cast<ssize_t>(sizeof error)) {
+    // It did not start: its group is ended, the terminal given back (the destructor).
+    return error;
+  }
+  return child;
 }
 
-ChildProcess::ChildProcess(ChildProcess&& other) noexcept : pid_(other.pid_) {
-  other.pid_ = -1;
-}
+ChildProcess::ChildProcess(ChildProcess&& other) noexcept
+    : pid_(std::exchange(other.pid_, -1)),
+      group_(std::exchange(other.group_, -1)),
+      terminal_(std::exchange(other.terminal_, -1)),
+      keeper_fd_(std::exchange(other.keeper_fd_, -1)),
+      keeper_(std::exchange(other.keeper_, -1)),
+      saved_terminal_output_(other.saved_terminal_output_) {}
 
 ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept {
   if (this != &other) {
     EndNow();
-    pid_ = other.pid_;
-    other.pid_ = -1;
+    pid_ = std::exchange(other.pid_, -1);
+    group_ = std::exchange(other.group_, -1);
+    terminal_ = std::exchange(other.terminal_, -1);
+    keeper_fd_ = std::exchange(other.keeper_fd_, -1);
+    keeper_ = std::exchange(other.keeper_, -1);
+    saved_terminal_output_ = other.saved_terminal_output_;
   }
   return *this;
 }
@@ -111,14 +249,21 @@ std::optional<ProcessEnd> ChildProcess::WaitForEnd(std::chrono::microseconds max
   const auto deadline = std::chrono::steady_clock::now() + max_wait;
   for (;;) {
     int status = 0;
-    const pid_t waited = waitpid(pid_, &status, WNOHANG);
+    const pid_t waited = waitpid(pid_, &status, WNOHANG | WUNTRACED);
+    if (waited == pid_ && WIFSTOPPED(status)) {
+      const int stop = WSTOPSIG(status);
+      if (stop == SIGTSTP || stop == SIGTTIN || stop == SIGTTOU) StopAlong();
+      continue;
+    }
     if (waited == pid_) {
       pid_ = -1;
+      Finish();
       if (WIFSIGNALED(status)) return ProcessEnd{0, WTERMSIG(status)};
       return ProcessEnd{WEXITSTATUS(status), 0};
     }
     if (waited < 0 && errno != EINTR) {
       pid_ = -1;  // not our child any more; nothing to report but an ending
+      Finish();
       return ProcessEnd{0, 0};
     }
     if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
@@ -126,16 +271,62 @@ std::optional<ProcessEnd> ChildProcess::WaitForEnd(std::chrono::microseconds max
   }
 }
 
+void ChildProcess::StopAlong() {
+  if (terminal_ < 0) return;
+  tcsetpgrp(terminal_, getpgrp());
+  raise(SIGSTOP);
+  // Continued by the shell, which gave the terminal back to the launcher.
+  tcsetpgrp(terminal_, group_);
+  kill(-group_, SIGCONT);
+}
+
 void ChildProcess::EndNow() {
-  if (pid_ < 0) return;
-  kill(pid_, SIGTERM);
-  const auto deadline = std::chrono::steady_clock::now() + kEndGrace;
-  while (pid_ >= 0 && !WaitForEnd(std::chrono::milliseconds(50))) {
-    if (std::chrono::steady_clock::now() >= deadline) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-      pid_ = -1;
+  if (pid_ >= 0) {
+    kill(-group_, SIGTERM);
+    kill(-group_, SIGCONT);  // a stopped program could not act on it
+    const auto deadline = std::chrono::steady_clock::now() + kEndGrace;
+    while (pid_ >= 0 && !WaitForEnd(std::chrono::milliseconds(50))) {
+      if (std::chrono::steady_clock::now() >= deadline) {
+        kill(-group_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+      }
     }
+  }
+  Finish();
+}
+
+void ChildProcess::Finish() {
+  if (terminal_ >= 0) {
+    tcsetpgrp(terminal_, getpgrp());
+    sigaction(SIGTTOU, &saved_terminal_output_, nullptr);
+    terminal_ = -1;
+  }
+  if (group_ >= 0) {
+    // What the program left running in its group ends with it.
+    if (GroupLeft(group_)) {
+      kill(-group_, SIGTERM);
+      kill(-group_, SIGCONT);
+      const auto deadline = std::chrono::steady_clock::now() + kEndGrace;
+      while (GroupLeft(group_) && std::chrono::steady_clock::now() < deadline) {
+        Pause(std::chrono::milliseconds(10));
+      }
+      if (GroupLeft(group_)) {
+        kill(-group_, SIGKILL);
+        for (int i = 0; i < 100 && GroupLeft(group_); ++i) Pause(std::chrono::milliseconds(10));
+      }
+    }
+    group_ = -1;
+  }
+  if (keeper_fd_ >= 0) {
+    close(keeper_fd_);  // the group is gone: the keeper ends at once
+    keeper_fd_ = -1;
+  }
+  if (keeper_ > 0) {
+    for (int i = 0; i < 300 && waitpid(keeper_, nullptr, WNOHANG) == 0; ++i) {
+      Pause(std::chrono::milliseconds(10));
+    }
+    keeper_ = -1;
   }
 }
 

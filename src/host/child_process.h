@@ -1,5 +1,10 @@
-// A program started on the host, directly: no shell, no PATH lookup. Ending the object while
-// the program still runs ends the program.
+// A program started on the host, directly: no shell, no PATH lookup. It runs in a process group
+// of its own, which has the terminal (when the launcher has it) for as long as the program runs,
+// so the terminal's Ctrl+C, Ctrl+\ and Ctrl+Z reach the program and what it starts, not the
+// launcher. Nothing of the group outlives the object: when the program ends, or the object ends
+// it, whatever it left running in its group is ended too. Should the launcher itself be killed
+// outright, the program gets SIGTERM from the kernel, and a small keeper process, which waits
+// only for the launcher to go, ends the rest of the group.
 #pragma once
 
 #include <signal.h>
@@ -44,10 +49,20 @@ class ChildProcess {
   std::optional<ProcessEnd> WaitForEnd(std::chrono::microseconds max_wait);
 
  private:
-  explicit ChildProcess(pid_t pid) : pid_(pid) {}
+  ChildProcess() = default;
   void EndNow();
+  // The program has been waited for: the terminal comes back, the rest of its group is ended.
+  void Finish();
+  // Stopped from the terminal (Ctrl+Z): the launcher stops too, for its shell, and when it is
+  // continued the program is given the terminal again and continued.
+  void StopAlong();
 
-  pid_t pid_ = -1;  // -1 once it has been waited for
+  pid_t pid_ = -1;      // the program and its process group; -1 once it has been waited for
+  pid_t group_ = -1;    // its process group, until everything in it has ended
+  int terminal_ = -1;   // the terminal handed to the group, or -1
+  int keeper_fd_ = -1;  // the keeper ends the group when this closes
+  pid_t keeper_ = -1;
+  struct sigaction saved_terminal_output_ {};  // SIGTTOU, ignored while the group has the terminal
 };
 
 // The launcher's own environment, with `overrides` (NAME=value) in place of entries of the same
