@@ -1,0 +1,468 @@
+// Runs an attacker would try, end to end: a font that claims more than it holds, a game that is a
+// loop of links or sits in a directory the user may not search or read, a relative --dosbox, a
+// trace or record directory that cannot take what is written, a picture tool pointed at a FIFO,
+// a picture file one byte short of what is read, and a game whose own children are left running
+// when the launcher is stopped or killed. Each row: the exit status, the lines told, the screens
+// reached, the files left, and no process of the game's group left behind.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/run_program.h"
+
+extern char** environ;
+
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+using testing_support::Lines;
+using testing_support::ReadFileBytes;
+using testing_support::ReadFileText;
+using testing_support::ScratchDirectory;
+using testing_support::WriteFileBytes;
+using Bytes = std::vector<std::uint8_t>;
+
+const fs::path kDemo = fs::path(LAUNCHER_BUILD_DIR) / "demo";
+
+// What one row sets up: the command and where it runs, and what it leaves to be checked.
+struct Scene {
+  fs::path scratch;  // the run's working directory; writable by anyone
+  fs::path game;     // the game directory, with the demo's pictures
+  std::vector<std::string> command;
+  std::vector<std::string> environment;
+  bool as_other_user = false;  // run as nobody when the tests run as root, so permissions hold
+  bool traced = true;          // the launcher writes scratch/trace.txt
+  std::function<void(const Scene&)> check;  // more to check once the run is over
+};
+
+std::vector<std::string> Launcher(const Scene& scene, std::vector<std::string> more) {
+  std::vector<std::string> command = {LAUNCHER_BINARY, "--frontend", "headless", "--dir",
+                                      scene.game.string()};
+  command.insert(command.end(), more.begin(), more.end());
+  return command;
+}
+
+void PutScript(const fs::path& file, const std::string& body) {
+  const std::string script = "#!/bin/sh\n" + body + "\n";
+  WriteFileBytes(file, {script.begin(), script.end()});
+  fs::permissions(file, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                            fs::perms::others_read | fs::perms::others_exec);
+}
+
+// A game that notes its process number and waits, with a child of its own, far longer than any
+// test.
+const char* const kWaitingGame = "echo $$ > game.pid.new && mv game.pid.new game.pid\nsleep 60";
+
+Bytes Le32(std::initializer_list<std::uint32_t> values) {
+  Bytes bytes;
+  for (const std::uint32_t v : values) {
+    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+  }
+  return bytes;
+}
+
+// A PSF2 font of `count` glyphs of 16 bytes, without a Unicode table, its glyphs said to start
+// at `offset`, with `glyph_bytes_held` bytes of glyphs after the header.
+Bytes Psf2Font(std::uint32_t count, std::uint32_t offset, std::size_t glyph_bytes_held) {
+  Bytes font = Le32({0x864AB572u, 0, offset, 0, count, 16, 16, 8});
+  font.resize(font.size() + glyph_bytes_held, 0x5A);
+  return font;
+}
+
+// A CGA picture of one cell whose stream fills a 40,999-byte file exactly and has no end
+// marker: a literal header, a literal of one byte, then run pairs. The one zero byte that the
+// read puts after it is no end marker.
+Bytes PictureOneByteShortOfTheRead() {
+  Bytes file = {0x00, 0x06, 1, 1, 1, 0xF0, 0xF0, 0xF0, 0x00, 0x01, 0x1B};
+  while (file.size() < 40999) file.insert(file.end(), {0x01, 0xE4});
+  return file;
+}
+
+struct Attack {
+  const char* name;
+  std::function<void(Scene&)> set_up;
+  int status;  // 128 + N when killed by signal N
+  // What standard error says, a part of each line in order; every line of it is one of these.
+  std::vector<std::string> told;
+  // The screens reached, from the trace: the continuation screen, the exit screen.
+  bool continuation = false;
+  bool exit_screen = true;
+  // Sent to the launcher once the game runs (it writes game.pid), 0 for none.
+  int signal = 0;
+};
+
+void PrintTo(const Attack& a, std::ostream* out) {
+  *out << a.name;
+}
+
+struct Ended {
+  std::optional<int> status;  // none: still running after the timeout, then killed
+  std::string standard_error, standard_output;
+  pid_t game = -1;        // the game's process, once it ran
+  pid_t game_group = -1;  // its process group while it ran
+};
+
+std::string ShellQuoted(const std::string& word) {
+  std::string quoted = "'";
+  for (const char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+pid_t ReadPid(const fs::path& file) {
+  const std::string text = ReadFileText(file);
+  return text.empty() ? -1 : static_cast<pid_t>(std::stol(text));
+}
+
+// Whether no process of process group `group` is left, within a few seconds. The test takes in
+// the orphans of what it runs, so that it can tell an ended process from one left running.
+bool GroupGone(pid_t group) {
+  for (int i = 0; i < 500; ++i) {
+    while (waitpid(-group, nullptr, WNOHANG) > 0) {
+    }
+    if (kill(-group, 0) != 0 && errno == ESRCH) return true;
+    std::this_thread::sleep_for(10ms);
+  }
+  return false;
+}
+
+Ended RunScene(const Scene& scene, int signal);
+
+class HostileRunTest : public ::testing::TestWithParam<Attack> {};
+
+INSTANTIATE_TEST_SUITE_P(
+    Attacks, HostileRunTest,
+    ::testing::Values(
+        // The font is read only when recording.
+        Attack{"FontWithFewerGlyphsThanCodePage437",
+               [](Scene& s) {
+                 WriteFileBytes(s.scratch / "ten.psf", Psf2Font(10, 32, 10 * 16));
+                 s.command = Launcher(s, {"--keys", "esc", "--record", "rec", "--font", "ten.psf"});
+                 s.traced = false;
+               },
+               1,
+               {"launcher: ten.psf: the console font has 10 glyphs and no Unicode table"},
+               false,
+               false},
+        Attack{"FontWhoseGlyphsStartPastItsEnd",
+               [](Scene& s) {
+                 WriteFileBytes(s.scratch / "far.psf", Psf2Font(512, 256 * 1024, 4096));
+                 s.command = Launcher(s, {"--keys", "esc", "--record", "rec"});
+                 s.environment = {"LAUNCHER_FONT=far.psf"};
+                 s.traced = false;
+               },
+               1,
+               {"launcher: far.psf: the console font is cut short"},
+               false,
+               false},
+        Attack{"GameIsALinkToItself",
+               [](Scene& s) {
+                 fs::create_symlink("zk2.exe", s.game / "zk2.exe");
+                 s.command = Launcher(s, {"--keys", "a,k"});
+               },
+               0,
+               {"zk2.exe: Too many levels of symbolic links"}},
+        // Nothing in it can be looked at: the pictures cannot be opened, nor the game started.
+        Attack{
+            "GameDirectoryWithoutSearchPermission",
+            [](Scene& s) {
+              PutScript(s.game / "zk2.exe", "exit 1");
+              fs::permissions(
+                  s.game, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+              s.command = Launcher(s, {"--keys", "a,k"});
+              s.as_other_user = true;
+            },
+            0,
+            {"launcher: dm96.c: cannot be opened (access denied)",
+             "launcher: dm97.c: cannot be opened (access denied)", "zk2.exe: Permission denied"}},
+        // Names spelt as asked for are found without reading the directory, pictures and game
+        // alike.
+        Attack{"GameDirectoryWithSearchButNoReadPermission",
+               [](Scene& s) {
+                 PutScript(s.game / "zk2.exe", "exit 1");
+                 fs::permissions(s.game, fs::perms::owner_exec | fs::perms::group_exec |
+                                             fs::perms::others_exec);
+                 s.command = Launcher(s, {"--keys", "a,k,c"});
+                 s.as_other_user = true;
+               },
+               0,
+               {},
+               true},
+        // DOSBox runs in a directory of its own; ./dosbox is the one beside the launcher's start.
+        Attack{"DosBoxGivenAsARelativePath",
+               [](Scene& s) {
+                 WriteFileBytes(s.game / "ZK2.EXE", {0xB8, 0x01, 0x4C, 0xCD, 0x21});
+                 PutScript(s.scratch / "mydosbox",
+                           "echo ran > " + ShellQuoted((s.scratch / "ran").string()));
+                 s.command = Launcher(s, {"--keys", "a,k", "--dosbox", "./mydosbox"});
+                 s.check = [](const Scene& scene) {
+                   EXPECT_EQ(ReadFileText(scene.scratch / "ran"), "ran\n")
+                       << "the DOSBox named did not run";
+                 };
+               },
+               0,
+               {"DOSBox"}},
+        Attack{"TraceToAFullDevice",
+               [](Scene& s) {
+                 PutScript(s.game / "zk2.exe", "exit 0");
+                 s.command = Launcher(s, {"--keys", "a,k", "--trace", "/dev/full"});
+                 s.traced = false;
+               },
+               1,
+               {"launcher: --trace: cannot write \"/dev/full\": No space left on device"},
+               false,
+               false},
+        // A disk that takes 4 KiB of each file: the 4,000-byte text snapshot fits, its PNG not.
+        Attack{"RecordDirectoryOnAFullDisk",
+               [](Scene& s) {
+                 s.command = Launcher(s, {"--keys", "a,k", "--record", "rec"});
+                 std::string line = "ulimit -f 8; trap '' XFSZ; exec";
+                 for (const std::string& word : s.command) line += " " + ShellQuoted(word);
+                 s.command = {"/bin/sh", "-c", line};
+                 s.check = [](const Scene& scene) {
+                   std::vector<std::string> left;
+                   for (const auto& entry : fs::directory_iterator(scene.scratch / "rec")) {
+                     left.push_back(entry.path().filename().string());
+                   }
+                   std::sort(left.begin(), left.end());
+                   EXPECT_EQ(left, (std::vector<std::string>{"001-text.bin", "speaker.wav"}))
+                       << "a snapshot is written whole or not at all";
+                   EXPECT_EQ(ReadFileBytes(scene.scratch / "rec" / "001-text.bin").size(), 4000u);
+                 };
+               },
+               1,
+               {"launcher: rec/001.png: File too large"},
+               false,
+               false},
+        Attack{"PictureToolInfoOnAFifo",
+               [](Scene& s) {
+                 ASSERT_EQ(mkfifo((s.scratch / "dm96.v").c_str(), 0666), 0);
+                 s.command = {DMPIC_BINARY, "info", "dm96.v"};
+                 s.traced = false;
+                 s.check = [](const Scene& scene) {
+                   EXPECT_EQ(ReadFileText(scene.scratch / "stdout"),
+                             "dm96.v: is not a regular file, and the launcher opens no other\n");
+                 };
+               },
+               1,
+               {},
+               false,
+               false},
+        Attack{"PictureToolDecodeOfAFifo",
+               [](Scene& s) {
+                 ASSERT_EQ(mkfifo((s.scratch / "dm96.c").c_str(), 0666), 0);
+                 s.command = {DMPIC_BINARY, "decode", "dm96.c", "out.png"};
+                 s.traced = false;
+                 s.check = [](const Scene& scene) {
+                   EXPECT_FALSE(fs::exists(scene.scratch / "out.png"));
+                 };
+               },
+               1,
+               {"dmpic: dm96.c: is not a regular file, and the launcher opens no other"},
+               false,
+               false},
+        // The launcher and the picture tool tell the same of it.
+        Attack{"PictureOneByteShortOfWhatIsRead",
+               [](Scene& s) {
+                 WriteFileBytes(s.game / "dm96.c", PictureOneByteShortOfTheRead());
+                 PutScript(s.game / "zk2.exe", "exit 0");
+                 s.command = Launcher(s, {"--keys", "a,k"});
+                 s.check = [](const Scene& scene) {
+                   Scene tool = scene;
+                   tool.command = {DMPIC_BINARY, "info", (scene.game / "dm96.c").string()};
+                   const Ended described = RunScene(tool, 0);
+                   EXPECT_EQ(described.status, 1);
+                   EXPECT_NE(described.standard_output.find(
+                                 "  problem: the stream has no end marker within the 41000 "
+                                 "bytes that are read\n"),
+                             std::string::npos)
+                       << described.standard_output;
+                 };
+               },
+               0,
+               {"launcher: dm96.c: the stream has no end marker within the 41000 bytes that are "
+                "read; cut there, the picture is shown"}},
+        // The game's own child is in the game's process group, which is ended with it.
+        Attack{"SigtermWhileTheGameRuns",
+               [](Scene& s) {
+                 PutScript(s.game / "zk2.exe", kWaitingGame);
+                 s.command = Launcher(s, {"--keys", "b,k"});
+               },
+               128 + SIGTERM,
+               {"launcher: ended by signal 15"},
+               false,
+               false,
+               SIGTERM},
+        Attack{"SigintWhileTheGameRuns",
+               [](Scene& s) {
+                 PutScript(s.game / "zk2.exe", kWaitingGame);
+                 s.command = Launcher(s, {"--keys", "b,k"});
+               },
+               128 + SIGINT,
+               {"launcher: ended by signal 2"},
+               false,
+               false,
+               SIGINT},
+        Attack{"SighupWhileTheGameRuns",
+               [](Scene& s) {
+                 PutScript(s.game / "zk2.exe", kWaitingGame);
+                 s.command = Launcher(s, {"--keys", "b,k"});
+               },
+               128 + SIGHUP,
+               {"launcher: ended by signal 1"},
+               false,
+               false,
+               SIGHUP},
+        // Killed outright, the launcher leaves nothing of the game running either.
+        Attack{"SigkillWhileTheGameRuns",
+               [](Scene& s) {
+                 PutScript(s.game / "zk2.exe", kWaitingGame);
+                 s.command = Launcher(s, {"--keys", "b,k"});
+                 s.traced = false;
+               },
+               128 + SIGKILL,
+               {},
+               false,
+               false,
+               SIGKILL}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+// Runs `scene.command` in `scene.scratch`, standard input from /dev/null, output into files
+// there; sends `signal` once the game has written game.pid. Gives up after 20 seconds.
+Ended RunScene(const Scene& scene, int signal) {
+  std::vector<std::string> words = scene.command;
+  if (scene.as_other_user && geteuid() == 0) {
+    words.insert(words.begin(),
+                 {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+  }
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> env_strings;
+  for (char** e = environ; *e != nullptr; ++e) env_strings.emplace_back(*e);
+  env_strings.insert(env_strings.end(), scene.environment.begin(), scene.environment.end());
+  std::vector<char*> envp;
+  for (std::string& s : env_strings) envp.push_back(s.data());
+  envp.push_back(nullptr);
+
+  const std::string out = (scene.scratch / "stdout").string();
+  const std::string err = (scene.scratch / "stderr").string();
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addchdir_np(&actions, scene.scratch.c_str());
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t defaults, none;
+  sigemptyset(&defaults);
+  sigemptyset(&none);
+  for (const int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) sigaddset(&defaults, s);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  pid_t pid = -1;
+  const int spawned = posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), envp.data());
+  posix_spawnattr_destroy(&attributes);
+  posix_spawn_file_actions_destroy(&actions);
+  Ended ended;
+  if (spawned != 0) {
+    ADD_FAILURE() << "cannot run " << words[0] << ": " << std::strerror(spawned);
+    return ended;
+  }
+
+  const auto deadline = std::chrono::steady_clock::now() + 20s;
+  bool signalled = signal == 0;
+  for (;;) {
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid) {
+      ended.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      break;
+    }
+    if (ended.game < 0 && fs::exists(scene.game / "game.pid")) {
+      ended.game = ReadPid(scene.game / "game.pid");
+      ended.game_group = getpgid(ended.game);
+      std::this_thread::sleep_for(100ms);  // the game's own child starts
+    }
+    if (!signalled && ended.game > 0) {
+      kill(pid, signal);
+      signalled = true;
+    }
+    if (std::chrono::steady_clock::now() >= deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      break;
+    }
+    std::this_thread::sleep_for(5ms);
+  }
+  ended.standard_output = ReadFileText(out);
+  ended.standard_error = ReadFileText(err);
+  return ended;
+}
+
+TEST_P(HostileRunTest, EndsAsDefined) {
+  const Attack& a = GetParam();
+  prctl(PR_SET_CHILD_SUBREAPER, 1);
+  ScratchDirectory scratch;
+  Scene scene;
+  scene.scratch = scratch.path();
+  scene.game = scratch.path() / "game";
+  fs::permissions(scene.scratch, fs::perms::all);
+  fs::create_directory(scene.game);
+  for (const char* name : {"dm96.c", "dm97.c", "dm96.v", "dm97.v"}) {
+    fs::copy_file(kDemo / name, scene.game / name);
+  }
+  a.set_up(scene);
+  if (scene.traced) {
+    scene.command.insert(scene.command.end(), {"--trace", (scene.scratch / "trace.txt").string()});
+  }
+
+  const Ended ended = RunScene(scene, a.signal);
+  // Permissions back, so the scratch directory can be removed.
+  fs::permissions(scene.game, fs::perms::owner_all);
+
+  ASSERT_TRUE(ended.status.has_value()) << "still running after 20 s: " << ended.standard_error;
+  EXPECT_EQ(*ended.status, a.status) << ended.standard_error;
+
+  const std::vector<std::string> lines = Lines(ended.standard_error);
+  ASSERT_EQ(lines.size(), a.told.size()) << ended.standard_error;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    EXPECT_NE(lines[i].find(a.told[i]), std::string::npos) << lines[i];
+  }
+
+  if (scene.traced) {
+    const std::vector<std::string> trace = Lines(ReadFileText(scene.scratch / "trace.txt"));
+    const auto has = [&](std::string_view line) {
+      return std::find(trace.begin(), trace.end(), line) != trace.end();
+    };
+    EXPECT_EQ(has("spin 1000"), a.continuation) << "the continuation screen's pause";
+    EXPECT_EQ(has("int21 ah=4c al=00"), a.exit_screen) << "the exit screen";
+  }
+
+  if (ended.game > 0) {
+    EXPECT_EQ(ended.game_group, ended.game) << "the game runs in a process group of its own";
+    EXPECT_TRUE(GroupGone(ended.game)) << "a process of the game's group is still running";
+    if (ended.game_group == ended.game) kill(-ended.game, SIGKILL);
+  }
+  while (waitpid(-1, nullptr, WNOHANG) > 0) {
+  }
+  if (scene.check) scene.check(scene);
+}
+
+}  // namespace
