@@ -143,7 +143,8 @@ void PlanesToPixelLineReference(const std::uint8_t* record, std::size_t width,
   for (std::size_t x = 0; x < 8 * width; ++x) {
     unsigned value = 0;
     for (unsigned plane = 0; plane < 5; ++plane) {
-      const unsigned bit = (record[plane * width + x / 8] >> (7 - x % 8)) & 1u;
+      const unsigned byte = record[plane * width + x / 8];
+      const unsigned bit = (byte >> (7 - x % 8)) & 1u;
       value |= bit << plane;
     }
     pixels[x] = static_cast<std::uint8_t>(value);
