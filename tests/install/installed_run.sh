@@ -13,7 +13,8 @@ cmake --install "$build" --prefix "$work/prefix" >/dev/null
 launcher=$work/prefix/bin/launcher
 for file in bin/dmpic share/launcher/demo/zk2.exe share/launcher/demo/dm96.v \
             share/launcher/demo/dm97.c share/applications/launcher.desktop \
-            share/icons/hicolor/48x48/apps/launcher.png share/doc/launcher/LICENSE; do
+            share/icons/hicolor/48x48/apps/launcher.png share/doc/launcher/LICENSE \
+            share/launcher/demo-dos/ZK2.EXE share/launcher/demo-dos/dm97.c; do
   [ -e "$work/prefix/$file" ] || fail "the install has no $file"
 done
 find "$work/prefix" -name '*.cmake' -o -name CMakeFiles | grep . && fail "build files installed"
