@@ -170,7 +170,8 @@ TEST(PictureColours, FewerColoursStayCloseToTheFrame) {
 }
 
 // The night sky stays blue: where the frame is a dark blue, the terminal's colours average to a
-// blue of about the same hue in every depth, not to a grey.
+// blue of about the same hue and at least three quarters of its chroma in every depth, not to a
+// grey.
 TEST(PictureColours, TheNightSkyKeepsItsHue) {
   if (!HaveDemo()) GTEST_SKIP() << "the demo pictures have not been built";
   const Image screen = DemoScreen(launcher::GraphicsMode::Mcga, 96);
@@ -187,7 +188,11 @@ TEST(PictureColours, TheNightSkyKeepsItsHue) {
     const testing_support::Oklab shown = testing_support::MeanColourWhere(
         Shown(screen, Graphics::Symbols, encoding), screen, dark_blue);
     const double chroma = std::hypot(shown.a, shown.b);
-    EXPECT_GT(chroma, 0.5 * std::hypot(frame.a, frame.b));
+    std::printf("sky in encoding %d: L %.3f, chroma %.3f, hue %.2f (frame: %.3f, %.3f, %.2f)\n",
+                static_cast<int>(encoding), shown.l, chroma, std::atan2(shown.b, shown.a), frame.l,
+                std::hypot(frame.a, frame.b), frame_hue);
+    // (The former nearest colour by RGB distance kept 54 % of it in 256 colours, 21 % in 16.)
+    EXPECT_GT(chroma, 0.75 * std::hypot(frame.a, frame.b));
     EXPECT_LT(std::abs(std::atan2(shown.b, shown.a) - frame_hue),
               0.5);  // radians: about 30 degrees
     EXPECT_NEAR(shown.l, frame.l, 0.1);

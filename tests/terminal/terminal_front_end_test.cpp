@@ -361,4 +361,32 @@ TEST_F(TerminalFrontEndTest, AKittyPictureIsRemovedWhenTheTextComesBack) {
   EXPECT_NE(terminal().TakeOutput().find(removal), std::string::npos);
 }
 
+// A sixel picture takes the terminal's size: a resize clears it and draws it again, larger in a
+// larger terminal (8 x 16-pixel cells where the terminal tells no pixel size).
+TEST_F(TerminalFrontEndTest, AResizeDrawsASixelPictureAgainAtTheNewSize) {
+  TerminalSettings settings = Settings();
+  settings.graphics = host::terminal::GraphicsChoice::Sixel;
+  TerminalFrontEnd front_end(settings);
+  pc.machine.SetVideoMode(0x13);
+  pc.machine.memory().Fill(pc::kVgaSegment, 0, 320 * 200, 1);
+  TakeKeys(front_end, 1, 20ms);
+  // The sixel image's raster attributes: aspect 1:1, its width and height in pixels.
+  const std::regex raster("\x1bP[0-9;]*q\"1;1;([0-9]+);([0-9]+)");
+  std::smatch size;
+  std::string output = terminal().TakeOutput();
+  ASSERT_TRUE(std::regex_search(output, size, raster));
+  // 80 x 24 rows free of 8 x 16: 384 lines, 512 columns.
+  EXPECT_EQ(size[1], "512");
+  EXPECT_EQ(size[2], "384");
+
+  terminal().Resize(120, 40);
+  raise(SIGWINCH);
+  TakeKeys(front_end, 1, 20ms);
+  output = terminal().TakeOutput();
+  ASSERT_TRUE(std::regex_search(output, size, raster));
+  EXPECT_GT(std::stoi(size[1]), 512);
+  EXPECT_GT(std::stoi(size[2]), 384);
+  EXPECT_LT(output.find("\x1b[2J"), output.find("\x1bP"));
+}
+
 }  // namespace

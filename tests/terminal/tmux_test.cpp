@@ -198,8 +198,8 @@ class TmuxRun {
                                   << ": > done.txt\n"
                                   << "exec sleep 600\n";
     std::string environment = setup.colours == Colours::TrueColour
-                                        ? "env COLORTERM=truecolor LC_ALL=C.UTF-8"
-                                        : "env -u COLORTERM LC_ALL=C.UTF-8";
+                                  ? "env COLORTERM=truecolor LC_ALL=C.UTF-8"
+                                  : "env -u COLORTERM LC_ALL=C.UTF-8";
     // A terminal with no display beside it, wherever the tests run.
     environment.insert(3, " -u DISPLAY -u WAYLAND_DISPLAY");
     Tmux("new-session -d -s run -x " + std::to_string(setup.columns) + " -y " +
