@@ -260,7 +260,7 @@
   }
 
   // --- the game in the emulator ---
-  const game = { running: false, exitCode: -1, ci: null, keyDown: null, keyUp: null };
+  const game = { running: false, exitCode: -1, ci: null, lastFrame: null };
 
   function loadScript(src) {
     return new Promise((resolve, reject) => {
@@ -282,15 +282,6 @@
       else files.push({ path: prefix + name, contents: fs.readFile(path) });
     }
     return files;
-  }
-
-  // The batch file that runs the game in the emulator and writes its exit code down, as the
-  // native build's DOSBox batch file does: `if errorlevel N` holds for every code from N up, so
-  // the last test that holds names it.
-  function batchFile(command) {
-    let batch = `@echo off\r\n${command}\r\n`;
-    for (let code = 0; code <= 255; code += 1) batch += `if errorlevel ${code} set RC=${code}\r\n`;
-    return `${batch}echo %RC% >D:\\RESULT.TXT\r\n`;
   }
 
   // The emulator's keys are numbered as GLFW numbers them; by the key's place on the keyboard.
@@ -322,43 +313,49 @@
   window.addEventListener('keydown', (event) => emulatorKey(event, true));
   window.addEventListener('keyup', (event) => emulatorKey(event, false));
 
-  // Runs the game `program` (a path in the run's file system) in the emulator, in the place of
-  // the launcher's screen; resolves to its exit code.
-  page.runGame = async (current, program, screen) => {
+  // Runs DOSBox in the emulator, in the place of the launcher's screen, with the launcher's
+  // configuration and files and the game directory at `cDrive`; resolves to the exit code that
+  // the batch file writes down in `resultFile`.
+  page.runGame = async (current, config, directory, cDrive, resultFile, files) => {
     if (!window.emulators) await loadScript('emulators/emulators.js');
     const emulators = window.emulators;
     emulators.pathPrefix = new URL('emulators/', window.location.href).href;
     const fs = current.module.FS;
-    const slash = program.lastIndexOf('/');
-    const directory = program.slice(0, slash);
-    const name = program.slice(slash + 1);
-    const config = [
-      '[sdl]', 'autolock=false', '[dosbox]', 'machine=svga_s3', '[cpu]', 'cycles=max',
-      '[autoexec]', 'mount c game', 'mount d launch', 'c:', 'D:\\RUN.BAT', '',
-    ].join('\n');
-    const files = [
+    const everything = [
       { dosboxConf: config, jsdosConf: { version: emulators.version } },
-      ...filesUnder(fs, directory).map((f) => ({ path: `game/${f.path}`, contents: f.contents })),
-      { path: 'launch/RUN.BAT', contents: new TextEncoder().encode(batchFile(name.toUpperCase())) },
+      ...filesUnder(fs, directory).map((f) => ({ path: `${cDrive}/${f.path}`, contents: f.contents })),
+      ...files,
     ];
-    page.gameScreen = screen;
-    const ci = await emulators.dosboxDirect(files);
+    const ci = await emulators.dosboxDirect(everything);
     game.ci = ci;
-    ci.events().onFrame((rgb, rgba) => {
-      if (current.stopping) return;
-      if (rgba) showPixels(rgba, ci.width(), ci.height(), 4);
-      else if (rgb) showPixels(rgb, ci.width(), ci.height(), 3);
+    // Frames come at the size that the last size event gave (their buffer may be larger).
+    let width = ci.width();
+    let height = ci.height();
+    ci.events().onFrameSize((w, h) => {
+      width = w;
+      height = h;
     });
+    ci.events().onFrame((rgb, rgba) => {
+      if (current.stopping || width === 0 || height === 0) return;
+      const pixels = rgba || rgb;
+      if (!pixels) return;
+      const channels = rgba ? 4 : 3;
+      showPixels(pixels, width, height, channels);
+      game.lastFrame = { width, height, channels, pixels: pixels.slice(0, width * height * channels) };
+    });
+    // The file system's listing is asked for until the exit code's file is in it: reading a
+    // file that is not there yet holds the emulator up, a listing does not.
+    const [folder, file] = resultFile.split('/');
+    const written = (tree) =>
+      (tree.nodes || []).some(
+        (node) => node.name === folder && (node.nodes || []).some((n) => n.name === file),
+      );
     try {
       for (;;) {
         if (current.stopping) return 0;
-        await new Promise((resolve) => setTimeout(resolve, 50));
-        let text = null;
-        try {
-          text = new TextDecoder().decode(await ci.fsReadFile('launch/RESULT.TXT'));
-        } catch {
-          continue;  // not written yet: the game still runs
-        }
+        await new Promise((resolve) => setTimeout(resolve, 200));
+        if (!written(await ci.fsTree())) continue;
+        const text = new TextDecoder().decode(await ci.fsReadFile(resultFile));
         const code = Number.parseInt(text.trim(), 10);
         return Number.isInteger(code) && code >= 0 && code <= 255 ? code : 0;
       }
@@ -386,12 +383,17 @@
       stopRequested() {
         return current.stopping;
       },
-      startGame(program, mode, dac, memory) {
+      addGameFile(path, contents) {
+        current.gameFiles.push({ path, contents });
+      },
+      startGame(config, directory, cDrive, resultFile) {
         if (!page.runGame) return false;
+        const files = current.gameFiles;
+        current.gameFiles = [];
         game.running = true;
         game.exitCode = -1;
         page
-          .runGame(current, program, { mode, dac, memory })
+          .runGame(current, config, directory, cDrive, resultFile, files)
           .then((code) => {
             page.gameExitCodes.push(code);
             game.exitCode = code;
@@ -444,7 +446,7 @@
     setStatus('');
     $('again').hidden = true;
     page.ended = null;
-    const current = { files, label, stopping: false, ended: false };
+    const current = { files, label, stopping: false, ended: false, gameFiles: [] };
     current.endedPromise = new Promise((resolve) => {
       current.resolveEnded = resolve;
     });

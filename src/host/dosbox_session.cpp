@@ -13,14 +13,13 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "host/dos/dosbox_batch.h"
 #include "host/dos/dosbox_config.h"
 #include "host/dos/screen_loader.h"
 
 namespace host {
 namespace {
 
-constexpr const char* kResultFile = "RESULT.TXT";
-constexpr const char* kBatchFile = "RUN.BAT";
 constexpr const char* kDirectoryPrefix = "launcher-dosbox-";
 constexpr const char* kLockFile = "lock";
 // A directory without its lock file may be one that a launcher has only just made.
@@ -121,20 +120,6 @@ bool LeftBehind(const std::filesystem::directory_entry& entry) {
 }
 
 }  // namespace
-
-std::string DosBoxBatchFile(std::string_view command) {
-  std::ostringstream batch;
-  batch << "@echo off\r\n"
-        << "D:\\" << kScreenLoaderName << "\r\n"
-        << command << "\r\n";
-  // `if errorlevel N` holds for every exit code from N up: the last test that holds names it.
-  for (int code = 0; code <= 255; ++code) {
-    batch << "if errorlevel " << code << " set RC=" << code << "\r\n";
-  }
-  batch << "echo %RC% >D:\\" << kResultFile << "\r\n"
-        << "exit\r\n";
-  return batch.str();
-}
 
 std::optional<std::filesystem::path> FindDosBox(
     const std::optional<std::filesystem::path>& chosen) {

@@ -61,10 +61,6 @@ class DosBoxSession {
 // The DOSBox to use: `chosen` when given, otherwise "dosbox" found on PATH.
 std::optional<std::filesystem::path> FindDosBox(const std::optional<std::filesystem::path>& chosen);
 
-// The batch file's lines: the screen loader, the command, then one `if errorlevel` test for
-// each exit code.
-std::string DosBoxBatchFile(std::string_view command);
-
 // Removes the private directories under `base` that no running launcher holds any more.
 void RemoveLeftDosBoxDirectories(const std::filesystem::path& base);
 

@@ -79,8 +79,9 @@ export function nativeRun(keys, exitCode = 0) {
 
 // How many pixels of the page's screen (its frame at the PC's resolution) differ from a PNG;
 // -1 when the sizes differ.
-export async function differingPixels(page, png) {
-  return page.evaluate(async (base64) => {
+// Channels within `tolerance` of each other count as equal.
+export async function differingPixels(page, png, tolerance = 0) {
+  return page.evaluate(async (base64, slack) => {
     const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
     const bitmap = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
     const frame = window.launcherPage.frame;
@@ -92,20 +93,21 @@ export async function differingPixels(page, png) {
     const have = frame.getContext('2d').getImageData(0, 0, frame.width, frame.height).data;
     let differing = 0;
     for (let i = 0; i < want.length; i += 4) {
-      if (want[i] !== have[i] || want[i + 1] !== have[i + 1] || want[i + 2] !== have[i + 2]) {
+      if (Math.abs(want[i] - have[i]) > slack || Math.abs(want[i + 1] - have[i + 1]) > slack ||
+          Math.abs(want[i + 2] - have[i + 2]) > slack) {
         differing += 1;
       }
     }
     return differing;
-  }, png.toString('base64'));
+  }, png.toString('base64'), tolerance);
 }
 
 // Waits until the page's screen equals the PNG; the last count of differing pixels otherwise.
-export async function waitForScreen(page, png, timeoutMs = 5000) {
+export async function waitForScreen(page, png, timeoutMs = 5000, tolerance = 0) {
   const until = Date.now() + timeoutMs;
   let differing = -1;
   while (Date.now() < until) {
-    differing = await differingPixels(page, png);
+    differing = await differingPixels(page, png, tolerance);
     if (differing === 0) return 0;
     await new Promise((r) => setTimeout(r, 25));
   }
@@ -214,4 +216,31 @@ export function demoPictures() {
     pictures[name] = readFileSync(join(webDirectory, 'demo', name));
   }
   return pictures;
+}
+
+// The share of the pixels of the emulator's last frame, at whatever size it came, within 8 levels
+// of the PNG scaled to that size.
+export async function similarToLastGameFrame(page, png) {
+  return page.evaluate(async (base64) => {
+    const frame = window.launcherPage.game.lastFrame;
+    if (!frame) return 0;
+    const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+    const bitmap = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
+    const canvas = new OffscreenCanvas(frame.width, frame.height);
+    const context = canvas.getContext('2d');
+    context.imageSmoothingEnabled = false;
+    context.drawImage(bitmap, 0, 0, frame.width, frame.height);
+    const want = context.getImageData(0, 0, frame.width, frame.height).data;
+    const have = frame.pixels;
+    let alike = 0;
+    for (let p = 0; p < frame.width * frame.height; p += 1) {
+      const i = 4 * p;
+      const j = frame.channels * p;
+      if (Math.abs(want[i] - have[j]) <= 8 && Math.abs(want[i + 1] - have[j + 1]) <= 8 &&
+          Math.abs(want[i + 2] - have[j + 2]) <= 8) {
+        alike += 1;
+      }
+    }
+    return alike / (frame.width * frame.height);
+  }, png.toString('base64'));
 }

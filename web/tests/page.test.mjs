@@ -2,12 +2,18 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import {
-  demoPictures, launchBrowser, nativeRun, openPage, readWav, serve, tone, waitForScreen,
+  demoPictures, launchBrowser, similarToLastGameFrame, nativeRun, openPage, readWav, serve, tone, waitForScreen,
   webDirectory, zipOf,
 } from './harness.mjs';
 
-// A DOS program that ends at once with exit code 1: mov ax, 4C01h; int 21h.
-const exitsWithOne = Buffer.from([0xb8, 0x01, 0x4c, 0xcd, 0x21]);
+// A DOS program that lets a second of BIOS clock ticks pass, then ends with exit code 1:
+//   mov ah, 0; int 1Ah; mov bx, dx
+//   wait: mov ah, 0; int 1Ah; sub dx, bx; cmp dx, 18; jb wait
+//   mov ax, 4C01h; int 21h
+const secondThenOne = Buffer.from([
+  0xb4, 0x00, 0xcd, 0x1a, 0x89, 0xd3, 0xb4, 0x00, 0xcd, 0x1a, 0x29, 0xda, 0x83, 0xfa, 0x12, 0x72,
+  0xf5, 0xb8, 0x01, 0x4c, 0xcd, 0x21,
+]);
 
 describe('the page', () => {
   let server;
@@ -16,7 +22,7 @@ describe('the page', () => {
     // An episode as an archive page would offer it: a zip of its folder, names in upper case.
     const episode = {};
     for (const [name, data] of Object.entries(demoPictures())) episode[`EPISODE/${name.toUpperCase()}`] = data;
-    episode['EPISODE/ZK2.EXE'] = exitsWithOne;
+    episode['EPISODE/ZK2.EXE'] = secondThenOne;
     server = await serve(webDirectory, { '/episodes/test.zip': zipOf(episode) });
     browser = await launchBrowser();
   });
@@ -86,6 +92,10 @@ describe('the page', () => {
     await page.keyboard.press('x');
     assert.equal(await waitForScreen(page, native['003.png']), 0, `picture 97\n${messages.join('\n')}`);
     await page.waitForFunction(() => window.launcherPage.gameExitCodes.length > 0, { timeout: 20000 });
+    // The game found the launcher's screen: the emulator's last frame is picture 97 as its
+    // DOSBox draws it, at its own size and with its own 6-bit to 8-bit colour levels.
+    const similar = await similarToLastGameFrame(page, native['003.png']);
+    assert.ok(similar > 0.9, `picture 97 in the emulator: ${(100 * similar).toFixed(1)}% alike`);
     assert.deepEqual(await page.evaluate(() => window.launcherPage.gameExitCodes), [1]);
     assert.equal(await waitForScreen(page, native['004.png']), 0, `continuation\n${messages.join('\n')}`);
     // A key pressed during the continuation screen's short pause is dropped, as on the PC.

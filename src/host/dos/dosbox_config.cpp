@@ -46,15 +46,15 @@ std::string DosBoxConfiguration(const DosBoxConfigRequest& request) {
            << "output=surface\n";
   }
   config << "autolock=false\n"
-         << "[dosbox]\n"
-         << "language=" << request.language_file.string()
-         << "\n"
-         // Modes 04h and 13h, and the DAC that both read their colours from.
-         << "machine=vgaonly\n"
+         << "[dosbox]\n";
+  if (!request.language_file.empty())
+    config << "language=" << request.language_file.string() << "\n";
+  // Modes 04h and 13h, and the DAC that both read their colours from.
+  config << "machine=vgaonly\n"
          // A DOSBox that knows it skips its banner and start-up logo; others ignore it.
          << "startup_verbosity=quiet\n"
          << "[render]\n"
-         << "aspect=true\n"
+         << "aspect=" << (request.aspect ? "true" : "false") << "\n"
          << "[cpu]\n"
          << "core=auto\n"
          << "cputype=auto\n"

@@ -15,11 +15,12 @@ namespace host {
 struct DosBoxConfigRequest {
   bool headless = false;  // SDL's dummy drivers: no window, no sound
   bool mute = false;
+  bool aspect = true;                 // DOSBox brings its frames to 4:3 (the page does that itself)
   std::optional<WindowPlace> window;  // the launcher's window, when one runs
   std::filesystem::path c_drive;      // the game directory (a path DOSBox's commands can take)
   std::filesystem::path d_drive;      // our own files: the batch file, the screen loader
-  std::filesystem::path language_file;
-  std::string batch_file;  // on D:
+  std::filesystem::path language_file;  // none: DOSBox's own messages
+  std::string batch_file;               // on D:
 };
 
 std::string DosBoxConfiguration(const DosBoxConfigRequest& request);

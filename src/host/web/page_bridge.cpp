@@ -17,10 +17,13 @@ EM_JS(void, launcher_page_notice, (const char* text), {
 EM_JS(int, launcher_page_stop_requested, (), {
   return Module.launcherPage.stopRequested() ? 1 : 0;
 });
-EM_JS(int, launcher_page_start_game, (const char* program, int mode, const std::uint8_t* dac,
-                                      const std::uint8_t* memory, int memory_bytes), {
-  return Module.launcherPage.startGame(UTF8ToString(program), mode, HEAPU8.slice(dac, dac + 768),
-                                       HEAPU8.slice(memory, memory + memory_bytes)) ? 1 : 0;
+EM_JS(void, launcher_page_add_game_file, (const char* path, const std::uint8_t* bytes, int count), {
+  Module.launcherPage.addGameFile(UTF8ToString(path), HEAPU8.slice(bytes, bytes + count));
+});
+EM_JS(int, launcher_page_start_game, (const char* config, const char* directory,
+                                      const char* c_drive, const char* result_file), {
+  return Module.launcherPage.startGame(UTF8ToString(config), UTF8ToString(directory),
+                                       UTF8ToString(c_drive), UTF8ToString(result_file)) ? 1 : 0;
 });
 EM_JS(int, launcher_page_game_exit_code, (), {
   return Module.launcherPage.gameExitCode();
@@ -48,10 +51,16 @@ bool PageStopRequested() {
   return launcher_page_stop_requested() != 0;
 }
 
-bool PageStartGame(std::string_view program, const GameScreen& screen) {
-  return launcher_page_start_game(std::string(program).c_str(), screen.video_mode,
-                                  screen.dac.data(), screen.video_memory.data(),
-                                  static_cast<int>(screen.video_memory.size())) != 0;
+void PageAddGameFile(std::string_view path, std::span<const std::uint8_t> bytes) {
+  launcher_page_add_game_file(std::string(path).c_str(), bytes.data(),
+                              static_cast<int>(bytes.size()));
+}
+
+bool PageStartGame(std::string_view config, std::string_view directory, std::string_view c_drive,
+                   std::string_view result_file) {
+  return launcher_page_start_game(std::string(config).c_str(), std::string(directory).c_str(),
+                                  std::string(c_drive).c_str(),
+                                  std::string(result_file).c_str()) != 0;
 }
 
 int PageGameExitCode() {

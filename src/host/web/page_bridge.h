@@ -16,15 +16,14 @@ void PageNotice(std::string_view text);
 // The page wants this run to end (it is about to start another episode).
 bool PageStopRequested();
 
-// The screen the game finds as the launcher leaves it.
-struct GameScreen {
-  std::uint8_t video_mode = 0;
-  std::span<const std::uint8_t> dac;           // 256 x 3 six-bit levels
-  std::span<const std::uint8_t> video_memory;  // from A000:0000, 128 KB
-};
-// Starts the DOS program at `program` (a path in the page's file system) in the page's
-// emulator; false when the page has no emulator to run it in.
-bool PageStartGame(std::string_view program, const GameScreen& screen);
+// A file for the emulator's file system, at `path` (relative, '/' between folders).
+void PageAddGameFile(std::string_view path, std::span<const std::uint8_t> bytes);
+// Starts DOSBox in the page's emulator with `config` as its configuration, the game directory
+// `directory` (a path in the page's file system) at `c_drive` and the files added before; the
+// game's exit code is read from `result_file` once it is there. False when the page has no
+// emulator.
+bool PageStartGame(std::string_view config, std::string_view directory, std::string_view c_drive,
+                   std::string_view result_file);
 // The game's exit code once it has ended; -1 while it runs.
 int PageGameExitCode();
 // The launcher has returned to DOS with `return_code`.

@@ -7,6 +7,10 @@
 #include <cstdio>
 #include <memory>
 
+#include "host/dos/dosbox_batch.h"
+#include "host/dos/dosbox_config.h"
+#include "host/dos/screen_file.h"
+#include "host/dos/screen_loader.h"
 #include "host/program_kind.h"
 #include "host/web/page_bridge.h"
 
@@ -15,9 +19,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Video memory from A000:0000 to the end of the colour text memory: mode 13h, CGA and text.
-constexpr std::uint16_t kVideoSegment = 0xA000;
-constexpr std::size_t kVideoBytes = 0x20000;
+// Where the emulator's DOSBox finds the game directory (C:) and our own files (D:), relative to
+// its working directory.
+constexpr const char* kCDrive = "game";
+constexpr const char* kDDrive = "launch";
 
 pc::StartFailure Failure(pc::DosError error, std::string message) {
   return pc::StartFailure{error, std::move(message)};
@@ -47,13 +52,26 @@ std::optional<pc::StartFailure> WebGameRunner::Start(const std::filesystem::path
   if (!arguments.empty()) {
     return Failure(pc::DosError::InvalidFunction, "the page starts the game without arguments");
   }
-  GameScreen screen;
+  // DOSBox as the native build runs it: the game directory as C:, our batch file and the screen
+  // loader with the launcher's screen on D:, silent, the exit code written down at the end.
+  const auto text = [](const std::string& t) {
+    return std::span(reinterpret_cast<const std::uint8_t*>(t.data()), t.size());
+  };
+  const std::string batch = DosBoxBatchFile(program.filename().string(), BatchEnd::StayOpen);
+  PageAddGameFile(std::string(kDDrive) + "/" + kBatchFile, text(batch));
+  PageAddGameFile(std::string(kDDrive) + "/" + kScreenLoaderName, ScreenLoaderImage());
   if (machine_ != nullptr) {
-    screen.video_mode = static_cast<std::uint8_t>(machine_->video().mode);
-    screen.dac = machine_->video().dac;
-    screen.video_memory = machine_->memory().View(kVideoSegment, 0, kVideoBytes);
+    PageAddGameFile(std::string(kDDrive) + "/" + kScreenFileName, ScreenFile(*machine_));
   }
-  if (!PageStartGame(program.string(), screen)) {
+  DosBoxConfigRequest request;
+  request.c_drive = kCDrive;
+  request.d_drive = kDDrive;
+  // The emulator's DOSBox stops on a language file; the screen loader overwrites what its
+  // messages leave on the screen before the game starts.
+  request.batch_file = kBatchFile;
+  request.aspect = false;  // the page brings the emulator's frames to 4:3 as it does ours
+  if (!PageStartGame(DosBoxConfiguration(request), program.parent_path().string(), kCDrive,
+                     std::string(kDDrive) + "/" + kResultFile)) {
     return Failure(pc::DosError::AccessDenied,
                    "this page has no DOS emulator to run " + program.filename().string() + " in");
   }
