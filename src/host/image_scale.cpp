@@ -37,7 +37,7 @@ Image ScaleImage(const Image& image, int width, int height) {
   // The smallest whole factor that reaches the size asked for, as the window's texture takes.
   const int factor = std::max(
       {1, (width + image.width - 1) / image.width, (height + image.height - 1) / image.height});
-  const Image large = Enlarge(image, factor);
+  Image large = Enlarge(image, factor);
   if (large.width == width && large.height == height) return large;
 
   // Linear filtering with pixel centres on both sides, as a renderer samples a texture.
