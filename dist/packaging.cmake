@@ -49,11 +49,46 @@ set(CPACK_STRIP_FILES ON)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The console font that text-mode snapshots are drawn in.
+# The console font that text-mode snapshots are drawn in; the rest of Depends, and Recommends,
+# from the libraries linked (package_dependencies.cmake, when cpack runs).
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "console-setup-linux")
 # A game that is a DOS program runs in DOSBox.
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "dosbox")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+
+# The programs' libraries are required; a module's (a library of ours that a run loads when it
+# needs it) only recommended.
+function(launcher_module_targets directory out)
+  get_property(targets DIRECTORY ${directory} PROPERTY BUILDSYSTEM_TARGETS)
+  set(modules)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "MODULE_LIBRARY")
+      list(APPEND modules ${target})
+    endif()
+  endforeach()
+  get_property(subdirectories DIRECTORY ${directory} PROPERTY SUBDIRECTORIES)
+  foreach(subdirectory IN LISTS subdirectories)
+    launcher_module_targets(${subdirectory} below)
+    list(APPEND modules ${below})
+  endforeach()
+  set(${out} ${modules} PARENT_SCOPE)
+endfunction()
+launcher_module_targets(${PROJECT_SOURCE_DIR} module_targets)
+set(required_files)
+foreach(target IN ITEMS launcher dmpic zk2)
+  list(APPEND required_files "$<TARGET_FILE:${target}>")
+endforeach()
+set(recommended_files)
+foreach(target IN LISTS module_targets)
+  list(APPEND recommended_files "$<TARGET_FILE:${target}>")
+endforeach()
+file(GENERATE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/package_libraries.cmake CONTENT
+"set(LAUNCHER_REQUIRED_FILES \"${required_files}\")
+set(LAUNCHER_RECOMMENDED_FILES \"${recommended_files}\")
+set(LAUNCHER_SHLIBDEPS_DIR \"${CMAKE_CURRENT_BINARY_DIR}/shlibdeps\")
+include(\"${CMAKE_CURRENT_SOURCE_DIR}/package_dependencies.cmake\")
+")
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_BINARY_DIR}/package_libraries.cmake)
 
 include(CPack)
