@@ -387,6 +387,17 @@ TEST_F(TerminalFrontEndTest, AResizeDrawsASixelPictureAgainAtTheNewSize) {
   EXPECT_GT(std::stoi(size[1]), 512);
   EXPECT_GT(std::stoi(size[2]), 384);
   EXPECT_LT(output.find("\x1b[2J"), output.find("\x1bP"));
+
+  // The game gets the terminal with the picture on it and the cursor below it; the end of the
+  // run clears it.
+  front_end.ChildStarting(pc.machine);
+  output = terminal().TakeOutput();
+  EXPECT_EQ(output.find("\x1b[2J"), std::string::npos);
+  front_end.ChildEnded(pc.machine);
+  TakeKeys(front_end, 1, 20ms);
+  terminal().TakeOutput();
+  front_end.Ended(pc.machine, 0);
+  EXPECT_NE(terminal().TakeOutput().find("\x1b[2J"), std::string::npos);
 }
 
 }  // namespace

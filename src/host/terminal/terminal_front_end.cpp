@@ -126,8 +126,11 @@ void TerminalFrontEnd::GiveTerminal(Holder next) {
     if (next == Holder::Nobody) holder_ = next;
     return;
   }
-  // A picture in pixels is not left behind for whoever has the terminal next.
-  std::string out = RemovePixels();
+  // A picture in pixels is not left behind at the end. For the game a sixel picture stays, as
+  // the half blocks do: it is the cells' own content, which the game's output replaces; a kitty
+  // image would lie over whatever the game writes there.
+  const bool keep = next == Holder::Child && pictures_->graphics() == Graphics::Sixel;
+  std::string out = keep ? std::string() : RemovePixels();
   Write(out + HandOverScreen(shown_grid_, size_.columns, size_.rows) + "\x1b[?25h");
   keys_.Stop();
   modes_.Restore();
