@@ -7,8 +7,10 @@
 // only for the launcher to go, ends the rest of the group.
 #pragma once
 
+#ifndef _WIN32
 #include <signal.h>
 #include <sys/types.h>
+#endif
 
 #include <chrono>
 #include <filesystem>
@@ -28,7 +30,8 @@ struct SpawnRequest {
   std::optional<std::filesystem::path> output_file;
 };
 
-// How a host process ended: its exit status, or the signal that killed it.
+// How a host process ended: its exit status, or the signal that killed it (never on Windows,
+// where the exit status is the process's whole exit code).
 struct ProcessEnd {
   int exit_status = 0;
   int signal = 0;  // 0 when it exited
@@ -36,7 +39,8 @@ struct ProcessEnd {
 
 class ChildProcess {
  public:
-  // Returns the error number (errno) when the program could not be started.
+  // Returns the error number (errno) when the program could not be started. On Windows the
+  // program is started by its full path with CreateProcessW, never through a search or a shell.
   static std::variant<ChildProcess, int> Spawn(const SpawnRequest& request);
 
   ChildProcess(ChildProcess&& other) noexcept;
@@ -57,12 +61,18 @@ class ChildProcess {
   // continued the program is given the terminal again and continued.
   void StopAlong();
 
+#ifdef _WIN32
+  ChildProcess(void* process, void* job) : process_(process), job_(job) {}
+  void* process_ = nullptr;  // the process's handle; null once it has been waited for
+  void* job_ = nullptr;      // the job that ends the process and its children with the launcher
+#else
   pid_t pid_ = -1;      // the program and its process group; -1 once it has been waited for
   pid_t group_ = -1;    // its process group, until everything in it has ended
   int terminal_ = -1;   // the terminal handed to the group, or -1
   int keeper_fd_ = -1;  // the keeper ends the group when this closes
   pid_t keeper_ = -1;
   struct sigaction saved_terminal_output_ {};  // SIGTTOU, ignored while the group has the terminal
+#endif
 };
 
 // The launcher's own environment, with `overrides` (NAME=value) in place of entries of the same
@@ -70,7 +80,8 @@ class ChildProcess {
 std::vector<std::string> EnvironmentWith(const std::vector<std::string>& overrides);
 
 // While it lives, Ctrl+C and Ctrl+\ at the terminal reach only the child: the launcher ignores
-// SIGINT and SIGQUIT, as a shell does while it waits for a command.
+// SIGINT and SIGQUIT, as a shell does while it waits for a command. On Windows, Ctrl+C and
+// Ctrl+Break in the console go to the child alone in the same way.
 class InterruptShield {
  public:
   InterruptShield();
@@ -79,8 +90,10 @@ class InterruptShield {
   InterruptShield& operator=(const InterruptShield&) = delete;
 
  private:
+#ifndef _WIN32
   struct sigaction saved_interrupt_ {};
   struct sigaction saved_quit_ {};
+#endif
   bool interrupts_left_to_stop_signals_ = false;  // see host/stop_signals.h
 };
 

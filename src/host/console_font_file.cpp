@@ -13,7 +13,11 @@ namespace {
 
 std::vector<std::uint8_t> ReadGzipOrPlain(const std::filesystem::path& path) {
   // gzread passes an uncompressed file through unchanged.
+#ifdef _WIN32
+  std::unique_ptr<gzFile_s, int (*)(gzFile)> file(gzopen_w(path.c_str(), "rb"), gzclose);
+#else
   std::unique_ptr<gzFile_s, int (*)(gzFile)> file(gzopen(path.c_str(), "rb"), gzclose);
+#endif
   if (!file) throw std::runtime_error(path.string() + ": cannot open the console font");
   std::vector<std::uint8_t> bytes;
   std::array<std::uint8_t, 16384> chunk{};

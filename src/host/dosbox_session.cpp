@@ -1,9 +1,11 @@
 #include "host/dosbox_session.h"
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <cctype>
 #include <cerrno>
@@ -16,6 +18,9 @@
 #include "host/dos/dosbox_batch.h"
 #include "host/dos/dosbox_config.h"
 #include "host/dos/screen_loader.h"
+#ifdef _WIN32
+#include "host/windows/dosbox_directory_windows.h"
+#endif
 
 namespace host {
 namespace {
@@ -29,6 +34,9 @@ constexpr auto kUnlockedDirectoryAge = std::chrono::minutes(1);
 // paths made of these characters go into them.
 bool PlainPath(std::string_view path) {
   for (const char c : path) {
+#ifdef _WIN32
+    if (c == '\\' || c == ':' || c == '~') continue;  // C:\USERS\NAME~1\..., a short path
+#endif
     const bool plain = std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '/' || c == '_' ||
                        c == '-' || c == '.';
     if (!plain) return false;
@@ -51,6 +59,14 @@ bool DosFileName(std::string_view name) {
          plain(extension) && (dot == std::string_view::npos || !extension.empty());
 }
 
+#ifdef _WIN32
+using windows::KeepLog;
+using windows::LeftBehind;
+using windows::LockDirectory;
+using windows::MakePrivateDirectory;
+using windows::TemporaryBase;
+using windows::UnlockDirectory;
+#else
 std::filesystem::path TemporaryBase() {
   if (const char* tmpdir = std::getenv("TMPDIR");
       tmpdir != nullptr && tmpdir[0] == '/' && PlainPath(tmpdir)) {
@@ -119,8 +135,20 @@ bool LeftBehind(const std::filesystem::directory_entry& entry) {
   return unheld;
 }
 
+int LockDirectory(const std::filesystem::path& path) {
+  const int fd = open((path / kLockFile).c_str(), O_CREAT | O_RDWR | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd >= 0) flock(fd, LOCK_EX);
+  return fd;
+}
+
+void UnlockDirectory(int fd) {
+  if (fd >= 0) close(fd);
+}
+#endif
+
 }  // namespace
 
+#ifndef _WIN32  // Windows: windows/find_dosbox_windows.cpp
 std::optional<std::filesystem::path> FindDosBox(
     const std::optional<std::filesystem::path>& chosen) {
   if (chosen) return chosen;
@@ -141,6 +169,11 @@ std::optional<std::filesystem::path> FindDosBox(
   }
   return std::nullopt;
 }
+
+std::string DosBoxPlacesLooked() {
+  return "none on PATH";
+}
+#endif
 
 void RemoveLeftDosBoxDirectories(const std::filesystem::path& base) {
   std::error_code error;
@@ -225,14 +258,13 @@ DosBoxSession::DosBoxSession(const DosBoxSettings& settings, const std::filesyst
 DosBoxSession::PrivateDirectory::PrivateDirectory() {
   RemoveLeftDosBoxDirectories(TemporaryBase());
   path = MakePrivateDirectory();
-  lock_fd = open((path / kLockFile).c_str(), O_CREAT | O_RDWR | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (lock_fd >= 0) flock(lock_fd, LOCK_EX);
+  lock_fd = LockDirectory(path);
 }
 
 DosBoxSession::PrivateDirectory::~PrivateDirectory() {
   std::error_code ignored;
   std::filesystem::remove_all(path, ignored);
-  if (lock_fd >= 0) close(lock_fd);
+  UnlockDirectory(lock_fd);
 }
 
 // DOSBox is ended before its directory goes.

@@ -58,8 +58,11 @@ class DosBoxSession {
   std::optional<ChildProcess> dosbox_;
 };
 
-// The DOSBox to use: `chosen` when given, otherwise "dosbox" found on PATH.
+// The DOSBox to use: `chosen` when given, otherwise "dosbox" found on PATH. On Windows,
+// DOSBox.exe in its usual install folders, then on PATH.
 std::optional<std::filesystem::path> FindDosBox(const std::optional<std::filesystem::path>& chosen);
+// Where FindDosBox looked, for the message that none was found: "none on PATH".
+std::string DosBoxPlacesLooked();
 
 // Removes the private directories under `base` that no running launcher holds any more.
 void RemoveLeftDosBoxDirectories(const std::filesystem::path& base);

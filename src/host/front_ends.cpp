@@ -7,8 +7,12 @@
 #include "host/headless/headless_front_end.h"
 #include "host/notice_line.h"
 #include "host/sdl/sdl_front_end.h"
+#ifdef _WIN32
+#include "host/windows/no_terminal.h"
+#else
 #include "host/terminal/terminal_front_end.h"
 #include "host/terminal/tty.h"
+#endif
 
 namespace host {
 

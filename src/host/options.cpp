@@ -108,6 +108,7 @@ std::variant<Options, int> ParseOptions(int argc, char** argv) {
       "the continuation and exit screens, on a model of the PC it was written for.",
       "launcher"};
   app.set_version_flag("--version", std::string("launcher ") + kVersion);
+  app.allow_windows_style_options(false);  // the same options on Windows: /dir is a path there
   app.get_formatter()->column_width(30);
 
   AddChoice<FrontEndKind>(app, "--frontend", options.front_end,

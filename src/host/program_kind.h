@@ -10,6 +10,8 @@ enum class ProgramKind { Host, Dos, NotAProgram };
 
 // What the file's first bytes make it: an ELF file or a script starting with "#!" runs on the
 // host; an "MZ" or "ZM" header, or any other content (a .com-style image), is a DOS program.
+// On Windows an MZ header with a PE header behind it runs on the host, and ELF files and
+// scripts are no programs.
 ProgramKind ClassifyProgram(std::span<const std::uint8_t> first_bytes);
 
 }  // namespace host

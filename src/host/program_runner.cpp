@@ -1,6 +1,8 @@
 #include "host/program_runner.h"
 
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <array>
 #include <cerrno>
@@ -32,7 +34,8 @@ bool DisplayNamed() {
 
 std::optional<pc::StartFailure> HostProgramRunner::Start(const std::filesystem::path& program,
                                                          std::span<const std::string> arguments) {
-  std::array<std::uint8_t, 4> first{};
+  // Enough for a Windows program's PE header, which the MZ header's e_lfanew leads to.
+  std::array<std::uint8_t, 1024> first{};
   std::ifstream in(program, std::ios::binary);
   if (!in) {
     return Failure(pc::DosError::AccessDenied,
@@ -53,16 +56,21 @@ std::optional<pc::StartFailure> HostProgramRunner::Start(const std::filesystem::
     case ProgramKind::NotAProgram:
       break;
   }
-  return Failure(pc::DosError::BadFormat, program.string() + ": the file is empty");
+  return Failure(pc::DosError::BadFormat,
+                 program.string() + (got == 0 ? ": the file is empty"
+                                              : ": a program for Linux or Unix, not for Windows "
+                                                "or DOS"));
 }
 
 std::optional<pc::StartFailure> HostProgramRunner::StartHost(
     const std::filesystem::path& program, std::span<const std::string> arguments) {
+#ifndef _WIN32  // Windows has no execute permission: what is no program fails to start
   if (access(program.c_str(), X_OK) != 0) {
     return Failure(pc::DosError::AccessDenied,
                    program.string() + ": " + std::strerror(errno) +
                        " (a program for this system needs execute permission)");
   }
+#endif
   SpawnRequest request;
   std::error_code where;
   request.program = std::filesystem::absolute(program, where);
@@ -102,8 +110,8 @@ std::optional<pc::StartFailure> HostProgramRunner::StartDos(
   if (!dosbox) {
     return Failure(pc::DosError::BadFormat,
                    program.string() +
-                       " is a DOS program, and DOSBox, which runs it here, is not installed "
-                       "(none on PATH; name one with --dosbox PATH)");
+                       " is a DOS program, and DOSBox, which runs it here, is not installed (" +
+                       DosBoxPlacesLooked() + "; name one with --dosbox PATH)");
   }
   if (settings_.terminal && !DisplayNamed()) {
     return Failure(pc::DosError::BadFormat, running_name_ +

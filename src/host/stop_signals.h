@@ -2,10 +2,13 @@
 // StopSignals lives they are caught and only noted; the front end ends the run at the launcher's
 // next request to the PC (CheckStopSignal), so that the game, the terminal and every other
 // resource are released on the way out as after any other end. main() then ends the process by
-// the same signal (RaiseCaughtSignal), as the one who sent it expects.
+// the same signal (RaiseCaughtSignal), as the one who sent it expects. On Windows the console's
+// Ctrl+C and Ctrl+Break stand for SIGINT, its closing, log-off and shut-down for SIGHUP.
 #pragma once
 
+#ifndef _WIN32
 #include <signal.h>
+#endif
 
 namespace host {
 
@@ -17,9 +20,11 @@ class StopSignals {
   StopSignals& operator=(const StopSignals&) = delete;
 
  private:
+#ifndef _WIN32
   struct sigaction saved_interrupt_ {};
   struct sigaction saved_terminate_ {};
   struct sigaction saved_hang_up_ {};
+#endif
 };
 
 // The signal caught, or 0.

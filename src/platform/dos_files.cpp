@@ -69,7 +69,11 @@ DosResult DosFiles::Open(std::string_view name, std::uint8_t access_code) {
   const auto free_slot =
       std::find(files_.begin() + std::ptrdiff_t{kFirstFileHandle}, files_.end(), nullptr);
   if (free_slot == files_.end()) return Failure(kDosTooManyOpenFiles);
+#ifdef _WIN32
+  OpenFile file(_wfopen(entry->path.c_str(), L"rb"));
+#else
   OpenFile file(std::fopen(entry->path.c_str(), "rb"));
+#endif
   if (!file) return Failure(kDosAccessDenied);
   // DOS reads straight into the caller's buffer; so does this, with no buffer of its own.
   std::setvbuf(file.get(), nullptr, _IONBF, 0);

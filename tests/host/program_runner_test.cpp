@@ -18,6 +18,9 @@ void PutScript(const std::filesystem::path& path, const std::string& text) {
 }
 
 TEST(HostProgramRunnerTest, AGameStillRunningEndsWithTheRunner) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a shell script is no Windows program: program_runner_windows_test.cpp";
+#endif
   testing_support::ScratchDirectory game;
   const auto program = game.path() / "zk2.exe";
   // One that does not end on SIGTERM, either.

@@ -36,7 +36,7 @@ Png ReadPng(const std::filesystem::path& path) {
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   Png png;
-  if (png_image_begin_read_from_file(&image, path.c_str()) == 0) {
+  if (png_image_begin_read_from_file(&image, path.string().c_str()) == 0) {
     ADD_FAILURE() << path << ": " << image.message;
     return png;
   }

@@ -1,7 +1,9 @@
 #include "launcher_view.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/wait.h>
+#endif
 
 #include <cstdio>
 #include <string>
@@ -104,7 +106,11 @@ ProgramRun Dmpic(const std::string& arguments) {
   while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
     run.output.append(buffer, n);
   const int status = pclose(pipe);
+#ifdef _WIN32
+  run.status = status;  // the program's exit code
+#else
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+#endif
   return run;
 }
 

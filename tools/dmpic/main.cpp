@@ -266,6 +266,7 @@ int Run(int argc, char** argv) {
                "dmpic"};
   app.require_subcommand(1);
   app.set_version_flag("--version", std::string("dmpic ") + DMPIC_VERSION);
+  app.allow_windows_style_options(false);  // the same options on Windows: /dir is a path there
   app.set_help_all_flag("--help-all", "Print this help message and every command's options");
 
   EncodeArguments encode;

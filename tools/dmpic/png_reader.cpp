@@ -2,9 +2,14 @@
 
 #include <png.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <memory>
 #include <stdexcept>
 #include <string>
+
+#include "host/open_file.h"
 
 namespace dmpic {
 
@@ -17,7 +22,9 @@ host::Image ReadPng(const std::filesystem::path& path) {
     png_image_free(&png);
     throw std::runtime_error(message);
   };
-  if (png_image_begin_read_from_file(&png, path.c_str()) == 0) {
+  const std::unique_ptr<FILE, int (*)(FILE*)> file(host::OpenFile(path, "rb"), std::fclose);
+  if (!file) fail(std::strerror(errno));
+  if (png_image_begin_read_from_stdio(&png, file.get()) == 0) {
     fail(std::string("cannot be read as a PNG (") + png.message + ")");
   }
   // Larger than any screen by far: nothing a picture could come from.

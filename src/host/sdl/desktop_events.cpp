@@ -1,7 +1,11 @@
 #include "host/sdl/desktop_events.h"
 
 #include <SDL_syswm.h>
+#if defined(SDL_VIDEO_DRIVER_X11)
 #include <poll.h>
+#elif defined(_WIN32)
+#include <windows.h>
+#endif
 
 namespace host::sdl {
 
@@ -27,6 +31,11 @@ bool DesktopEvents::Wait(std::chrono::milliseconds timeout) {
     pollfd connection{connection_fd_, POLLIN, 0};
     return poll(&connection, 1, static_cast<int>(timeout.count())) != 0;
   }
+#elif defined(_WIN32)
+  // The thread's message queue is the connection: SDL reads the window's messages from it.
+  // (SDL's own timed wait oversleeps there by several milliseconds.)
+  MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(timeout.count()), QS_ALLINPUT);
+  return true;
 #endif
   SDL_WaitEventTimeout(nullptr, static_cast<int>(timeout.count()));
   return true;

@@ -68,7 +68,11 @@ constexpr int kSmallestScreenshotWidth = 640;
 std::string ScreenshotName(int attempt) {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
+#ifdef _WIN32
+  localtime_s(&local, &now);
+#else
   localtime_r(&now, &local);
+#endif
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y-%m-%d-%H%M%S", &local);
   std::string name = std::string("launcher-") + stamp;
