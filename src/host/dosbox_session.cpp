@@ -84,6 +84,7 @@ std::filesystem::path MakePrivateDirectory() {
   }
   return pattern;
 }
+#endif
 
 void WriteBytes(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
   std::ofstream out(path, std::ios::binary);
@@ -103,6 +104,7 @@ std::string Upper(std::string_view text) {
   return upper;
 }
 
+#ifndef _WIN32
 // DOSBox's own output, kept beside the private directory where it outlives the session; its
 // path, or nothing when it could not be kept.
 std::optional<std::filesystem::path> KeepLog(const std::filesystem::path& log) {
