@@ -14,8 +14,6 @@
 #include <thread>
 #include <utility>
 
-#include "host/stop_signals.h"
-
 extern char** environ;
 
 namespace host {
@@ -344,24 +342,6 @@ std::vector<std::string> EnvironmentWith(const std::vector<std::string>& overrid
   }
   environment.insert(environment.end(), overrides.begin(), overrides.end());
   return environment;
-}
-
-InterruptShield::InterruptShield() {
-  struct sigaction ignore {};
-  ignore.sa_handler = SIG_IGN;
-  sigemptyset(&ignore.sa_mask);
-  interrupts_left_to_stop_signals_ = LeaveTerminalInterruptsToChild(true);
-  if (!interrupts_left_to_stop_signals_) sigaction(SIGINT, &ignore, &saved_interrupt_);
-  sigaction(SIGQUIT, &ignore, &saved_quit_);
-}
-
-InterruptShield::~InterruptShield() {
-  if (interrupts_left_to_stop_signals_) {
-    LeaveTerminalInterruptsToChild(false);
-  } else {
-    sigaction(SIGINT, &saved_interrupt_, nullptr);
-  }
-  sigaction(SIGQUIT, &saved_quit_, nullptr);
 }
 
 std::string DescribeSignal(int signal) {

@@ -79,24 +79,6 @@ class ChildProcess {
 // name.
 std::vector<std::string> EnvironmentWith(const std::vector<std::string>& overrides);
 
-// While it lives, Ctrl+C and Ctrl+\ at the terminal reach only the child: the launcher ignores
-// SIGINT and SIGQUIT, as a shell does while it waits for a command. On Windows, Ctrl+C and
-// Ctrl+Break in the console go to the child alone in the same way.
-class InterruptShield {
- public:
-  InterruptShield();
-  ~InterruptShield();
-  InterruptShield(const InterruptShield&) = delete;
-  InterruptShield& operator=(const InterruptShield&) = delete;
-
- private:
-#ifndef _WIN32
-  struct sigaction saved_interrupt_ {};
-  struct sigaction saved_quit_ {};
-#endif
-  bool interrupts_left_to_stop_signals_ = false;  // see host/stop_signals.h
-};
-
 // "signal 9 (Killed)".
 std::string DescribeSignal(int signal);
 

@@ -297,6 +297,7 @@ pc::ChildExit DosBoxSession::ReadResult(const ProcessEnd& end) const {
                         ? "DOSBox was ended by " + DescribeSignal(end.signal)
                         : "DOSBox ended (status " + std::to_string(end.exit_status) + ")";
   const auto log = KeepLog(directory_.path / "dosbox.log");
+  exit.notice_kind = pc::NoticeKind::DosBox;
   exit.notice = how + " before " + program_name_ + " did; taken as exit code 0" +
                 (log ? "; DOSBox's output is in " + log->string() : "");
   return exit;

@@ -36,4 +36,8 @@ std::string NoticeLine(std::string_view text) {
   return line;
 }
 
+std::string FormatNotice(std::string_view text) {
+  return "launcher: " + NoticeLine(text) + "\n";
+}
+
 }  // namespace host

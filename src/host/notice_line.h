@@ -12,4 +12,8 @@ namespace host {
 // \r, \e, or \xHH.
 std::string NoticeLine(std::string_view text);
 
+// A notice or a message of the program as every front end writes it to standard error:
+// "launcher: TEXT\n", the text made one line by NoticeLine.
+std::string FormatNotice(std::string_view text);
+
 }  // namespace host

@@ -10,8 +10,8 @@
 #include "host/picture_drawing.h"
 #include "host/program_runner.h"
 #include "host/recorder.h"
-#include "host/window_place.h"
 #include "host/trace_file.h"
+#include "host/window_place.h"
 #include "launcher/launcher.h"
 #include "platform/machine.h"
 
@@ -20,7 +20,7 @@ namespace {
 
 // A message of the program itself, on standard error, as one line whatever the names in it hold.
 void Tell(std::string_view text) {
-  std::cerr << "launcher: " << NoticeLine(text) << "\n";
+  std::cerr << FormatNotice(text);
 }
 
 }  // namespace

@@ -83,10 +83,10 @@ std::optional<pc::StartFailure> HostProgramRunner::StartHost(
   request.environment =
       EnvironmentWith({std::string(kFrontEndVariable) + "=" + settings_.front_end});
   request.working_directory = request.program.parent_path();
-  shield_.emplace();
+  game_holds_terminal_.emplace();
   auto spawned = ChildProcess::Spawn(request);
   if (const int* error = std::get_if<int>(&spawned)) {
-    shield_.reset();
+    game_holds_terminal_.reset();
     return Failure(*error == EACCES ? pc::DosError::AccessDenied : pc::DosError::BadFormat,
                    program.string() + ": cannot run it: " + std::strerror(*error));
   }
@@ -126,10 +126,10 @@ std::optional<pc::StartFailure> HostProgramRunner::StartDos(
   if (settings_.window_place) dosbox_settings.window = settings_.window_place();
   if (machine_ != nullptr) dosbox_settings.screen = ScreenFile(*machine_);
   try {
-    shield_.emplace();
+    game_holds_terminal_.emplace();
     dos_child_ = std::make_unique<DosBoxSession>(dosbox_settings, program, arguments);
   } catch (const std::exception& e) {
-    shield_.reset();
+    game_holds_terminal_.reset();
     return Failure(pc::DosError::BadFormat, e.what());
   }
   return std::nullopt;
@@ -138,7 +138,7 @@ std::optional<pc::StartFailure> HostProgramRunner::StartDos(
 std::optional<pc::ChildExit> HostProgramRunner::EndAtTimeout() {
   host_child_.reset();
   dos_child_.reset();
-  shield_.reset();
+  game_holds_terminal_.reset();
   deadline_.reset();
   pc::ChildExit exit;
   exit.notice = running_name_ + " ran longer than " +
@@ -174,7 +174,7 @@ std::optional<pc::ChildExit> HostProgramRunner::WaitForEnd(std::chrono::microsec
   } else {
     exit.emplace();  // nothing was started
   }
-  shield_.reset();
+  game_holds_terminal_.reset();
   return exit;
 }
 

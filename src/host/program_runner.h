@@ -13,6 +13,7 @@
 #include "host/child_process.h"
 #include "host/dosbox_session.h"
 #include "host/program_kind.h"
+#include "host/signal_owner.h"
 #include "host/window_place.h"
 #include "platform/dos_process.h"
 #include "platform/machine.h"
@@ -62,7 +63,7 @@ class HostProgramRunner : public pc::ProgramRunner {
   std::string running_name_;
   std::optional<std::chrono::steady_clock::time_point> deadline_;
   // Declared before the children, so it is restored only after they have been ended.
-  std::optional<InterruptShield> shield_;
+  std::optional<GameHoldsTerminal> game_holds_terminal_;
   std::optional<ChildProcess> host_child_;
   std::unique_ptr<DosBoxSession> dos_child_;
 };

@@ -48,7 +48,7 @@ void TellFileFailure(Pictures& pictures, std::uint16_t dos_error, const char* ac
     text +=
         std::string("cannot be ") + action + " (" + std::string(pc::DosErrorText(dos_error)) + ")";
   }
-  pictures.pc.Notice(text);
+  pictures.pc.Notice(pc::NoticeKind::PictureNotShown, text);
 }
 
 // Where the picture tool tells the whole story of a file the launcher had to say something of.
@@ -78,15 +78,17 @@ void LoadPicture(Pictures& pictures, std::uint8_t number) {
     if (!file_failed) {
       std::string text = NameOf(state) + ": ";
       for (std::size_t i = 0; i < problems.size(); ++i) text += (i > 0 ? ", " : "") + problems[i];
-      pictures.pc.Notice(text + "; picture not shown" + DetailsHint(pictures));
+      pictures.pc.Notice(pc::NoticeKind::PictureNotShown,
+                         text + "; picture not shown" + DetailsHint(pictures));
     }
     state.picture_height_cells = 0;
     state.picture_width_cells = 0;
     return;
   }
   if (stream_end != StreamEnd::EndMarker) {
-    pictures.pc.Notice(NameOf(state) + ": " + std::string(StreamCutText(stream_end)) +
-                       "; cut there, the picture is shown" + DetailsHint(pictures));
+    pictures.pc.Notice(pc::NoticeKind::PictureCut,
+                       NameOf(state) + ": " + std::string(StreamCutText(stream_end)) +
+                           "; cut there, the picture is shown" + DetailsHint(pictures));
   }
 
   TakePictureHeader(pictures, length);

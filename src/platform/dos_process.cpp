@@ -98,7 +98,7 @@ DosResult Machine::LoadAndExecute(std::span<const char> name_bytes,
   const auto fail = [&](DosError error, const std::string& message) {
     trace_.Format("int21 ah=4b al=00 name=\"%s\" -> cf=1 ax=%04x", name.c_str(),
                   static_cast<unsigned>(error));
-    front_end_.Notice("cannot start the game: " + message);
+    front_end_.Notice(NoticeKind::GameCannotStart, "cannot start the game: " + message);
     return DosResult{true, static_cast<std::uint16_t>(error), 0};
   };
 
@@ -160,7 +160,7 @@ DosResult Machine::LoadAndExecute(std::span<const char> name_bytes,
   if (failure) return fail(failure->error, failure->message);
   dos.return_code =
       static_cast<std::uint16_t>(static_cast<unsigned>(exit->ending) << 8 | exit->exit_code);
-  if (!exit->notice.empty()) front_end_.Notice(exit->notice);
+  if (!exit->notice.empty()) front_end_.Notice(exit->notice_kind, exit->notice);
   trace_.Format("int21 ah=4b al=00 name=\"%s\" -> cf=0", name.c_str());
   return {};
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/dos_result.h"
+#include "platform/front_end.h"
 
 namespace pc {
 
@@ -35,6 +36,7 @@ struct ChildExit {
   ChildEnding ending = ChildEnding::Normal;
   // Words for the user when the ending was not the program's own (it was killed, say).
   std::string notice;
+  NoticeKind notice_kind = NoticeKind::GameEnded;
 };
 
 // Why a program could not be started: the error DOS answers with, and words for the user.

@@ -32,6 +32,16 @@ struct SpeakerEvent {
   double frequency_hz() const { return 1193182.0 / (divisor == 0 ? 65536.0 : divisor); }
 };
 
+// What a notice is about; a front end may choose how to show it by its kind, never by its words.
+enum class NoticeKind : std::uint8_t {
+  PictureNotShown,  // a picture file missing, unreadable or outside the limits: not shown
+  PictureCut,       // a picture's stream was cut where the load stops; the picture is shown
+  GameCannotStart,  // the game did not start: the episode ends there
+  GameEnded,        // the game ended in a way of its own (killed by a signal, say)
+  DosBox,           // DOSBox, which runs a DOS game, ended before the game did or failed
+  OutputError,      // a snapshot, screenshot, trace or sound file could not be written
+};
+
 class FrontEnd {
  public:
   virtual ~FrontEnd() = default;
@@ -59,8 +69,9 @@ class FrontEnd {
   // The launcher has ended through DOS function 4Ch.
   virtual void Ended(const Machine& /*machine*/, std::uint8_t /*return_code*/) {}
 
-  // Something the user should be told (a missing picture, a game that could not start).
-  virtual void Notice(std::string_view text) = 0;
+  // Something the user should be told (a missing picture, a game that could not start): one
+  // line of text, which may hold any bytes (a file name); host/notice_line.h shows it safely.
+  virtual void Notice(NoticeKind kind, std::string_view text) = 0;
 };
 
 // Thrown by a front end to end the run from the host's side (window closed, keys ran out).

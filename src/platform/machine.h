@@ -110,7 +110,7 @@ class Machine {
   const Trace& trace() const { return trace_; }
   const MachineOptions& options() const { return options_; }
   // Tells the user something through the front end (a missing picture, a game that did not start).
-  void Notice(std::string_view text) { front_end_.Notice(text); }
+  void Notice(NoticeKind kind, std::string_view text) { front_end_.Notice(kind, text); }
   // The name given to the last file open, for messages about what the launcher is showing.
   const std::string& last_opened_name() const { return last_opened_name_; }
   const DosFiles& files() const { return files_; }

@@ -15,7 +15,7 @@ class QuietFrontEnd : public FrontEnd {
   void TakeInput(const Machine& /*machine*/, Moment /*moment*/,
                  std::chrono::microseconds /*max_wait*/,
                  std::vector<std::uint16_t>& /*keys*/) override {}
-  void Notice(std::string_view text) override { notices.emplace_back(text); }
+  void Notice(NoticeKind /*kind*/, std::string_view text) override { notices.emplace_back(text); }
 
   std::vector<std::string> notices;
 };

@@ -45,7 +45,7 @@ class QuietFrontEnd : public pc::FrontEnd {
   void TakeInput(const pc::Machine& /*machine*/, pc::Moment /*moment*/,
                  std::chrono::microseconds /*max_wait*/,
                  std::vector<std::uint16_t>& /*keys*/) override {}
-  void Notice(std::string_view text) override {
+  void Notice(pc::NoticeKind /*kind*/, std::string_view text) override {
     notices.emplace_back(text);
     // Running one input by hand with PICTURE_FUZZ_NOTICES set shows what the user would be told.
     if (std::getenv("PICTURE_FUZZ_NOTICES") != nullptr)

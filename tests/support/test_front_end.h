@@ -18,21 +18,28 @@ class TestFrontEnd : public pc::FrontEnd {
   // Pressed the next time the launcher polls an empty keyboard buffer, one per poll.
   void QueueKey(std::uint16_t bios_word) { at_key_wait_.push_back(bios_word); }
   // Pressed (all at once, in order) the first time the machine reaches `moment`.
-  void QueueKeyAt(pc::Moment moment, std::uint16_t bios_word) { at_moment_[moment].push_back(bios_word); }
+  void QueueKeyAt(pc::Moment moment, std::uint16_t bios_word) {
+    at_moment_[moment].push_back(bios_word);
+  }
   // When the launcher polls an empty buffer with no key left, the test's run ends with HostStop,
   // so that a wait for ever shows as a failure; a test of a single poll can turn that off.
   void set_stop_when_out_of_keys(bool stop) { stop_when_out_of_keys_ = stop; }
   int key_waits() const { return key_waits_; }
   const std::vector<std::string>& notices() const { return notices_; }
+  const std::vector<pc::NoticeKind>& notice_kinds() const { return notice_kinds_; }
 
   void TakeInput(const pc::Machine& machine, pc::Moment moment, std::chrono::microseconds max_wait,
                  std::vector<std::uint16_t>& keys) override;
-  void Notice(std::string_view text) override { notices_.emplace_back(text); }
+  void Notice(pc::NoticeKind kind, std::string_view text) override {
+    notices_.emplace_back(text);
+    notice_kinds_.push_back(kind);
+  }
 
  private:
   std::deque<std::uint16_t> at_key_wait_;
   std::map<pc::Moment, std::vector<std::uint16_t>> at_moment_;
   std::vector<std::string> notices_;
+  std::vector<pc::NoticeKind> notice_kinds_;
   int key_waits_ = 0;
   bool stop_when_out_of_keys_ = true;
 };

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/syscall.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -22,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "host/signal_owner.h"
 #include "support/test_front_end.h"
 
 namespace {
@@ -30,6 +32,14 @@ using host::terminal::ColourChoice;
 using host::terminal::TerminalFrontEnd;
 using host::terminal::TerminalSettings;
 using namespace std::chrono_literals;
+
+// A SIGINT as the terminal sends it for Ctrl+C: from the kernel, not from a process.
+void SigintFromTheTerminal() {
+  siginfo_t info{};
+  info.si_signo = SIGINT;
+  info.si_code = SI_KERNEL;
+  ASSERT_EQ(syscall(SYS_rt_sigqueueinfo, getpid(), SIGINT, &info), 0);
+}
 
 bool SameModes(const termios& a, const termios& b) {
   return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
@@ -154,6 +164,8 @@ class TerminalFrontEndTest : public ::testing::Test {
     return keys;
   }
 
+  // The signals' one owner, as main() installs it.
+  host::SignalOwner signal_owner_;
   std::unique_ptr<PseudoTerminal> pty_;
   PseudoTerminal& terminal() const { return *pty_; }
   testing_support::TestMachine pc;
@@ -216,7 +228,7 @@ TEST_F(TerminalFrontEndTest, TheSpeakerRingsTheBellUnlessMuted) {
 
 TEST_F(TerminalFrontEndTest, NoticesWaitUntilTheTerminalHasBeenGivenBack) {
   TerminalFrontEnd front_end(Settings());
-  front_end.Notice("zk2.exe: cannot start the game");
+  front_end.Notice(pc::NoticeKind::GameCannotStart, "zk2.exe: cannot start the game");
   EXPECT_EQ(Messages(), "");
   front_end.ChildStarting(pc.machine);
   front_end.ChildEnded(pc.machine);
@@ -225,12 +237,20 @@ TEST_F(TerminalFrontEndTest, NoticesWaitUntilTheTerminalHasBeenGivenBack) {
   EXPECT_EQ(Messages(), "launcher: zk2.exe: cannot start the game\n");
 }
 
+// The same one line as every front end writes: a name's control codes cannot steer the terminal.
+TEST_F(TerminalFrontEndTest, NoticesAreOneLineWithTheirControlCodesEscaped) {
+  TerminalFrontEnd front_end(Settings());
+  front_end.Notice(pc::NoticeKind::PictureNotShown, "dm96.v: not found in /tmp/a\nb\x1b[2J");
+  front_end.Ended(pc.machine, 0);
+  EXPECT_EQ(Messages(), "launcher: dm96.v: not found in /tmp/a\\nb\\e[2J\n");
+}
+
 TEST_F(TerminalFrontEndTest, SignalsFromOutsideGiveTheTerminalBackAndStopTheRun) {
   for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
     SCOPED_TRACE(signal_number);
     const termios before = terminal().Modes();
     TerminalFrontEnd front_end(Settings());
-    front_end.Notice("something to tell");
+    front_end.Notice(pc::NoticeKind::PictureNotShown, "something to tell");
     raise(signal_number);
     std::optional<int> status;
     try {
@@ -248,7 +268,8 @@ TEST_F(TerminalFrontEndTest, SignalsFromOutsideGiveTheTerminalBackAndStopTheRun)
 TEST_F(TerminalFrontEndTest, WhileTheGameRunsCtrlCIsTheGames) {
   TerminalFrontEnd front_end(Settings());
   front_end.ChildStarting(pc.machine);
-  raise(SIGINT);
+  const host::GameHoldsTerminal game;
+  SigintFromTheTerminal();
   std::vector<std::uint16_t> keys;
   EXPECT_NO_THROW(front_end.TakeInput(pc.machine, pc::Moment::Game, 20ms, keys));
   raise(SIGTERM);

@@ -555,12 +555,18 @@ TEST_P(Signals, TheTerminalIsGivenBackAsItWas) {
   EXPECT_EQ(run.File("status.txt"), std::to_string(128 + signal_number) + "\n");
   EXPECT_EQ(run.ModesAfter(), run.ModesBefore());
   EXPECT_EQ(run.Format("#{alternate_on}"), "0");
-  const std::vector<std::string> lines = run.Lines();
+  std::vector<std::string> lines = run.Lines();
   ASSERT_GE(lines.size(), 25u);
+  // The program ends by the signal, as every front end's run does; a shell reports that itself
+  // for all but SIGINT ("Terminated", "Hangup"), on a line of its own that scrolls the pane by one.
+  const bool shell_reports = signal_number != SIGINT;
+  if (shell_reports) lines.insert(lines.begin(), std::string());
   // The title stays where it was; the message and the prompt follow its last line (row 22).
   EXPECT_NE(lines[13].find("ESC: Salir"), std::string::npos) << run.Tmux("capture-pane -p -t run");
-  EXPECT_EQ(lines[23].rfind("launcher: stopped by SIG", 0), 0u) << lines[23];
-  EXPECT_EQ(lines[24], "prompt$");
+  EXPECT_EQ(lines[23].rfind("launcher: ended by signal " + std::to_string(signal_number) + " (", 0),
+            0u)
+      << lines[23];
+  EXPECT_EQ(lines[24 + (shell_reports ? 1 : 0)], "prompt$");
 }
 
 INSTANTIATE_TEST_SUITE_P(FromOutside, Signals, ::testing::Values(SIGINT, SIGTERM, SIGHUP),

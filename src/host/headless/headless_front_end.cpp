@@ -4,7 +4,7 @@
 #include <iostream>
 
 #include "host/notice_line.h"
-#include "host/stop_signals.h"
+#include "host/signal_owner.h"
 #include "platform/machine.h"
 
 namespace host {
@@ -34,8 +34,8 @@ void HeadlessFrontEnd::TakeInput(const pc::Machine& machine, pc::Moment moment,
 
   if (recorder_ != nullptr) recorder_->SnapshotIfChanged(machine, "key-wait");
   if (untimed_.empty()) {
-    throw pc::HostStop(kExitKeysRanOut,
-                       "no more keys: the launcher is waiting for a key at " + DescribeScreen(machine));
+    throw pc::HostStop(kExitKeysRanOut, "no more keys: the launcher is waiting for a key at " +
+                                            DescribeScreen(machine));
   }
   keys.push_back(untimed_.front().bios_word);
   untimed_.pop_front();
@@ -55,8 +55,8 @@ void HeadlessFrontEnd::Ended(const pc::Machine& machine, std::uint8_t /*return_c
   if (recorder_ != nullptr) recorder_->Snapshot(machine, "end");
 }
 
-void HeadlessFrontEnd::Notice(std::string_view text) {
-  std::cerr << "launcher: " << NoticeLine(text) << '\n';
+void HeadlessFrontEnd::Notice(pc::NoticeKind /*kind*/, std::string_view text) {
+  std::cerr << FormatNotice(text);
 }
 
 }  // namespace host

@@ -22,10 +22,10 @@ class HeadlessFrontEnd : public pc::FrontEnd {
   void SpeakerChanged(const pc::Machine& machine, const pc::SpeakerEvent& event) override;
   void ChildStarting(const pc::Machine& machine) override;
   void Ended(const pc::Machine& machine, std::uint8_t return_code) override;
-  void Notice(std::string_view text) override;
+  void Notice(pc::NoticeKind kind, std::string_view text) override;
 
  private:
-  std::vector<ScriptedKey> timed_;  // pressed at their moment, in list order
+  std::vector<ScriptedKey> timed_;   // pressed at their moment, in list order
   std::deque<ScriptedKey> untimed_;  // one each time the launcher polls an empty buffer
   Recorder* recorder_;
 };

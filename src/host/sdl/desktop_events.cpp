@@ -7,6 +7,8 @@
 #include <windows.h>
 #endif
 
+#include "host/signal_owner.h"
+
 namespace host::sdl {
 
 DesktopEvents::DesktopEvents(SDL_Window* window) {
@@ -28,8 +30,9 @@ bool DesktopEvents::Wait(std::chrono::milliseconds timeout) {
   if (connection_fd_ >= 0) {
     // Events that Xlib has already read (while drawing, say) are waiting in its own queue.
     if (QLength(static_cast<Display*>(x11_display_)) > 0) return true;
-    pollfd connection{connection_fd_, POLLIN, 0};
-    return poll(&connection, 1, static_cast<int>(timeout.count())) != 0;
+    // A signal for the run ends the wait as the desktop's events do.
+    pollfd watched[2] = {{connection_fd_, POLLIN, 0}, {SignalDescriptor(), POLLIN, 0}};
+    return poll(watched, 2, static_cast<int>(timeout.count())) != 0;
   }
 #elif defined(_WIN32)
   // The thread's message queue is the connection: SDL reads the window's messages from it.

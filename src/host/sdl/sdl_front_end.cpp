@@ -9,9 +9,10 @@
 
 #include "host/ansi_screen.h"
 #include "host/image_scale.h"
+#include "host/notice_line.h"
 #include "host/png_writer.h"
 #include "host/rasteriser.h"
-#include "host/stop_signals.h"
+#include "host/signal_owner.h"
 #include "platform/machine.h"
 
 namespace host::sdl {
@@ -27,7 +28,6 @@ constexpr auto kLongestUnasked = 100ms;
 // Busy waits closer together than this keep one real-time schedule.
 constexpr auto kSpinJoin = 20ms;
 // How the model PC words the notice of a game it could not start.
-constexpr std::string_view kGameStartFailure = "cannot start the game";
 // The length of one half of the cursor's blink, in nanoseconds.
 constexpr std::int64_t kBlinkHalfNs =
     std::int64_t{kCursorBlinkFrames} * 1'000'000'000 / kTextFrameRateHz;
@@ -103,7 +103,7 @@ void SdlFrontEnd::TakeInput(const pc::Machine& machine, pc::Moment /*moment*/,
                             std::chrono::microseconds max_wait, std::vector<std::uint16_t>& keys) {
   const auto start = Clock::now();
   ThrowIfClosed();
-  // SIGHUP (which SDL does not turn into a quit event) ends the run as it does headless.
+  // A stop signal ends the run as it does in every front end.
   CheckStopSignal();
   if (max_wait.count() > 0) {
     // The launcher polls an empty keyboard buffer: the screen is drawn, then the desktop's
@@ -114,6 +114,7 @@ void SdlFrontEnd::TakeInput(const pc::Machine& machine, pc::Moment /*moment*/,
       TakeEvents(std::min(until, NextCursorPhase(now)));
       Refresh(machine, true);
       ThrowIfClosed();
+      CheckStopSignal();
     }
   } else if (start - last_look_ >= 1ms) {
     // Requests come in bursts; between them the desktop is asked at most once a millisecond.
@@ -197,12 +198,12 @@ void SdlFrontEnd::Ended(const pc::Machine& machine, std::uint8_t /*return_code*/
   if (StandardOutputIsTerminal()) std::cout << TextScreenAsAnsi(machine) << std::flush;
 }
 
-void SdlFrontEnd::Notice(std::string_view text) {
-  std::cerr << "launcher: " << text << '\n';
+void SdlFrontEnd::Notice(pc::NoticeKind kind, std::string_view text) {
+  std::cerr << FormatNotice(text);
   // A game that does not start ends the episode there: that the user must see, even with no
   // terminal in sight. Notices about pictures stay on standard error and the show goes on.
-  if (!text.starts_with(kGameStartFailure)) return;
-  const std::string message(text);
+  if (kind != pc::NoticeKind::GameCannotStart) return;
+  const std::string message = NoticeLine(text);
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, "launcher", message.c_str(), screen_->window());
   window_dirty_ = true;
 }

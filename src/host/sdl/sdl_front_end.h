@@ -50,7 +50,7 @@ class SdlFrontEnd : public pc::FrontEnd, public DesktopWindow {
   void ChildStarting(const pc::Machine& machine) override;
   void ChildEnded(const pc::Machine& machine) override;
   void Ended(const pc::Machine& machine, std::uint8_t return_code) override;
-  void Notice(std::string_view text) override;
+  void Notice(pc::NoticeKind kind, std::string_view text) override;
   std::optional<WindowPlace> Place() const override;
 
  private:

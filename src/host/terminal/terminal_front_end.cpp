@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "host/console_font.h"
+#include "host/notice_line.h"
 #include "host/options.h"
 
 namespace host::terminal {
@@ -18,21 +19,6 @@ namespace {
 // The screen is drawn at most this often while the launcher is busy; at every key wait, busy
 // wait and hand-over it is drawn at once.
 constexpr auto kPaintInterval = std::chrono::milliseconds(15);
-
-const char* SignalName(int signal_number) {
-  switch (signal_number) {
-    case SIGINT:
-      return "SIGINT";
-    case SIGTERM:
-      return "SIGTERM";
-    case SIGHUP:
-      return "SIGHUP";
-    case SIGQUIT:
-      return "SIGQUIT";
-    default:
-      return "a signal";
-  }
-}
 
 // The longest of the wordings that fits on the terminal's last line, all of them saying what to
 // do: enlarge the terminal.
@@ -76,7 +62,6 @@ constexpr std::string_view kClearScreen = "\x1b[0m\x1b[H\x1b[2J";
 TerminalFrontEnd::TerminalFrontEnd(TerminalSettings settings)
     : settings_(settings),
       modes_(settings.input_fd),
-      signals_({SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGWINCH, SIGTSTP, SIGCONT}),
       keys_(KeyDecoder::ForTerminal(settings.input_fd)),
       colours_(PlanColours(settings.colours, EnvironmentValue("COLORTERM"),
                            TerminfoColours(settings.output_fd))) {
@@ -276,14 +261,14 @@ void TerminalFrontEnd::Ended(const pc::Machine& machine, std::uint8_t /*return_c
   PrintNotices();
 }
 
-void TerminalFrontEnd::Notice(std::string_view text) {
+void TerminalFrontEnd::Notice(pc::NoticeKind /*kind*/, std::string_view text) {
   notices_.emplace_back(text);
   if (holder_ == Holder::Nobody) PrintNotices();
 }
 
 void TerminalFrontEnd::PrintNotices() {
   for (const std::string& text : notices_) {
-    WriteAll(settings_.message_fd, "launcher: " + text + "\n");
+    WriteAll(settings_.message_fd, FormatNotice(text));
   }
   notices_.clear();
 }
@@ -313,7 +298,7 @@ void TerminalFrontEnd::Wait(const pc::Machine* machine, Clock::time_point deadli
     if (looked && time >= deadline) return;
     const auto timeout = std::max(Clock::duration::zero(), until - time);
 
-    pollfd watched[2] = {{signals_.fd(), POLLIN, 0}, {settings_.input_fd, POLLIN, 0}};
+    pollfd watched[2] = {{SignalDescriptor(), POLLIN, 0}, {settings_.input_fd, POLLIN, 0}};
     const nfds_t count = keys != nullptr ? 2 : 1;
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(timeout);
     const timespec wait{
@@ -322,7 +307,7 @@ void TerminalFrontEnd::Wait(const pc::Machine* machine, Clock::time_point deadli
             std::chrono::duration_cast<std::chrono::nanoseconds>(timeout - seconds).count())};
     if (ppoll(watched, count, &wait, nullptr) < 0 && errno != EINTR) return;
     if (watched[0].revents & POLLIN) {
-      for (const int signal_number : signals_.Take()) Handle(signal_number, machine);
+      for (const int signal_number : TakeSignals()) Handle(signal_number, machine);
     }
     if (count == 2 && watched[1].revents != 0) {
       if (!(watched[1].revents & POLLIN)) StopForClosedTerminal();
@@ -362,17 +347,13 @@ void TerminalFrontEnd::Handle(int signal_number, const pc::Machine* machine) {
         if (machine != nullptr) Refresh(*machine, true);
       }
       return;
-    case SIGINT:
-    case SIGQUIT:
-      // While the game runs its terminal sends these to the game too; the game decides.
-      if (holder_ == Holder::Child) return;
-      break;
     default:
       break;
   }
+  if (!IsStopSignal(signal_number)) return;
   GiveTerminal(Holder::Nobody);
   PrintNotices();
-  throw pc::HostStop(128 + signal_number, std::string("stopped by ") + SignalName(signal_number));
+  StopForSignal(signal_number);
 }
 
 }  // namespace host::terminal

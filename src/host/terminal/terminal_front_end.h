@@ -2,8 +2,8 @@
 // from the terminal, the beep as the terminal's bell. For text consoles, ssh and tmux.
 //
 // The terminal is taken in raw mode for the run and given back exactly as it was: at the end,
-// while the game runs, on SIGINT, SIGTERM, SIGHUP or SIGQUIT from outside (the run stops with
-// status 128 + the signal's number), and around a stop (SIGTSTP). The last screen stays on the
+// while the game runs, on a stop signal (host/signal_owner.h: the run ends as every front end's
+// does), and around a stop (SIGTSTP). The last screen stays on the
 // terminal with the shell's prompt below it; nothing is drawn on an alternate screen.
 #pragma once
 
@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "host/signal_owner.h"
 #include "host/terminal/cell_painter.h"
 #include "host/terminal/graphics_probe.h"
 #include "host/terminal/key_decoder.h"
@@ -53,7 +54,7 @@ class TerminalFrontEnd final : public pc::FrontEnd {
   void ChildStarting(const pc::Machine& machine) override;
   void ChildEnded(const pc::Machine& machine) override;
   void Ended(const pc::Machine& machine, std::uint8_t return_code) override;
-  void Notice(std::string_view text) override;
+  void Notice(pc::NoticeKind kind, std::string_view text) override;
 
   const ColourPlan& colours() const { return colours_; }
   Graphics graphics() const { return pictures_->graphics(); }
@@ -81,7 +82,7 @@ class TerminalFrontEnd final : public pc::FrontEnd {
 
   TerminalSettings settings_;
   TerminalModes modes_;
-  SignalPipe signals_;
+  TerminalSignals terminal_signals_;
   KeyDecoder keys_;
   ColourPlan colours_;
   TerminalSize size_;

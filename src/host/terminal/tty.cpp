@@ -74,62 +74,6 @@ PixelSize QueryPixelSize(int fd) {
   return {size.ws_xpixel, size.ws_ypixel};
 }
 
-namespace {
-
-int signal_pipe[2] = {-1, -1};
-
-void OnSignal(int signal_number) {
-  const int saved_errno = errno;
-  const auto byte = static_cast<unsigned char>(signal_number);
-  [[maybe_unused]] const ssize_t written = write(signal_pipe[1], &byte, 1);
-  errno = saved_errno;
-}
-
-}  // namespace
-
-SignalPipe::SignalPipe(std::initializer_list<int> signals) {
-  if (signal_pipe[0] >= 0) throw std::logic_error("one signal pipe at a time");
-  if (pipe2(signal_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
-    throw std::runtime_error(std::string("cannot make a pipe for signals: ") +
-                             std::strerror(errno));
-  }
-  for (const int signal_number : signals) {
-    struct sigaction action {};
-    action.sa_handler = OnSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    struct sigaction previous {};
-    sigaction(signal_number, &action, &previous);
-    previous_.emplace_back(signal_number, previous);
-  }
-}
-
-SignalPipe::~SignalPipe() {
-  for (const auto& [signal_number, previous] : previous_)
-    sigaction(signal_number, &previous, nullptr);
-  close(signal_pipe[0]);
-  close(signal_pipe[1]);
-  signal_pipe[0] = signal_pipe[1] = -1;
-}
-
-int SignalPipe::fd() const {
-  return signal_pipe[0];
-}
-
-std::vector<int> SignalPipe::Take() {
-  std::vector<int> arrived;
-  unsigned char bytes[64];
-  for (;;) {
-    const ssize_t count = read(signal_pipe[0], bytes, sizeof bytes);
-    if (count <= 0) {
-      if (count < 0 && errno == EINTR) continue;
-      break;
-    }
-    arrived.insert(arrived.end(), bytes, bytes + count);
-  }
-  return arrived;
-}
-
 void WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t written = write(fd, bytes.data(), bytes.size());

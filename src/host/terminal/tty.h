@@ -1,11 +1,9 @@
-// The POSIX side of the terminal: its modes, its size, signals as readable events, and output.
+// The POSIX side of the terminal: its modes, its size, and output.
 #pragma once
 
-#include <signal.h>
 #include <termios.h>
 
 #include <cstdint>
-#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -49,23 +47,6 @@ struct PixelSize {
   int height = 0;
 };
 PixelSize QueryPixelSize(int fd);
-
-// Signals delivered as bytes on a pipe, so a wait on the terminal sees them too. One at a time;
-// the earlier dispositions come back on destruction. The handlers let system calls restart.
-class SignalPipe {
- public:
-  explicit SignalPipe(std::initializer_list<int> signals);
-  ~SignalPipe();
-  SignalPipe(const SignalPipe&) = delete;
-  SignalPipe& operator=(const SignalPipe&) = delete;
-
-  int fd() const;
-  // The signals that have arrived since the last call, in order.
-  std::vector<int> Take();
-
- private:
-  std::vector<std::pair<int, struct sigaction>> previous_;
-};
 
 // Writes all of `bytes`, through interruptions; gives up on an error (a closed terminal).
 void WriteAll(int fd, std::string_view bytes);

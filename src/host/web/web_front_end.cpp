@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "host/notice_line.h"
 #include "host/rasteriser.h"
 #include "host/web/page_bridge.h"
 #include "host/web/web_keys.h"
@@ -105,9 +106,9 @@ void WebFrontEnd::Ended(const pc::Machine& machine, std::uint8_t return_code) {
   PageEnded(return_code);
 }
 
-void WebFrontEnd::Notice(std::string_view text) {
-  std::fprintf(stderr, "launcher: %s\n", std::string(text).c_str());
-  PageNotice(text);
+void WebFrontEnd::Notice(pc::NoticeKind /*kind*/, std::string_view text) {
+  std::fputs(FormatNotice(text).c_str(), stderr);
+  PageNotice(NoticeLine(text));
 }
 
 void WebFrontEnd::Present(const pc::Machine& machine) {

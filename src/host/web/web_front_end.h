@@ -33,7 +33,7 @@ class WebFrontEnd : public pc::FrontEnd {
   void ChildStarting(const pc::Machine& machine) override;
   void ChildEnded(const pc::Machine& machine) override;
   void Ended(const pc::Machine& machine, std::uint8_t return_code) override;
-  void Notice(std::string_view text) override;
+  void Notice(pc::NoticeKind kind, std::string_view text) override;
 
   // A key from the page, as a BIOS keyboard word.
   void Typed(std::uint16_t bios_word);

@@ -7,7 +7,6 @@
 #include <cwctype>
 
 #include "host/child_process.h"
-#include "host/stop_signals.h"
 #include "host/windows/wide_text.h"
 
 namespace host {
@@ -227,20 +226,6 @@ std::vector<std::string> EnvironmentWith(const std::vector<std::string>& overrid
   }
   environment.insert(environment.end(), overrides.begin(), overrides.end());
   return environment;
-}
-
-InterruptShield::InterruptShield() {
-  interrupts_left_to_stop_signals_ = LeaveTerminalInterruptsToChild(true);
-  // Without a StopSignals, the launcher ignores the console's Ctrl+C itself while the child runs.
-  if (!interrupts_left_to_stop_signals_) SetConsoleCtrlHandler(nullptr, TRUE);
-}
-
-InterruptShield::~InterruptShield() {
-  if (interrupts_left_to_stop_signals_) {
-    LeaveTerminalInterruptsToChild(false);
-  } else {
-    SetConsoleCtrlHandler(nullptr, FALSE);
-  }
 }
 
 std::string DescribeSignal(int signal) {

@@ -1,17 +1,18 @@
-// StopSignals on Windows: the console's control events, noted by a handler that Windows runs on
-// a thread of its own. Ctrl+C and Ctrl+Break note SIGINT (2); closing the console, logging off and
-// shutting down note SIGHUP (1), and the handler then holds the process until the run has been
+// The signal owner on Windows: the console's control events, noted by a handler that Windows runs
+// on a thread of its own. Ctrl+C and Ctrl+Break note SIGINT (2); closing the console, logging off
+// and shutting down note SIGHUP (1), and the handler then holds the process until the run has been
 // wound up, as Windows ends the process when the handler returns.
 #include <windows.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <stdexcept>
 #include <string>
 #include <thread>
 
 #include "host/child_process.h"
-#include "host/stop_signals.h"
+#include "host/signal_owner.h"
 #include "platform/front_end.h"
 
 namespace host {
@@ -25,7 +26,7 @@ constexpr auto kWindUpTime = std::chrono::milliseconds(4500);
 
 std::atomic<int> caught_signal{0};
 std::atomic<bool> installed{false};
-std::atomic<bool> child_running{false};
+std::atomic<bool> game_holds_terminal{false};
 
 BOOL WINAPI NoteControlEvent(DWORD event) {
   int signal = 0;
@@ -33,7 +34,7 @@ BOOL WINAPI NoteControlEvent(DWORD event) {
     case CTRL_C_EVENT:
     case CTRL_BREAK_EVENT:
       // The console's keys reach the game as well, which decides what they mean.
-      if (child_running.load()) return TRUE;
+      if (game_holds_terminal.load()) return TRUE;
       signal = kInterrupt;
       break;
     case CTRL_CLOSE_EVENT:
@@ -57,24 +58,45 @@ BOOL WINAPI NoteControlEvent(DWORD event) {
 
 }  // namespace
 
-StopSignals::StopSignals() {
+struct SignalOwner::Saved {};
+struct TerminalSignals::Saved {};
+struct GameHoldsTerminal::Saved {};
+
+SignalOwner::SignalOwner() {
+  if (installed.load()) throw std::logic_error("one SignalOwner at a time");
+  caught_signal = 0;
+  game_holds_terminal = false;
   SetConsoleCtrlHandler(NoteControlEvent, TRUE);
   installed = true;
 }
 
-StopSignals::~StopSignals() {
+SignalOwner::~SignalOwner() {
   installed = false;
   SetConsoleCtrlHandler(NoteControlEvent, FALSE);
+}
+
+int SignalDescriptor() {
+  return -1;
+}
+
+std::vector<int> TakeSignals() {
+  return {};
+}
+
+bool IsStopSignal(int signal) {
+  return signal == kInterrupt || signal == kHangUp || signal == 15;
 }
 
 int CaughtStopSignal() {
   return caught_signal.load();
 }
 
+void StopForSignal(int signal) {
+  throw pc::HostStop(kExitBySignalBase + signal, "ended by " + DescribeSignal(signal));
+}
+
 void CheckStopSignal() {
-  if (const int signal = caught_signal.load(); signal != 0) {
-    throw pc::HostStop(kExitBySignalBase + signal, "ended by " + DescribeSignal(signal));
-  }
+  if (const int signal = caught_signal.load(); signal != 0) StopForSignal(signal);
 }
 
 void RaiseCaughtSignal() {
@@ -83,10 +105,30 @@ void RaiseCaughtSignal() {
   if (caught_signal.load() == kInterrupt) ExitProcess(static_cast<UINT>(STATUS_CONTROL_C_EXIT));
 }
 
-bool LeaveTerminalInterruptsToChild(bool running) {
-  if (!installed) return false;
-  child_running = running;
-  return true;
+// No terminal front end runs on Windows: there are no terminal signals to take.
+TerminalSignals::TerminalSignals() = default;
+TerminalSignals::~TerminalSignals() = default;
+
+GameHoldsTerminal::GameHoldsTerminal() {
+  if (installed.load()) {
+    game_holds_terminal = true;
+    return;
+  }
+  // Without an owner, the launcher ignores the console's Ctrl+C itself while the game runs.
+  saved_ = std::make_unique<Saved>();
+  SetConsoleCtrlHandler(nullptr, TRUE);
+}
+
+GameHoldsTerminal::~GameHoldsTerminal() {
+  if (!saved_) {
+    game_holds_terminal = false;
+    return;
+  }
+  SetConsoleCtrlHandler(nullptr, FALSE);
+}
+
+bool GameHoldsTheTerminal() {
+  return game_holds_terminal.load();
 }
 
 }  // namespace host
