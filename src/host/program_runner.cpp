@@ -178,4 +178,10 @@ std::optional<pc::ChildExit> HostProgramRunner::WaitForEnd(std::chrono::microsec
   return exit;
 }
 
+void HostProgramRunner::Stop() {
+  host_child_.reset();
+  dos_child_.reset();
+  game_holds_terminal_.reset();
+}
+
 }  // namespace host

@@ -49,6 +49,7 @@ class HostProgramRunner : public pc::ProgramRunner {
   std::optional<pc::StartFailure> Start(const std::filesystem::path& program,
                                         std::span<const std::string> arguments) override;
   std::optional<pc::ChildExit> WaitForEnd(std::chrono::microseconds max_wait) override;
+  void Stop() override;
 
  private:
   std::optional<pc::StartFailure> StartHost(const std::filesystem::path& program,

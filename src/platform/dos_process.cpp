@@ -152,9 +152,16 @@ DosResult Machine::LoadAndExecute(std::span<const char> name_bytes,
     failure = runner.Start(program, CommandTailWords(block.command_tail));
     // Keys typed while the game runs go into the keyboard buffer, as the BIOS stores them.
     if (!failure) {
-      do {
-        TakeHostInput(Moment::Game);
-      } while (!(exit = runner.WaitForEnd(options_.idle_wait)));
+      // A stop of the run while the game runs ends the game before the front end takes the
+      // terminal back, so that nothing of the game writes to it after that.
+      try {
+        do {
+          TakeHostInput(Moment::Game);
+        } while (!(exit = runner.WaitForEnd(options_.idle_wait)));
+      } catch (...) {
+        runner.Stop();
+        throw;
+      }
     }
   }
   if (failure) return fail(failure->error, failure->message);

@@ -54,6 +54,8 @@ class ProgramRunner {
                                             std::span<const std::string> arguments) = 0;
   // Waits up to `max_wait` for the started program to end; how it ended, once it has.
   virtual std::optional<ChildExit> WaitForEnd(std::chrono::microseconds max_wait) = 0;
+  // The run is being stopped while the program runs: ends it now, and everything it started.
+  virtual void Stop() {}
 };
 
 // The parameter block of DOS function 4Bh, subfunction 00h. The far pointers of the DOS block
