@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -601,5 +602,117 @@ TEST_F(TmuxTest, AResizeRedrawsTheScreen) {
   ASSERT_TRUE(TmuxRun::WaitFor([&] { return run.Finished(); }));
   EXPECT_EQ(run.ModesAfter(), run.ModesBefore());
 }
+
+}  // namespace
+
+namespace {
+
+// --- the terminal while the game has it ---
+
+struct GameTerminalCase {
+  const char* name;
+  // The game's script: it writes `ready` once it runs, as far as it goes.
+  const char* game;
+  // What happens once the game is ready: "C-c" typed, or a signal sent to the launcher.
+  const char* keys;
+  int signal;
+  int status;
+  bool continuation;  // the continuation screen comes, and a key goes on from it
+  const char* told;   // the launcher's one line below its last screen, "" for none
+};
+
+void PrintTo(const GameTerminalCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class GameTerminal : public TmuxTest, public ::testing::WithParamInterface<GameTerminalCase> {};
+
+// Ctrl+C and Ctrl+\ at the terminal while the game runs are the game's, whatever it makes of
+// them; the terminal is given back as the user had it, whatever the game did to it, also when a
+// signal from outside ends the launcher while the game runs.
+TEST_P(GameTerminal, TheGameHasTheKeysAndTheTerminalComesBackAsItWas) {
+  const GameTerminalCase& c = GetParam();
+  testing_support::ScratchDirectory game;
+  for (const char* name : {"dm96.c", "dm97.c"}) {
+    fs::copy_file(fs::path(LAUNCHER_BUILD_DIR) / "demo" / name, game.path() / name);
+  }
+  const std::string script = std::string("#!/bin/sh\n") + c.game + "\n";
+  std::ofstream(game.path() / "zk2.exe") << script;
+  fs::permissions(game.path() / "zk2.exe", fs::perms::owner_all);
+  TmuxRun run({120, 25, Colours::Sixteen, {}, game.path().string()});
+  ASSERT_TRUE(run.WaitForTitle());
+  run.SendKeys("a");
+  ASSERT_TRUE(TmuxRun::WaitFor([&] {
+    if (fs::exists(game.path() / "ready")) return true;
+    run.SendKeys("Space");  // the key wait after picture 96
+    std::this_thread::sleep_for(300ms);
+    return false;
+  })) << run.Tmux("capture-pane -p -t run");
+  const pid_t group = std::stoi(testing_support::ReadFileText(game.path() / "ready"));
+  std::this_thread::sleep_for(200ms);
+  if (*c.keys != '\0') run.SendKeys(c.keys);
+  if (c.signal != 0) {
+    ASSERT_EQ(kill(std::stoi(run.File("pid.txt")), c.signal), 0);
+  }
+
+  if (c.continuation) {
+    ASSERT_TRUE(TmuxRun::WaitFor([&] { return run.LinesContain("Continuara"); }))
+        << run.Tmux("capture-pane -p -t run");
+    std::this_thread::sleep_for(300ms);
+    run.SendKeys("Space");
+  }
+  ASSERT_TRUE(TmuxRun::WaitFor([&] { return run.Finished(); }))
+      << run.Tmux("capture-pane -p -t run");
+  EXPECT_EQ(run.File("status.txt"), std::to_string(c.status) + "\n");
+  EXPECT_EQ(run.ModesAfter(), run.ModesBefore());
+  EXPECT_EQ(run.Format("#{alternate_on} #{cursor_flag} #{mouse_any_flag} #{keypad_flag}"),
+            "0 1 0 0");
+  std::vector<std::string> lines = run.Lines();
+  while (!lines.empty() && lines.back().empty()) lines.pop_back();
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines.back(), "prompt$");
+  std::vector<std::string> told;
+  for (const std::string& line : lines) {
+    if (line.starts_with("launcher: ")) told.push_back(line);
+  }
+  if (*c.told == '\0') {
+    EXPECT_TRUE(told.empty()) << testing::PrintToString(told);
+  } else {
+    ASSERT_EQ(told.size(), 1u) << run.Tmux("capture-pane -p -t run");
+    EXPECT_EQ(told[0].rfind(c.told, 0), 0u) << told[0];
+  }
+  // Nothing of the game's process group is left.
+  bool gone = false;
+  for (int i = 0; i < 300 && !gone; ++i) {
+    gone = kill(-group, 0) != 0 && errno == ESRCH;
+    if (!gone) std::this_thread::sleep_for(10ms);
+  }
+  EXPECT_TRUE(gone) << "a process of the game's group is still running";
+}
+
+// A game that takes the terminal over: no echo, no line editing, the alternate screen, mouse
+// reporting, the application keypad and no cursor; then it writes its process group into `ready`
+// and waits with a child of its own in that group. With the terminal's signal keys on (ISIG) or
+// in raw mode.
+#define UNRULY "printf '\\033[?1049h\\033[?1000h\\033[?1006h\\033[?25l\\033='; "
+#define KEYS_ON "stty -echo -icanon; " UNRULY
+#define RAW "stty raw -echo -opost; " UNRULY
+#define WAITS "cut -d' ' -f5 /proc/$$/stat > ready; sleep 60 & wait"
+
+INSTANTIATE_TEST_SUITE_P(
+    WhileTheGameRuns, GameTerminal,
+    ::testing::Values(GameTerminalCase{"CtrlCEndsTheGameAndTheRunGoesOn",
+                                       "trap 'exit 1' INT; " KEYS_ON WAITS, "C-c", 0, 0, true, ""},
+                      GameTerminalCase{"CtrlBackslashIsTheGamesToo",
+                                       "trap 'exit 1' QUIT; " KEYS_ON WAITS, "C-\\\\", 0, 0, true,
+                                       ""},
+                      GameTerminalCase{"AGameThatLeavesTheTerminalRaw",
+                                       RAW "cut -d' ' -f5 /proc/$$/stat > ready; sleep 1; exit 1",
+                                       "", 0, 0, true, ""},
+                      GameTerminalCase{"SigtermFromOutside", RAW WAITS, "", SIGTERM, 128 + SIGTERM,
+                                       false, "launcher: ended by signal 15"},
+                      GameTerminalCase{"SigintFromOutside", KEYS_ON WAITS, "", SIGINT, 128 + SIGINT,
+                                       false, "launcher: ended by signal 2"}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 }  // namespace

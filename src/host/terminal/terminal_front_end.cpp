@@ -12,6 +12,7 @@
 #include "host/console_font.h"
 #include "host/notice_line.h"
 #include "host/options.h"
+#include "host/terminal/terminal_reset.h"
 
 namespace host::terminal {
 namespace {
@@ -92,12 +93,14 @@ TerminalFrontEnd::~TerminalFrontEnd() {
 }
 
 void TerminalFrontEnd::TakeTerminal() {
+  // The raw mode is made from the user's modes, whatever the game left.
   modes_.EnterRaw();
   keys_.Start();
   size_ = QueryTerminalSize(settings_.output_fd).value_or(TerminalSize{});
   // Whatever the terminal showed is scrolled up into its history rather than overwritten; the
   // launcher's screen then starts at the top-left corner.
-  Write("\x1b[0m\x1b[?25l" + std::string(static_cast<std::size_t>(size_.rows), '\n') +
+  Write((holder_ == Holder::Child ? std::string(kTerminalReset) : std::string()) +
+        "\x1b[0m\x1b[?25l" + std::string(static_cast<std::size_t>(size_.rows), '\n') +
         "\x1b[H\x1b[2J");
   holder_ = Holder::Launcher;
   shown_.reset();
@@ -107,6 +110,15 @@ void TerminalFrontEnd::TakeTerminal() {
 }
 
 void TerminalFrontEnd::GiveTerminal(Holder next) {
+  if (holder_ == Holder::Child && next == Holder::Nobody) {
+    // The game has ended (a stop of the run ends it first): the user gets the terminal as it
+    // was, whatever the game did to it, with the cursor below the launcher's last screen.
+    Write(std::string(kTerminalReset) + HandOverScreen(shown_grid_, size_.columns, size_.rows) +
+          "\x1b[?25h");
+    modes_.Restore();
+    holder_ = next;
+    return;
+  }
   if (holder_ != Holder::Launcher) {
     if (next == Holder::Nobody) holder_ = next;
     return;
@@ -252,7 +264,12 @@ void TerminalFrontEnd::ChildStarting(const pc::Machine& machine) {
 }
 
 void TerminalFrontEnd::ChildEnded(const pc::Machine& /*machine*/) {
-  if (holder_ == Holder::Child) TakeTerminal();
+  if (holder_ != Holder::Child) return;
+  if (stopping_) {
+    GiveTerminal(Holder::Nobody);
+  } else {
+    TakeTerminal();
+  }
 }
 
 void TerminalFrontEnd::Ended(const pc::Machine& machine, std::uint8_t /*return_code*/) {
@@ -331,7 +348,7 @@ void TerminalFrontEnd::Handle(int signal_number, const pc::Machine* machine) {
       return;
     case SIGTSTP: {
       const Holder holder = holder_;
-      GiveTerminal(Holder::Nobody);
+      if (holder == Holder::Launcher) GiveTerminal(Holder::Nobody);
       raise(SIGSTOP);
       // Continued: the shell has had the terminal meanwhile.
       if (holder == Holder::Launcher) TakeTerminal();
@@ -348,11 +365,17 @@ void TerminalFrontEnd::Handle(int signal_number, const pc::Machine* machine) {
       }
       return;
     default:
+      // The terminal's Ctrl+C and Ctrl+\ go to the game's own process group while it runs: a
+      // SIGINT or SIGQUIT that reaches the launcher was sent to it.
       break;
   }
   if (!IsStopSignal(signal_number)) return;
-  GiveTerminal(Holder::Nobody);
-  PrintNotices();
+  if (holder_ == Holder::Child) {
+    stopping_ = true;  // the terminal is given back once the game has been ended
+  } else {
+    GiveTerminal(Holder::Nobody);
+    PrintNotices();
+  }
   StopForSignal(signal_number);
 }
 

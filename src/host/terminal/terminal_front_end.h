@@ -89,6 +89,9 @@ class TerminalFrontEnd final : public pc::FrontEnd {
   CellPixels cell_;  // as the terminal reported it, else as its size in pixels says
   std::unique_ptr<PictureOutput> pictures_;
   Holder holder_ = Holder::Nobody;
+  // The run is being stopped while the game has the terminal: it is given back to the user, not
+  // taken, once the game has been ended.
+  bool stopping_ = false;
 
   // What the terminal shows.
   CellPainter painter_;

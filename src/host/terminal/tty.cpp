@@ -54,7 +54,6 @@ void TerminalModes::EnterRaw() {
 }
 
 void TerminalModes::Restore() {
-  if (!raw_) return;
   while (tcsetattr(fd_, TCSADRAIN, &saved_) != 0 && errno == EINTR) {
   }
   raw_ = false;

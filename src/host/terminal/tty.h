@@ -17,7 +17,8 @@ std::optional<std::string> WhyNoTerminal();
 
 // The modes of the terminal on `fd`, saved when made, and the launcher's raw mode: no line
 // editing, no echo, and no signal keys (Ctrl+C is a key as on the PC) and no flow control keys.
-// Output processing is left on. The saved modes come back on Restore and on destruction.
+// Output processing is left on. The saved modes come back on Restore and on destruction, also
+// after another program has changed them.
 class TerminalModes {
  public:
   // Throws std::runtime_error when `fd` is not a terminal.
