@@ -297,6 +297,19 @@ INSTANTIATE_TEST_SUITE_P(
                0,
                {"launcher: dm96.c: the stream has no end marker within the 41000 bytes that are "
                 "read; cut there, the picture is shown"}},
+        // A game directory whose name would break the lines and steer the terminal, with
+        // neither pictures nor a game in it: every notice is one line, its name escaped.
+        Attack{"NamesThatWouldSteerTheTerminal",
+               [](Scene& s) {
+                 s.game = s.scratch /
+                          "a\nb\x1b[31mc\xC2\x9B"
+                          "2Jd";
+                 fs::create_directory(s.game);
+                 s.command = Launcher(s, {"--keys", "a,k"});
+               },
+               0,
+               {"launcher: dm96.c: not found in ", "launcher: dm97.c: not found in ",
+                "launcher: cannot start the game: no file zk2.exe in "}},
         // The game's own child is in the game's process group, which is ended with it.
         Attack{"SigtermWhileTheGameRuns",
                [](Scene& s) {
@@ -444,6 +457,13 @@ TEST_P(HostileRunTest, EndsAsDefined) {
   ASSERT_EQ(lines.size(), a.told.size()) << ended.standard_error;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     EXPECT_NE(lines[i].find(a.told[i]), std::string::npos) << lines[i];
+    // Nothing in a line that a terminal would take for a control, a name's included.
+    for (std::size_t at = 0; at < lines[i].size(); ++at) {
+      const auto byte = static_cast<unsigned char>(lines[i][at]);
+      const auto next = at + 1 < lines[i].size() ? static_cast<unsigned char>(lines[i][at + 1]) : 0;
+      EXPECT_TRUE(byte >= 0x20 && byte != 0x7F && !(byte == 0xC2 && next >= 0x80 && next < 0xA0))
+          << lines[i];
+    }
   }
 
   if (scene.traced) {

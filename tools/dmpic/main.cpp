@@ -31,8 +31,9 @@ std::string Upper(std::string text) {
   return text;
 }
 
+// A file's name in a message or a line of info: one line, whatever it holds.
 std::string Name(const std::filesystem::path& path) {
-  return path.string();
+  return host::NoticeLine(path.string());
 }
 
 // One line, whatever the names in it hold.

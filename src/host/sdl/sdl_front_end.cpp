@@ -349,9 +349,9 @@ void SdlFrontEnd::SaveScreenshot() {
   }
   try {
     WritePng(path, image);
-    std::cerr << "launcher: screenshot saved as " << path.string() << '\n';
+    std::cerr << FormatNotice("screenshot saved as " + path.string());
   } catch (const std::exception& e) {
-    std::cerr << "launcher: cannot save the screenshot: " << e.what() << '\n';
+    std::cerr << FormatNotice(std::string("cannot save the screenshot: ") + e.what());
   }
 }
 

@@ -7,6 +7,8 @@
 #include <iostream>
 #include <string>
 
+#include "host/notice_line.h"
+
 namespace host::sdl {
 namespace {
 
@@ -56,7 +58,7 @@ SdlSpeaker::SdlSpeaker() {
     if (!device_) problem = SDL_GetError();
   }
   if (!device_) {
-    std::cerr << "launcher: no sound: " << problem << "\n";
+    std::cerr << FormatNotice("no sound: " + problem);
     audio_.reset();  // a sound driver left running would look for devices in the background
     return;
   }

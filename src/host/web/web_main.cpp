@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/console_font.h"
+#include "host/notice_line.h"
 #include "host/web/page_bridge.h"
 #include "host/web/web_front_end.h"
 #include "host/web/web_game_runner.h"
@@ -57,7 +58,7 @@ int main(int argc, char** argv) {
       status = stop.exit_status();
     }
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "launcher: %s\n", e.what());
+    std::fputs(host::FormatNotice(e.what()).c_str(), stderr);
     host::web::PageNotice(e.what());
     host::web::PageEnded(1);
     status = 1;
