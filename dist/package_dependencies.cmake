@@ -28,6 +28,33 @@ set(depends "${CMAKE_MATCH_1}")
 string(REGEX MATCH "shlibs:Recommends=([^\n]*)" found "${substitutions}")
 set(recommends "${CMAKE_MATCH_1}")
 
+# A library that a module needs and a program needs too is required, at the higher of the two
+# versions.
+set(kept_recommends)
+string(REPLACE ", " ";" recommended_entries "${recommends}")
+foreach(entry IN LISTS recommended_entries)
+  string(REGEX MATCH "^[^ ]+" name "${entry}")
+  string(REGEX MATCH "(^|, )${name}( \\([^)]*\\))?" required "${depends}")
+  if(NOT required)
+    list(APPEND kept_recommends "${entry}")
+    continue()
+  endif()
+  string(REGEX REPLACE "^, " "" required "${required}")
+  string(REGEX MATCH ">= ([^)]+)" found "${required}")
+  set(required_version "${CMAKE_MATCH_1}")
+  string(REGEX MATCH ">= ([^)]+)" found "${entry}")
+  set(recommended_version "${CMAKE_MATCH_1}")
+  if(recommended_version)
+    execute_process(COMMAND dpkg --compare-versions "${recommended_version}" gt
+                            "${required_version}"
+                    RESULT_VARIABLE not_higher)
+    if(NOT required_version OR NOT not_higher)
+      string(REPLACE "${required}" "${entry}" depends "${depends}")
+    endif()
+  endif()
+endforeach()
+list(JOIN kept_recommends ", " recommends)
+
 # The window is SDL2's. Where nothing links it, it is loaded by name when the window runs.
 if(NOT depends MATCHES "libsdl2" AND NOT recommends MATCHES "libsdl2")
   if(recommends)
