@@ -1,7 +1,12 @@
 #include "host/trace_file.h"
 
 #include <fcntl.h>
+#ifdef _WIN32
+#include <io.h>
+#include <sys/stat.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <cstring>
@@ -16,10 +21,27 @@ std::string Words(const std::filesystem::path& path, int error) {
   return "--trace: cannot write \"" + path.string() + "\": " + std::strerror(error);
 }
 
+#ifdef _WIN32
+int OpenTrace(const std::filesystem::path& path) {
+  return _wopen(path.c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY | _O_NOINHERIT,
+                _S_IREAD | _S_IWRITE);
+}
+long long WriteSome(int fd, const char* bytes, std::size_t count) {
+  return _write(fd, bytes, static_cast<unsigned>(count));
+}
+#else
+int OpenTrace(const std::filesystem::path& path) {
+  return open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+}
+ssize_t WriteSome(int fd, const char* bytes, std::size_t count) {
+  return write(fd, bytes, count);
+}
+#endif
+
 }  // namespace
 
 TraceFile::TraceFile(std::filesystem::path path) : path_(std::move(path)), stream_(this) {
-  fd_ = open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  fd_ = OpenTrace(path_);
   if (fd_ < 0) throw std::runtime_error(Words(path_, errno));
   setp(buffer_.data(), buffer_.data() + buffer_.size());
   // A failure thrown by the buffer reaches the writer of the line, not only the stream's state.
@@ -34,7 +56,7 @@ bool TraceFile::Drain() {
   if (error_ != 0) return false;
   const char* at = pbase();
   while (at < pptr()) {
-    const ssize_t written = write(fd_, at, static_cast<std::size_t>(pptr() - at));
+    const auto written = WriteSome(fd_, at, static_cast<std::size_t>(pptr() - at));
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) {
       error_ = written < 0 ? errno : EIO;

@@ -26,6 +26,12 @@ bool HasPath(std::string_view name) {
          name.find("..") != std::string_view::npos;
 }
 
+// A file name as UTF-8 text (Windows keeps names in UTF-16; elsewhere they are bytes as they are).
+std::string NameOf(const std::filesystem::path& path) {
+  const std::u8string name = path.filename().u8string();
+  return {name.begin(), name.end()};
+}
+
 }  // namespace
 
 std::optional<DosEntry> FindDosEntry(const std::filesystem::path& directory,
@@ -42,8 +48,8 @@ std::optional<DosEntry> FindDosEntry(const std::filesystem::path& directory,
   std::optional<std::filesystem::path> found;
   for (std::filesystem::directory_iterator it(directory, error), end; !error && it != end;
        it.increment(error)) {
-    const std::string candidate = it->path().filename().string();
-    if (SameDosName(candidate, name) && (!found || candidate < found->filename().string())) {
+    const std::string candidate = NameOf(it->path());
+    if (SameDosName(candidate, name) && (!found || candidate < NameOf(*found))) {
       found = it->path();
     }
   }

@@ -127,7 +127,12 @@ TEST_F(DosProcessTest, RunsTheGameFoundWithoutRegardToCase) {
   const pc::DosResult answer = Exec();
   EXPECT_FALSE(answer.carry);
   ASSERT_EQ(runner_.started.size(), 1u);
+#ifdef _WIN32
+  // The folder itself answers to any case there: the same file, however it is spelt.
+  EXPECT_TRUE(std::filesystem::equivalent(runner_.started[0], game_.path() / "ZK2.EXE"));
+#else
   EXPECT_EQ(runner_.started[0], game_.path() / "ZK2.EXE");
+#endif
   EXPECT_TRUE(runner_.arguments.empty());
   EXPECT_EQ(front_end_.log, "starting;game;game;game;ended;");
   EXPECT_EQ(machine().keyboard().Count(), 1) << "a key typed during the game waits in the buffer";
