@@ -8,6 +8,10 @@
 
 #include "host/console_font.h"
 
+#ifdef _WIN32
+#include "host/windows/program_folder.h"
+#endif
+
 namespace host {
 namespace {
 
@@ -36,6 +40,12 @@ std::filesystem::path ConsoleFont::DefaultPath() {
   if (const char* setting = std::getenv("LAUNCHER_FONT"); setting != nullptr && *setting != 0) {
     return setting;
   }
+#ifdef _WIN32
+  // Shipped beside the program; a build tree run under Wine finds Debian's.
+  const std::filesystem::path beside = windows::ProgramFolder() / "Uni2-VGA16.psf.gz";
+  std::error_code error;
+  if (std::filesystem::exists(beside, error)) return beside;
+#endif
   return "/usr/share/consolefonts/Uni2-VGA16.psf.gz";
 }
 
