@@ -192,6 +192,7 @@ std::variant<ChildProcess, int> ChildProcess::Spawn(const SpawnRequest& request)
       sigemptyset(&ignore.sa_mask);
       sigaction(SIGTTOU, &ignore, &child.saved_terminal_output_);
       child.terminal_ = terminal;
+      tcgetattr(terminal, &child.terminal_modes_);
       tcsetpgrp(terminal, pid);
     }
     const pid_t keeper_pid = fork();
@@ -221,6 +222,7 @@ ChildProcess::ChildProcess(ChildProcess&& other) noexcept
     : pid_(std::exchange(other.pid_, -1)),
       group_(std::exchange(other.group_, -1)),
       terminal_(std::exchange(other.terminal_, -1)),
+      terminal_modes_(other.terminal_modes_),
       keeper_fd_(std::exchange(other.keeper_fd_, -1)),
       keeper_(std::exchange(other.keeper_, -1)),
       saved_terminal_output_(other.saved_terminal_output_) {}
@@ -231,6 +233,7 @@ ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept {
     pid_ = std::exchange(other.pid_, -1);
     group_ = std::exchange(other.group_, -1);
     terminal_ = std::exchange(other.terminal_, -1);
+    terminal_modes_ = other.terminal_modes_;
     keeper_fd_ = std::exchange(other.keeper_fd_, -1);
     keeper_ = std::exchange(other.keeper_, -1);
     saved_terminal_output_ = other.saved_terminal_output_;
@@ -297,6 +300,9 @@ void ChildProcess::EndNow() {
 void ChildProcess::Finish() {
   if (terminal_ >= 0) {
     tcsetpgrp(terminal_, getpgrp());
+    // Whatever the program did to the terminal's modes (raw, no echo), in every front end.
+    while (tcsetattr(terminal_, TCSADRAIN, &terminal_modes_) != 0 && errno == EINTR) {
+    }
     sigaction(SIGTTOU, &saved_terminal_output_, nullptr);
     terminal_ = -1;
   }

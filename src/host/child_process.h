@@ -1,7 +1,8 @@
 // A program started on the host, directly: no shell, no PATH lookup. It runs in a process group
 // of its own, which has the terminal (when the launcher has it) for as long as the program runs,
 // so the terminal's Ctrl+C, Ctrl+\ and Ctrl+Z reach the program and what it starts, not the
-// launcher. Nothing of the group outlives the object: when the program ends, or the object ends
+// launcher, and gets it back in the modes the program found it in. Nothing of the group outlives
+// the object: when the program ends, or the object ends
 // it, whatever it left running in its group is ended too. Should the launcher itself be killed
 // outright, the program gets SIGTERM from the kernel, and a small keeper process, which waits
 // only for the launcher to go, ends the rest of the group.
@@ -10,6 +11,7 @@
 #ifndef _WIN32
 #include <signal.h>
 #include <sys/types.h>
+#include <termios.h>
 #endif
 
 #include <chrono>
@@ -66,10 +68,11 @@ class ChildProcess {
   void* process_ = nullptr;  // the process's handle; null once it has been waited for
   void* job_ = nullptr;      // the job that ends the process and its children with the launcher
 #else
-  pid_t pid_ = -1;      // the program and its process group; -1 once it has been waited for
-  pid_t group_ = -1;    // its process group, until everything in it has ended
-  int terminal_ = -1;   // the terminal handed to the group, or -1
-  int keeper_fd_ = -1;  // the keeper ends the group when this closes
+  pid_t pid_ = -1;            // the program and its process group; -1 once it has been waited for
+  pid_t group_ = -1;          // its process group, until everything in it has ended
+  int terminal_ = -1;         // the terminal handed to the group, or -1
+  termios terminal_modes_{};  // its modes as the program got them, given back when it ends
+  int keeper_fd_ = -1;        // the keeper ends the group when this closes
   pid_t keeper_ = -1;
   struct sigaction saved_terminal_output_ {};  // SIGTTOU, ignored while the group has the terminal
 #endif

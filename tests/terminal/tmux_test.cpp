@@ -175,6 +175,7 @@ class TmuxRun {
     Colours colours = Colours::Sixteen;
     std::vector<std::string> arguments;
     std::string game_directory;  // none: the demo directory
+    std::string front_end = "terminal";
   };
 
   explicit TmuxRun(const Setup& setup) : columns_(setup.columns) {
@@ -184,8 +185,8 @@ class TmuxRun {
     const std::string game_directory = setup.game_directory.empty()
                                            ? (fs::path(LAUNCHER_BUILD_DIR) / "demo").string()
                                            : setup.game_directory;
-    std::string launcher =
-        Quote(LAUNCHER_BINARY) + " --frontend terminal --dir " + Quote(game_directory);
+    std::string launcher = Quote(LAUNCHER_BINARY) + " --frontend " + setup.front_end + " --dir " +
+                           Quote(game_directory);
     for (const std::string& argument : setup.arguments) launcher += " " + Quote(argument);
     // What a user's shell does around the run, with the prompt printed where the run left the
     // cursor; the launcher's pid is its shell's, as it replaces it.
@@ -619,6 +620,8 @@ struct GameTerminalCase {
   int status;
   bool continuation;  // the continuation screen comes, and a key goes on from it
   const char* told;   // the launcher's one line below its last screen, "" for none
+  const char* front_end = "terminal";
+  std::vector<std::string> arguments = {};
 };
 
 void PrintTo(const GameTerminalCase& c, std::ostream* out) {
@@ -639,12 +642,15 @@ TEST_P(GameTerminal, TheGameHasTheKeysAndTheTerminalComesBackAsItWas) {
   const std::string script = std::string("#!/bin/sh\n") + c.game + "\n";
   std::ofstream(game.path() / "zk2.exe") << script;
   fs::permissions(game.path() / "zk2.exe", fs::perms::owner_all);
-  TmuxRun run({120, 25, Colours::Sixteen, {}, game.path().string()});
-  ASSERT_TRUE(run.WaitForTitle());
-  run.SendKeys("a");
+  TmuxRun run({120, 25, Colours::Sixteen, c.arguments, game.path().string(), c.front_end});
+  if (std::string_view(c.front_end) == "terminal") {
+    ASSERT_TRUE(run.WaitForTitle());
+    run.SendKeys("a");
+  }
   ASSERT_TRUE(TmuxRun::WaitFor([&] {
     if (fs::exists(game.path() / "ready")) return true;
-    run.SendKeys("Space");  // the key wait after picture 96
+    // The key wait after picture 96; a headless run has its keys already.
+    if (std::string_view(c.front_end) == "terminal") run.SendKeys("Space");
     std::this_thread::sleep_for(300ms);
     return false;
   })) << run.Tmux("capture-pane -p -t run");
@@ -669,7 +675,7 @@ TEST_P(GameTerminal, TheGameHasTheKeysAndTheTerminalComesBackAsItWas) {
             "0 1 0 0");
   std::vector<std::string> lines = run.Lines();
   while (!lines.empty() && lines.back().empty()) lines.pop_back();
-  ASSERT_GE(lines.size(), 2u);
+  ASSERT_GE(lines.size(), 1u);
   EXPECT_EQ(lines.back(), "prompt$");
   std::vector<std::string> told;
   for (const std::string& line : lines) {
@@ -701,18 +707,29 @@ TEST_P(GameTerminal, TheGameHasTheKeysAndTheTerminalComesBackAsItWas) {
 
 INSTANTIATE_TEST_SUITE_P(
     WhileTheGameRuns, GameTerminal,
-    ::testing::Values(GameTerminalCase{"CtrlCEndsTheGameAndTheRunGoesOn",
-                                       "trap 'exit 1' INT; " KEYS_ON WAITS, "C-c", 0, 0, true, ""},
-                      GameTerminalCase{"CtrlBackslashIsTheGamesToo",
-                                       "trap 'exit 1' QUIT; " KEYS_ON WAITS, "C-\\\\", 0, 0, true,
-                                       ""},
-                      GameTerminalCase{"AGameThatLeavesTheTerminalRaw",
-                                       RAW "cut -d' ' -f5 /proc/$$/stat > ready; sleep 1; exit 1",
-                                       "", 0, 0, true, ""},
-                      GameTerminalCase{"SigtermFromOutside", RAW WAITS, "", SIGTERM, 128 + SIGTERM,
-                                       false, "launcher: ended by signal 15"},
-                      GameTerminalCase{"SigintFromOutside", KEYS_ON WAITS, "", SIGINT, 128 + SIGINT,
-                                       false, "launcher: ended by signal 2"}),
+    ::testing::Values(
+        GameTerminalCase{"CtrlCEndsTheGameAndTheRunGoesOn", "trap 'exit 1' INT; " KEYS_ON WAITS,
+                         "C-c", 0, 0, true, ""},
+        GameTerminalCase{"CtrlBackslashIsTheGamesToo", "trap 'exit 1' QUIT; " KEYS_ON WAITS,
+                         "C-\\\\", 0, 0, true, ""},
+        GameTerminalCase{"AGameThatLeavesTheTerminalRaw",
+                         RAW "cut -d' ' -f5 /proc/$$/stat > ready; sleep 1; exit 1", "", 0, 0, true,
+                         ""},
+        // The launcher never takes the terminal here, and gives it back as the game found it.
+        GameTerminalCase{"AGameThatLeavesTheTerminalRawHeadless",
+                         "stty raw -echo -opost; cut -d' ' -f5 /proc/$$/stat > ready; sleep 1; "
+                         "exit 1",
+                         "",
+                         0,
+                         0,
+                         false,
+                         "",
+                         "headless",
+                         {"--keys", "a,k,c"}},
+        GameTerminalCase{"SigtermFromOutside", RAW WAITS, "", SIGTERM, 128 + SIGTERM, false,
+                         "launcher: ended by signal 15"},
+        GameTerminalCase{"SigintFromOutside", KEYS_ON WAITS, "", SIGINT, 128 + SIGINT, false,
+                         "launcher: ended by signal 2"}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 }  // namespace
