@@ -89,16 +89,8 @@ TEST(PlacePicture, PixelsAtFourByThreeAsLargeAsTheCellsAllow) {
   }
 }
 
-// The demo's pictures on the model PC, as the launcher shows them.
 Image DemoScreen(launcher::GraphicsMode mode, std::uint8_t number) {
-  pc::MachineOptions options;
-  options.game_directory = LAUNCHER_DEMO_DIR;
-  testing_support::TestMachine pc(options);
-  launcher::Launcher launcher(pc.machine);
-  launcher.pictures.state.graphics_mode = mode;
-  picture::SetGraphicsMode(launcher.pictures);
-  launcher::ShowPicture(launcher, number);
-  return host::Rasterise(pc.machine, host::ConsoleFont{});
+  return testing_support::PictureShownByLauncher(LAUNCHER_DEMO_DIR, mode, number);
 }
 
 bool HaveDemo() {

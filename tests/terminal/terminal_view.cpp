@@ -6,9 +6,15 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <utility>
+
+#include "host/console_font.h"
+#include "launcher/picture_show.h"
+#include "picture/picture_display.h"
+#include "support/test_front_end.h"
 
 namespace testing_support {
 namespace {
@@ -564,6 +570,19 @@ double MeanOklabDistance(const Image& a, const Image& b, int blur_radius) {
                      (la[i].b - lb[i].b) * (la[i].b - lb[i].b));
   }
   return 100.0 * sum / static_cast<double>(la.size());
+}
+
+host::Image PictureShownByLauncher(const std::filesystem::path& game_directory,
+                                   launcher::GraphicsMode mode, std::uint8_t number) {
+  pc::MachineOptions options;
+  options.game_directory = game_directory;
+  TestMachine pc(options);
+  // On the heap: the launcher's picture buffers are large for a stack frame.
+  auto shower = std::make_unique<launcher::Launcher>(pc.machine);
+  shower->pictures.state.graphics_mode = mode;
+  picture::SetGraphicsMode(shower->pictures);
+  launcher::ShowPicture(*shower, number);
+  return host::Rasterise(pc.machine, host::ConsoleFont{});
 }
 
 }  // namespace testing_support

@@ -4,11 +4,14 @@
 // tests can compare it with the rasteriser's frame.
 #pragma once
 
+#include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "host/rasteriser.h"
+#include "launcher/launcher_state.h"
 
 namespace testing_support {
 
@@ -87,5 +90,10 @@ Oklab MeanColourWhere(const host::Image& image, const host::Image& reference, Wh
   }
   return MeanColour(colours);
 }
+
+// The screen after the launcher's own routines showed picture `number` of `game_directory` in
+// `mode` on a freshly set graphics mode: what a terminal's picture is compared with.
+host::Image PictureShownByLauncher(const std::filesystem::path& game_directory,
+                                   launcher::GraphicsMode mode, std::uint8_t number);
 
 }  // namespace testing_support

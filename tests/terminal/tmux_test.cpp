@@ -442,8 +442,10 @@ TEST_P(MenuKeys, AFunctionKeyChoosesAModeAndTheRunGoesOnToTheExit) {
           EXPECT_EQ(Text(screen, 12, 35, 45), U"MURO DE ORO");
           ExpectColours(screen, 12, 17, 62, 0x0E, Colours::TrueColour);
           continuation_seen = true;
-        } else {
-          run.SendKeys("Space");  // the key wait after picture 96, the continuation screen
+        } else if (!graphics.empty()) {
+          // The key wait after picture 96, the continuation screen; none before picture 96 has
+          // been seen, or a slow machine's first look could already find the game over it.
+          run.SendKeys("Space");
         }
         std::this_thread::sleep_for(200ms);
         return false;

@@ -22,14 +22,7 @@ namespace {
 using namespace std::chrono_literals;
 
 host::Image DemoScreen(launcher::GraphicsMode mode, std::uint8_t number) {
-  pc::MachineOptions options;
-  options.game_directory = LAUNCHER_DEMO_DIR;
-  testing_support::TestMachine pc(options);
-  launcher::Launcher launcher(pc.machine);
-  launcher.pictures.state.graphics_mode = mode;
-  picture::SetGraphicsMode(launcher.pictures);
-  launcher::ShowPicture(launcher, number);
-  return host::Rasterise(pc.machine, host::ConsoleFont{});
+  return testing_support::PictureShownByLauncher(LAUNCHER_DEMO_DIR, mode, number);
 }
 
 host::Image Crop(const host::Image& image, int width, int height) {
