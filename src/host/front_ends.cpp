@@ -15,33 +15,47 @@
 #endif
 
 namespace host {
+namespace {
 
-std::unique_ptr<pc::FrontEnd> MakeFrontEnd(const Options& options, Recorder* recorder) {
+MadeFrontEnd Window(std::unique_ptr<pc::FrontEnd> window) {
+  // The one place that knows it has made a window, and so the one that asks for its place.
+  const auto* place = dynamic_cast<const DesktopWindow*>(window.get());
+  return {std::move(window), FrontEndKind::Sdl, place};
+}
+
+MadeFrontEnd Terminal(const Options& options) {
+  return {terminal::MakeTerminalFrontEnd(options), FrontEndKind::Terminal, nullptr};
+}
+
+}  // namespace
+
+MadeFrontEnd MakeFrontEnd(const Options& options, Recorder* recorder) {
   switch (options.front_end) {
     case FrontEndKind::Sdl: {
       std::string why_not;
-      if (auto window = sdl::MakeSdlFrontEnd(options, &why_not)) return window;
+      if (auto window = sdl::MakeSdlFrontEnd(options, &why_not)) return Window(std::move(window));
       throw std::runtime_error(why_not);
     }
     case FrontEndKind::Terminal:
-      return terminal::MakeTerminalFrontEnd(options);
+      return Terminal(options);
     case FrontEndKind::Auto: {
       // A scripted run (keys given, screens recorded) is a headless one wherever it runs.
       if (!options.keys.empty() || options.record_directory) break;
       std::string no_window;
-      if (auto window = sdl::MakeSdlFrontEnd(options, &no_window)) return window;
+      if (auto window = sdl::MakeSdlFrontEnd(options, &no_window)) return Window(std::move(window));
       // A display that is named but cannot be reached is worth a word; no display at all is
       // the usual case on a console and needs none.
-      if (sdl::DisplayNamed()) std::cerr << "launcher: " << NoticeLine(no_window) << "\n";
+      if (sdl::DisplayNamed()) std::cerr << FormatNotice(no_window);
       const auto no_terminal = terminal::WhyNoTerminal();
-      if (!no_terminal) return terminal::MakeTerminalFrontEnd(options);
-      std::cerr << "launcher: " << NoticeLine(*no_terminal) << "; running headless\n";
+      if (!no_terminal) return Terminal(options);
+      std::cerr << FormatNotice(*no_terminal + "; running headless");
       break;
     }
     case FrontEndKind::Headless:
       break;
   }
-  return std::make_unique<HeadlessFrontEnd>(options.keys, recorder);
+  return {std::make_unique<HeadlessFrontEnd>(options.keys, recorder), FrontEndKind::Headless,
+          nullptr};
 }
 
 }  // namespace host

@@ -48,9 +48,9 @@ int RunProgram(const Options& options) {
     return 1;
   }
 
-  std::unique_ptr<pc::FrontEnd> front_end;
+  MadeFrontEnd made;
   try {
-    front_end = MakeFrontEnd(options, recorder.get());
+    made = MakeFrontEnd(options, recorder.get());
   } catch (const std::exception& e) {
     Tell(e.what());
     return 1;
@@ -60,9 +60,10 @@ int RunProgram(const Options& options) {
   runner_settings.dosbox = options.dosbox;
   runner_settings.dosbox_config = options.dosbox_config;
   runner_settings.mute = options.mute;
-  const auto* window = dynamic_cast<const DesktopWindow*>(front_end.get());
-  runner_settings.headless = dynamic_cast<HeadlessFrontEnd*>(front_end.get()) != nullptr;
-  runner_settings.terminal = !runner_settings.headless && window == nullptr;
+  std::unique_ptr<pc::FrontEnd> front_end = std::move(made.front_end);
+  const DesktopWindow* window = made.window;
+  runner_settings.headless = made.kind == FrontEndKind::Headless;
+  runner_settings.terminal = made.kind == FrontEndKind::Terminal;
   runner_settings.front_end =
       runner_settings.headless ? "headless" : (runner_settings.terminal ? "terminal" : "window");
   runner_settings.game_timeout = std::chrono::seconds(

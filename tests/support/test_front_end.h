@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "host/scripted_keys.h"
 #include "platform/front_end.h"
 #include "platform/machine.h"
 
@@ -16,10 +17,10 @@ namespace testing_support {
 class TestFrontEnd : public pc::FrontEnd {
  public:
   // Pressed the next time the launcher polls an empty keyboard buffer, one per poll.
-  void QueueKey(std::uint16_t bios_word) { at_key_wait_.push_back(bios_word); }
+  void QueueKey(std::uint16_t bios_word) { keys_.Add({std::nullopt, bios_word, {}}); }
   // Pressed (all at once, in order) the first time the machine reaches `moment`.
   void QueueKeyAt(pc::Moment moment, std::uint16_t bios_word) {
-    at_moment_[moment].push_back(bios_word);
+    keys_.Add({moment, bios_word, {}});
   }
   // When the launcher polls an empty buffer with no key left, the test's run ends with HostStop,
   // so that a wait for ever shows as a failure; a test of a single poll can turn that off.
@@ -36,8 +37,7 @@ class TestFrontEnd : public pc::FrontEnd {
   }
 
  private:
-  std::deque<std::uint16_t> at_key_wait_;
-  std::map<pc::Moment, std::vector<std::uint16_t>> at_moment_;
+  host::ScriptedKeys keys_;
   std::vector<std::string> notices_;
   std::vector<pc::NoticeKind> notice_kinds_;
   int key_waits_ = 0;

@@ -7,6 +7,7 @@
 
 #include "host/key_script.h"
 #include "host/recorder.h"
+#include "host/scripted_keys.h"
 #include "platform/front_end.h"
 
 namespace host {
@@ -25,8 +26,7 @@ class HeadlessFrontEnd : public pc::FrontEnd {
   void Notice(pc::NoticeKind kind, std::string_view text) override;
 
  private:
-  std::vector<ScriptedKey> timed_;   // pressed at their moment, in list order
-  std::deque<ScriptedKey> untimed_;  // one each time the launcher polls an empty buffer
+  ScriptedKeys keys_;
   Recorder* recorder_;
 };
 

@@ -32,12 +32,6 @@ constexpr auto kSpinJoin = 20ms;
 constexpr std::int64_t kBlinkHalfNs =
     std::int64_t{kCursorBlinkFrames} * 1'000'000'000 / kTextFrameRateHz;
 
-bool SameVideo(const pc::VideoState& a, const pc::VideoState& b) {
-  return a.mode == b.mode && a.cursor_row == b.cursor_row && a.cursor_column == b.cursor_column &&
-         a.cursor.start_line == b.cursor.start_line && a.cursor.end_line == b.cursor.end_line &&
-         a.cga_color_select == b.cga_color_select && a.dac == b.dac;
-}
-
 bool EnvironmentSet(const char* name) {
   const char* value = std::getenv(name);
   return value != nullptr && *value != 0;
@@ -303,9 +297,8 @@ SdlFrontEnd::Clock::time_point SdlFrontEnd::NextCursorPhase(Clock::time_point af
 void SdlFrontEnd::Refresh(const pc::Machine& machine, bool now) {
   const auto t = Clock::now();
   const bool cursor = CursorShows(machine, t);
-  const std::uint64_t generation = machine.memory().video_generation();
-  const bool content_changed = generation != drawn_generation_ ||
-                               !SameVideo(machine.video(), drawn_video_) || cursor != drawn_cursor_;
+  const ScreenStamp stamp = StampOf(machine);
+  const bool content_changed = !drawn_ || *drawn_ != stamp || cursor != drawn_cursor_;
   if (!content_changed && !window_dirty_) return;
   if (!now && t - last_draw_ < kFramePacing) return;
   if (content_changed) {
@@ -313,8 +306,7 @@ void SdlFrontEnd::Refresh(const pc::Machine& machine, bool now) {
     options.nine_dot_cells = settings_.nine_dot_cells;
     options.cursor_visible = cursor;
     screen_->Show(Rasterise(machine, font_, options));
-    drawn_generation_ = generation;
-    drawn_video_ = machine.video();
+    drawn_ = stamp;
     drawn_cursor_ = cursor;
   } else {
     screen_->ShowAgain();

@@ -13,6 +13,7 @@
 
 #include "host/console_font.h"
 #include "host/options.h"
+#include "host/screen_stamp.h"
 #include "host/sdl/desktop_events.h"
 #include "host/sdl/sdl_keys.h"
 #include "host/sdl/sdl_screen.h"
@@ -89,8 +90,7 @@ class SdlFrontEnd : public pc::FrontEnd, public DesktopWindow {
   bool drawn_since_pump_ = false;
 
   // What the window shows now, to tell when it must be drawn again.
-  std::uint64_t drawn_generation_ = ~std::uint64_t{0};
-  pc::VideoState drawn_video_;
+  std::optional<ScreenStamp> drawn_;
   bool drawn_cursor_ = false;
 };
 

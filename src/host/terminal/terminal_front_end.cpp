@@ -135,13 +135,7 @@ void TerminalFrontEnd::GiveTerminal(Holder next) {
 }
 
 bool TerminalFrontEnd::ScreenChanged(const pc::Machine& machine) const {
-  if (!shown_) return true;
-  const pc::VideoState& video = machine.video();
-  return shown_->generation != machine.memory().video_generation() || shown_->mode != video.mode ||
-         shown_->cga_color_select != video.cga_color_select || shown_->dac != video.dac ||
-         shown_->cursor.start_line != video.cursor.start_line ||
-         shown_->cursor.end_line != video.cursor.end_line ||
-         shown_->cursor_row != video.cursor_row || shown_->cursor_column != video.cursor_column;
+  return !shown_ || *shown_ != StampOf(machine);
 }
 
 void TerminalFrontEnd::Refresh(const pc::Machine& machine, bool now) {
@@ -152,7 +146,7 @@ void TerminalFrontEnd::Refresh(const pc::Machine& machine, bool now) {
 
   const pc::VideoState& video = machine.video();
   const bool text = video.mode == pc::VideoMode::Text80x25;
-  const bool shown_text = shown_ && shown_->mode == pc::VideoMode::Text80x25;
+  const bool shown_text = shown_ && shown_->video.mode == pc::VideoMode::Text80x25;
   const bool fresh = clear_first_ || !shown_ || text != shown_text;
   std::string out;
   if (!text) {
@@ -187,13 +181,7 @@ void TerminalFrontEnd::Refresh(const pc::Machine& machine, bool now) {
   clear_first_ = false;
   Write(out);
 
-  shown_ = ShownScreen{machine.memory().video_generation(),
-                       video.mode,
-                       video.cga_color_select,
-                       video.dac,
-                       video.cursor,
-                       video.cursor_row,
-                       video.cursor_column};
+  shown_ = StampOf(machine);
   last_paint_ = time;
 }
 

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "host/screen_stamp.h"
 #include "host/signal_owner.h"
 #include "host/terminal/cell_painter.h"
 #include "host/terminal/graphics_probe.h"
@@ -100,15 +101,7 @@ class TerminalFrontEnd final : public pc::FrontEnd {
   std::vector<std::string> shown_picture_;  // the pieces of output that drew it
   bool pixels_shown_ = false;               // a sixel or kitty image is on the screen
   bool clear_first_ = true;
-  struct ShownScreen {
-    std::uint64_t generation = 0;
-    pc::VideoMode mode = pc::VideoMode::Text80x25;
-    std::uint8_t cga_color_select = 0;
-    pc::DacRegisters dac{};
-    pc::CursorShape cursor;
-    std::uint8_t cursor_row = 0, cursor_column = 0;
-  };
-  std::optional<ShownScreen> shown_;
+  std::optional<ScreenStamp> shown_;
   Clock::time_point last_paint_{};
   std::optional<Clock::time_point> sequence_since_;
 
