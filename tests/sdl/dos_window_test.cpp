@@ -81,19 +81,37 @@ TEST_P(DosWindowTest, TheGameFindsTheLaunchersScreenAndTheWindowComesBackWithThe
       [&] { return (window = server_->FindWindow("launcher")) != 0 || !launcher.running(); }, 10s));
   ASSERT_NE(window, 0u) << launcher.standard_error();
   server_->Focus(window);
+  XWindowAttributes launcher_place{};
+  XGetWindowAttributes(server_->display(), window, &launcher_place);
   server_->PressKey(GetParam().menu_key);
   std::this_thread::sleep_for(500ms);
   server_->PressKey(XK_k);
 
+  // DOSBox's window, once seen: it takes the launcher's place, at its size.
+  std::optional<XWindowAttributes> dosbox_place;
   const auto shows = [&](const host::Image& image) {
     return sdl_testing::WaitUntil(
         [&] {
+          for (const Window candidate : server_->ViewableWindows()) {
+            char* name = nullptr;
+            if (XFetchName(server_->display(), candidate, &name) && name != nullptr &&
+                std::string(name).starts_with("DOSBox")) {
+              XWindowAttributes place{};
+              if (XGetWindowAttributes(server_->display(), candidate, &place)) dosbox_place = place;
+            }
+            if (name != nullptr) XFree(name);
+          }
           const Window w = server_->FindWindow("launcher");
           return w != 0 && sdl_testing::SameImage(server_->Capture(w), image);
         },
         30s);
   };
   ASSERT_TRUE(shows(continuation_screen)) << launcher.standard_error();
+  ASSERT_TRUE(dosbox_place.has_value()) << "no DOSBox window was seen";
+  EXPECT_EQ(dosbox_place->x, launcher_place.x);
+  EXPECT_EQ(dosbox_place->y, launcher_place.y);
+  EXPECT_EQ(dosbox_place->width, launcher_place.width);
+  EXPECT_EQ(dosbox_place->height, launcher_place.height);
   const auto found = ReadFileBytes(game_.path() / testing_support::kScreenProbeOutput);
   ASSERT_EQ(found.size(), expected.size());
   EXPECT_TRUE(found == expected) << "the game found another screen than the launcher left";

@@ -33,17 +33,30 @@ constexpr std::array<std::string_view, 18> kSilencedMessages = {
 
 std::string DosBoxConfiguration(const DosBoxConfigRequest& request) {
   std::ostringstream config;
+  std::string scaler = "normal2x";
   config << "[sdl]\n";
-  if (request.window && !request.headless) {
-    // Only OpenGL output gives the window a chosen size; DOSBox falls back to a plain surface
-    // where it cannot have it.
-    config << "fullscreen=" << (request.window->fullscreen ? "true" : "false") << "\n"
-           << "fullresolution=desktop\n"
-           << "windowresolution=" << request.window->width << "x" << request.window->height << "\n"
-           << "output=opengl\n";
-  } else {
+  const WindowPlace* window = request.window && !request.headless ? &*request.window : nullptr;
+  // The plain surface starts fastest; at 4:3 it is 320 x 200 twice or three times enlarged.
+  // Other sizes, and the full screen, take OpenGL output, which scales to any size (and falls
+  // back to the surface where it cannot start).
+  const auto surface_enlarged = [](const WindowPlace& w) {
+    if (w.fullscreen) return 0;
+    if (w.width == 640 && w.height == 480) return 2;
+    if (w.width == 960 && w.height == 720) return 3;
+    return 0;
+  };
+  if (window == nullptr) {
     config << "fullscreen=false\n"
            << "output=surface\n";
+  } else if (const int factor = surface_enlarged(*window); factor != 0) {
+    config << "fullscreen=false\n"
+           << "output=surface\n";
+    scaler = factor == 2 ? "normal2x" : "normal3x";
+  } else {
+    config << "fullscreen=" << (window->fullscreen ? "true" : "false") << "\n"
+           << "fullresolution=desktop\n"
+           << "windowresolution=" << window->width << "x" << window->height << "\n"
+           << "output=opengl\n";
   }
   config << "autolock=false\n"
          << "[dosbox]\n";
@@ -55,6 +68,7 @@ std::string DosBoxConfiguration(const DosBoxConfigRequest& request) {
          << "startup_verbosity=quiet\n"
          << "[render]\n"
          << "aspect=" << (request.aspect ? "true" : "false") << "\n"
+         << "scaler=" << scaler << "\n"
          << "[cpu]\n"
          << "core=auto\n"
          << "cputype=auto\n"

@@ -126,6 +126,8 @@ void SdlFrontEnd::Spin(const pc::Machine& machine, std::chrono::microseconds mod
   const auto start = (spin_until_ && now - *spin_until_ < kSpinJoin) ? *spin_until_ : now;
   const auto until = start + modelled;
   spin_until_ = until;
+  // What the launcher put on the screen before its busy wait is in view during it.
+  Refresh(machine, true);
   for (auto t = now; t < until && !close_requested_; t = Clock::now()) {
     TakeEvents(std::min(until, NextCursorPhase(t)));
     Refresh(machine, true);
@@ -140,7 +142,6 @@ void SdlFrontEnd::SpeakerChanged(const pc::Machine& /*machine*/, const pc::Speak
 // out of sight, and takes no keys, until the game has ended.
 void SdlFrontEnd::ChildStarting(const pc::Machine& machine) {
   Refresh(machine, true);
-  place_at_game_ = Place();
   SDL_HideWindow(screen_->window());
   game_running_ = true;
   keys_.Reset();
@@ -153,13 +154,18 @@ void SdlFrontEnd::ChildEnded(const pc::Machine& machine) {
   game_running_ = false;
   keys_.Reset();
   typed_.clear();
+  // The window comes back with the launcher's next screen (the continuation or the exit screen),
+  // not with picture 97 as the game found it.
+  reveal_pending_ = true;
+  drawn_generation_ = machine.memory().video_generation();
+}
+
+void SdlFrontEnd::Reveal() {
+  if (!reveal_pending_) return;
+  reveal_pending_ = false;
   SDL_ShowWindow(screen_->window());
-  if (place_at_game_ && !place_at_game_->fullscreen) {
-    SDL_SetWindowPosition(screen_->window(), place_at_game_->x, place_at_game_->y);
-  }
   SDL_RaiseWindow(screen_->window());
-  window_dirty_ = true;
-  Refresh(machine, true);
+  screen_->ShowAgain();
 }
 
 std::optional<WindowPlace> SdlFrontEnd::Place() const {
@@ -173,6 +179,7 @@ std::optional<WindowPlace> SdlFrontEnd::Place() const {
 }
 
 void SdlFrontEnd::Ended(const pc::Machine& machine, std::uint8_t /*return_code*/) {
+  Reveal();
   // As on DOS, the exit notice stays in view after the launcher has returned: until a key, a
   // close or the end of the exit screen's time.
   TakeEvents(Clock::now());
@@ -308,6 +315,7 @@ void SdlFrontEnd::Refresh(const pc::Machine& machine, bool now) {
     screen_->Show(Rasterise(machine, font_, options));
     drawn_ = stamp;
     drawn_cursor_ = cursor;
+    Reveal();
   } else {
     screen_->ShowAgain();
   }

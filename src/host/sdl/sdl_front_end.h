@@ -66,6 +66,8 @@ class SdlFrontEnd : public pc::FrontEnd, public DesktopWindow {
   bool CursorShows(const pc::Machine& machine, Clock::time_point at) const;
   Clock::time_point NextCursorPhase(Clock::time_point after) const;
   void ThrowIfClosed() const;
+  // Shows the window again after a game, once it has its next screen to show.
+  void Reveal();
   void SaveScreenshot();
 
   SdlSubsystems video_;
@@ -83,7 +85,7 @@ class SdlFrontEnd : public pc::FrontEnd, public DesktopWindow {
   Clock::time_point last_draw_{};
   std::optional<Clock::time_point> spin_until_;
   bool game_running_ = false;
-  std::optional<WindowPlace> place_at_game_;  // where the window was when the game started
+  bool reveal_pending_ = false;
   bool close_requested_ = false;
   bool window_closed_ = false;  // by its close button, rather than a quit request
   bool window_dirty_ = true;

@@ -1,0 +1,268 @@
+// The hand-off to a DOS game, timed as a user sees it, on an X server (run it through
+// bench/dos_handoff.sh, which starts Xvfb): from the key after picture 96 to the game's first
+// frame in DOSBox's window, beside a bare DOSBox start of the same program in the same run, and
+// from the game's end (its last frame) to the continuation screen in the launcher's window.
+//   dos_handoff LAUNCHER GAME.COM DEMO_DIR [RUNS [LAUNCHER OPTIONS...]]
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+namespace fs = std::filesystem;
+
+Display* display = nullptr;
+
+struct Found {
+  Window window = 0;
+  int width = 0;
+  int height = 0;
+};
+
+// The viewable top-level window whose name `matches`.
+std::optional<Found> FindWindow(const std::function<bool(const std::string&)>& matches) {
+  Window root = 0;
+  Window parent = 0;
+  Window* children = nullptr;
+  unsigned count = 0;
+  std::optional<Found> found;
+  if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
+    return found;
+  }
+  for (unsigned i = 0; i < count && !found; ++i) {
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(display, children[i], &attributes) ||
+        attributes.map_state != IsViewable) {
+      continue;
+    }
+    char* name = nullptr;
+    if (XFetchName(display, children[i], &name) && name != nullptr) {
+      if (matches(name)) found = Found{children[i], attributes.width, attributes.height};
+      XFree(name);
+    }
+  }
+  if (children != nullptr) XFree(children);
+  return found;
+}
+
+bool IsDosBox(const std::string& name) {
+  return name.starts_with("DOSBox");
+}
+bool IsLauncher(const std::string& name) {
+  return name.ends_with("launcher");
+}
+
+// The pixels of one line of a window, as 0xRRGGBB.
+std::vector<unsigned long> Line(const Found& found, int y) {
+  std::vector<unsigned long> pixels;
+  XImage* image = XGetImage(display, found.window, 0, y, static_cast<unsigned>(found.width), 1,
+                            AllPlanes, ZPixmap);
+  if (image == nullptr) return pixels;
+  for (int x = 0; x < found.width; ++x) pixels.push_back(XGetPixel(image, x, 0) & 0xFFFFFF);
+  XDestroyImage(image);
+  return pixels;
+}
+
+// The middle of the window in pure red (shift 16), green (8) or blue (0): DOSBox turns level 63
+// into 252 or 255.
+bool ShowsPure(const Found& found, int shift) {
+  const auto line = Line(found, found.height / 2);
+  if (line.empty()) return false;
+  const unsigned long p = line[line.size() / 2];
+  for (const int s : {0, 8, 16}) {
+    const unsigned long level = (p >> s) & 0xFF;
+    if (s == shift ? level < 0xF0 : level >= 16) return false;
+  }
+  return true;
+}
+bool ShowsGreen(const Found& found) {
+  return ShowsPure(found, 8);
+}
+bool ShowsRed(const Found& found) {
+  return ShowsPure(found, 16);
+}
+
+// The continuation screen: its first rows black, its announcement in red in the middle.
+bool ShowsContinuation(const Found& found) {
+  const auto top = Line(found, found.height / 20);
+  if (top.empty() || std::any_of(top.begin(), top.end(), [](unsigned long p) { return p != 0; }))
+    return false;
+  for (int y = found.height * 44 / 100; y < found.height * 48 / 100; ++y) {
+    for (const unsigned long p : Line(found, y)) {
+      if ((p >> 16) > 120 && ((p >> 8) & 0xFF) < 100 && (p & 0xFF) < 100) return true;
+    }
+  }
+  return false;
+}
+
+bool WaitFor(const std::function<bool()>& done,
+             std::chrono::seconds limit = std::chrono::seconds(30)) {
+  const auto until = Clock::now() + limit;
+  while (Clock::now() < until) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::microseconds(500));
+  }
+  return false;
+}
+
+void PressKey(KeySym key) {
+  const KeyCode code = XKeysymToKeycode(display, key);
+  XTestFakeKeyEvent(display, code, True, 0);
+  XTestFakeKeyEvent(display, code, False, 0);
+  XSync(display, False);
+}
+
+pid_t Spawn(std::vector<std::string> arguments, const std::vector<std::string>& extra) {
+  std::vector<std::string> environment(extra);
+  for (char** e = environ; *e != nullptr; ++e) environment.emplace_back(*e);
+  std::vector<char*> argv;
+  std::vector<char*> envp;
+  for (auto& a : arguments) argv.push_back(a.data());
+  for (auto& e : environment) envp.push_back(e.data());
+  argv.push_back(nullptr);
+  envp.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid = -1;
+  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  return pid;
+}
+
+double Ms(Clock::duration d) {
+  return std::chrono::duration<double, std::milli>(d).count();
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 4) {
+    std::fprintf(stderr, "usage: dos_handoff LAUNCHER GAME.COM DEMO_DIR [RUNS]\n");
+    return 2;
+  }
+  const fs::path launcher = argv[1];
+  const fs::path game = argv[2];
+  const fs::path demo = argv[3];
+  const int runs = argc > 4 ? std::atoi(argv[4]) : 5;
+  display = XOpenDisplay(nullptr);
+  if (display == nullptr) {
+    std::fprintf(stderr, "dos_handoff: no X display\n");
+    return 1;
+  }
+  XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+
+  char scratch_pattern[] = "/tmp/dos-handoff-XXXXXX";
+  const fs::path scratch = mkdtemp(scratch_pattern);
+  const fs::path game_dir = scratch / "game";
+  const fs::path home = scratch / "home";
+  fs::create_directories(game_dir);
+  fs::create_directories(home);
+  for (const char* picture : {"dm96.v", "dm97.v"})
+    fs::copy_file(demo / picture, game_dir / picture);
+  fs::copy_file(game, game_dir / "ZK2.EXE");
+
+  std::vector<double> bare;
+  std::vector<double> forth;
+  std::vector<double> back;
+  for (int run = 0; run < runs; ++run) {
+    // DOSBox on its own, as a user starts it on the program; its home is a scratch one.
+    const auto bare_start = Clock::now();
+    const pid_t dosbox =
+        Spawn({"dosbox", (game_dir / "ZK2.EXE").string(), "-exit"}, {"HOME=" + home.string()});
+    if (!WaitFor([] {
+          const auto w = FindWindow(IsDosBox);
+          return w && ShowsGreen(*w);
+        })) {
+      std::fprintf(stderr, "dos_handoff: the bare DOSBox never showed the game\n");
+      return 1;
+    }
+    bare.push_back(Ms(Clock::now() - bare_start));
+    WaitFor([] { return !FindWindow(IsDosBox).has_value(); });
+    waitpid(dosbox, nullptr, 0);
+
+    std::vector<std::string> arguments = {launcher.string(), "--frontend", "sdl",
+                                          "--mute",          "--dir",      game_dir.string()};
+    for (int i = 5; i < argc; ++i) arguments.emplace_back(argv[i]);
+    const pid_t pid = Spawn(arguments, {});
+    std::optional<Found> window;
+    if (!WaitFor([&] { return (window = FindWindow(IsLauncher)).has_value(); })) {
+      std::fprintf(stderr, "dos_handoff: no launcher window\n");
+      return 1;
+    }
+    XSetInputFocus(display, window->window, RevertToPointerRoot, CurrentTime);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    PressKey(XK_b);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));  // picture 96 is up
+    const auto key = Clock::now();
+    PressKey(XK_k);
+    if (!WaitFor([] {
+          const auto w = FindWindow(IsDosBox);
+          return w && ShowsGreen(*w);
+        })) {
+      std::fprintf(stderr, "dos_handoff: the game never showed in DOSBox\n");
+      return 1;
+    }
+    forth.push_back(Ms(Clock::now() - key));
+    // The game's last frame: it ends as it shows (the launcher's DOSBox stays a moment longer,
+    // for its batch file).
+    WaitFor([] {
+      const auto w = FindWindow(IsDosBox);
+      return !w || ShowsRed(*w);
+    });
+    const auto game_end = Clock::now();
+    if (!WaitFor([] {
+          const auto w = FindWindow(IsLauncher);
+          return w && ShowsContinuation(*w);
+        })) {
+      std::fprintf(stderr, "dos_handoff: no continuation screen\n");
+      return 1;
+    }
+    back.push_back(Ms(Clock::now() - game_end));
+    window = FindWindow(IsLauncher);
+    if (window) XSetInputFocus(display, window->window, RevertToPointerRoot, CurrentTime);
+    PressKey(XK_space);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    PressKey(XK_space);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+    std::printf("run %d: bare %.0f ms, key to the game %.0f ms, game end to continuation %.0f ms\n",
+                run + 1, bare.back(), forth.back(), back.back());
+  }
+  const double b = Median(bare);
+  const double f = Median(forth);
+  std::printf("== bare DOSBox start to the game's first frame: %.0f ms (median of %d)\n", b, runs);
+  std::printf("== key after picture 96 to the game's first frame: %.0f ms (%+.1f%%)\n", f,
+              100 * (f - b) / b);
+  std::printf("== game's end to the continuation screen: %.0f ms\n", Median(back));
+  fs::remove_all(scratch);
+  return 0;
+}
