@@ -157,7 +157,7 @@ void SdlFrontEnd::ChildEnded(const pc::Machine& machine) {
   // The window comes back with the launcher's next screen (the continuation or the exit screen),
   // not with picture 97 as the game found it.
   reveal_pending_ = true;
-  drawn_generation_ = machine.memory().video_generation();
+  drawn_ = StampOf(machine);
 }
 
 void SdlFrontEnd::Reveal() {
