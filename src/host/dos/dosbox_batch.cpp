@@ -1,23 +1,25 @@
 #include "host/dos/dosbox_batch.h"
 
-#include <sstream>
-
 #include "host/dos/screen_loader.h"
 
 namespace host {
 
 std::string DosBoxBatchFile(std::string_view command, BatchEnd end) {
-  std::ostringstream batch;
-  batch << "@echo off\r\n"
-        << "D:\\" << kScreenLoaderName << "\r\n"
-        << command << "\r\n";
+  std::string batch = "@echo off\r\n";
+  batch += "D:\\";
+  batch += kScreenLoaderName;
+  batch += "\r\n";
+  batch += command;
+  batch += "\r\n";
   // `if errorlevel N` holds for every exit code from N up: the last test that holds names it.
   for (int code = 0; code <= 255; ++code) {
-    batch << "if errorlevel " << code << " set RC=" << code << "\r\n";
+    batch += "if errorlevel " + std::to_string(code) + " set RC=" + std::to_string(code) + "\r\n";
   }
-  batch << "echo %RC% >D:\\" << kResultFile << "\r\n";
-  if (end == BatchEnd::ExitDosBox) batch << "exit\r\n";
-  return batch.str();
+  batch += "echo %RC% >D:\\";
+  batch += kResultFile;
+  batch += "\r\n";
+  if (end == BatchEnd::ExitDosBox) batch += "exit\r\n";
+  return batch;
 }
 
 }  // namespace host

@@ -1,7 +1,7 @@
 #include "host/dos/dosbox_config.h"
 
 #include <array>
-#include <sstream>
+#include <string>
 #include <string_view>
 
 namespace host {
@@ -32,9 +32,11 @@ constexpr std::array<std::string_view, 18> kSilencedMessages = {
 }  // namespace
 
 std::string DosBoxConfiguration(const DosBoxConfigRequest& request) {
-  std::ostringstream config;
+  // Plain string appends, not a string stream: the browser build carries this, and streams
+  // would double the size of its program.
+  const auto flag = [](bool on) { return std::string(on ? "true" : "false"); };
   std::string scaler = "normal2x";
-  config << "[sdl]\n";
+  std::string config = "[sdl]\n";
   const WindowPlace* window = request.window && !request.headless ? &*request.window : nullptr;
   // The plain surface starts fastest; at 4:3 it is 320 x 200 twice or three times enlarged.
   // Other sizes, and the full screen, take OpenGL output, which scales to any size (and falls
@@ -46,43 +48,39 @@ std::string DosBoxConfiguration(const DosBoxConfigRequest& request) {
     return 0;
   };
   if (window == nullptr) {
-    config << "fullscreen=false\n"
-           << "output=surface\n";
+    config += "fullscreen=false\noutput=surface\n";
   } else if (const int factor = surface_enlarged(*window); factor != 0) {
-    config << "fullscreen=false\n"
-           << "output=surface\n";
+    config += "fullscreen=false\noutput=surface\n";
     scaler = factor == 2 ? "normal2x" : "normal3x";
   } else {
-    config << "fullscreen=" << (window->fullscreen ? "true" : "false") << "\n"
-           << "fullresolution=desktop\n"
-           << "windowresolution=" << window->width << "x" << window->height << "\n"
-           << "output=opengl\n";
+    config += "fullscreen=" + flag(window->fullscreen) + "\n";
+    config += "fullresolution=desktop\n";
+    config += "windowresolution=" + std::to_string(window->width) + "x" +
+              std::to_string(window->height) + "\n";
+    config += "output=opengl\n";
   }
-  config << "autolock=false\n"
-         << "[dosbox]\n";
-  if (!request.language_file.empty())
-    config << "language=" << request.language_file.string() << "\n";
+  config += "autolock=false\n[dosbox]\n";
+  if (!request.language_file.empty()) {
+    config += "language=" + request.language_file.string() + "\n";
+  }
   // Modes 04h and 13h, and the DAC that both read their colours from.
-  config << "machine=vgaonly\n"
-         // A DOSBox that knows it skips its banner and start-up logo; others ignore it.
-         << "startup_verbosity=quiet\n"
-         << "[render]\n"
-         << "aspect=" << (request.aspect ? "true" : "false") << "\n"
-         << "scaler=" << scaler << "\n"
-         << "[cpu]\n"
-         << "core=auto\n"
-         << "cputype=auto\n"
-         // About a fast 486 or an early Pentium, what a game of 1996 was written for.
-         << "cycles=fixed 30000\n"
-         << "[mixer]\n"
-         << "nosound=" << (request.headless || request.mute ? "true" : "false") << "\n"
-         << "[autoexec]\n"
-         << "@echo off\n"
-         << "mount c " << request.c_drive.string() << "\n"
-         << "mount d " << request.d_drive.string() << "\n"
-         << "c:\n"
-         << "D:\\" << request.batch_file << "\n";
-  return config.str();
+  config += "machine=vgaonly\n";
+  // A DOSBox that knows it skips its banner and start-up logo; others ignore it.
+  config += "startup_verbosity=quiet\n";
+  config += "[render]\n";
+  config += "aspect=" + flag(request.aspect) + "\n";
+  config += "scaler=" + scaler + "\n";
+  config += "[cpu]\ncore=auto\ncputype=auto\n";
+  // About a fast 486 or an early Pentium, what a game of 1996 was written for.
+  config += "cycles=fixed 30000\n";
+  config += "[mixer]\n";
+  config += "nosound=" + flag(request.headless || request.mute) + "\n";
+  config += "[autoexec]\n@echo off\n";
+  config += "mount c " + request.c_drive.string() + "\n";
+  config += "mount d " + request.d_drive.string() + "\n";
+  config += "c:\n";
+  config += "D:\\" + request.batch_file + "\n";
+  return config;
 }
 
 std::string DosBoxLanguageFile() {

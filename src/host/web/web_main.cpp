@@ -37,9 +37,9 @@ host::ConsoleFont LoadFont() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string directory = argc > 1 ? argv[1] : "/episode";
   int status = 0;
   try {
+    const std::string directory = argc > 1 ? argv[1] : "/episode";
     host::web::WebFrontEnd front_end(LoadFont());
     host::web::WebGameRunner runner;
     pc::MachineOptions options;
@@ -60,6 +60,9 @@ int main(int argc, char** argv) {
   } catch (const std::exception& e) {
     std::fputs(host::FormatNotice(e.what()).c_str(), stderr);
     host::web::PageNotice(e.what());
+    host::web::PageEnded(1);
+    status = 1;
+  } catch (...) {
     host::web::PageEnded(1);
     status = 1;
   }
