@@ -23,13 +23,7 @@ using testing_support::RunLauncher;
 using testing_support::ScratchDirectory;
 
 bool OnPath(const char* program) {
-  const char* path = std::getenv("PATH");
-  std::istringstream entries(path != nullptr ? path : "");
-  for (std::string entry; std::getline(entries, entry, ':');) {
-    if (!entry.empty() && access((std::filesystem::path(entry) / program).c_str(), X_OK) == 0)
-      return true;
-  }
-  return false;
+  return testing_support::FindOnPath(program).has_value();
 }
 
 bool Has(const std::vector<std::string>& trace, std::string_view prefix) {
@@ -147,7 +141,8 @@ TEST_F(DosGameTest, AFailingDosBoxIsToldInOneLineNamingItsKeptLogAndLeftDirector
   const std::filesystem::path left = temporary.path() / "launcher-dosbox-Left01";
   const std::filesystem::path held = temporary.path() / "launcher-dosbox-Held01";
   const std::filesystem::path game_files = record_.path() / "kept";
-  for (const auto& directory : {left, held, game_files}) std::filesystem::create_directory(directory);
+  for (const auto& directory : {left, held, game_files})
+    std::filesystem::create_directory(directory);
   testing_support::WriteFileBytes(game_files / "save.dat", {1, 2, 3});
   std::filesystem::create_directory_symlink(game_files, left / "c");
   testing_support::WriteFileBytes(left / "lock", {});
@@ -156,8 +151,8 @@ TEST_F(DosGameTest, AFailingDosBoxIsToldInOneLineNamingItsKeptLogAndLeftDirector
   ASSERT_GE(held_lock, 0);
   ASSERT_EQ(flock(held_lock, LOCK_EX), 0);
 
-  std::vector<std::string> arguments = {"--frontend", "headless", "--dir", game_.path().string(),
-                                        "--keys", "a,k", "--dosbox", fake_dosbox.string()};
+  std::vector<std::string> arguments = {"--frontend", "headless", "--dir",    game_.path().string(),
+                                        "--keys",     "a,k",      "--dosbox", fake_dosbox.string()};
   const ProgramResult result = RunLauncher(arguments, {"TMPDIR=" + temporary.path().string()});
   close(held_lock);
   EXPECT_EQ(result.exit_status, 0) << result.standard_error;

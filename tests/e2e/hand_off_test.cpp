@@ -13,14 +13,15 @@
 #include <vector>
 
 #include "picture/picture_fixture.h"
+#include "support/expected_screens.h"
 #include "support/run_program.h"
 
 namespace {
 
 using picture_testing::Bytes;
+using testing_support::Lines;
 using testing_support::ProgramResult;
 using testing_support::ReadFileBytes;
-using testing_support::Lines;
 using testing_support::ReadFileText;
 using testing_support::RunLauncher;
 using testing_support::ScratchDirectory;
@@ -114,7 +115,9 @@ struct GameCase {
   const char* told;  // on standard error; "" for nothing
 };
 
-void PrintTo(const GameCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const GameCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class GameEndingTest : public HandOffRun, public ::testing::WithParamInterface<GameCase> {};
 
@@ -173,7 +176,9 @@ struct ModeCase {
   char extension;
 };
 
-void PrintTo(const ModeCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const ModeCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class PictureShowTest : public HandOffRun, public ::testing::WithParamInterface<ModeCase> {
  protected:
@@ -350,31 +355,15 @@ TEST_F(HandOffRun, TheRecordedSoundHasTheBeepsPitchAndLength) {
 TEST_F(HandOffRun, TheContinuationScreenHoldsItsTwoRecords) {
   PutScript("exit 1");
   Run("a,k,c");
-  Bytes expected(4000);
-  for (std::size_t cell = 0; cell < 2000; ++cell) {
-    expected[2 * cell] = ' ';
-    expected[2 * cell + 1] = 0x00;
-  }
-  const auto text = [&](int row, int column, std::string_view characters) {
-    for (std::size_t i = 0; i < characters.size(); ++i) {
-      expected[static_cast<std::size_t>(row * 160 + column * 2) + 2 * i] =
-          static_cast<std::uint8_t>(characters[i]);
-    }
-  };
-  const auto attributes = [&](int row, int column, int count, std::uint8_t value) {
-    for (int i = 0; i < count; ++i)
-      expected[static_cast<std::size_t>(row * 160 + (column + i) * 2 + 1)] = value;
-  };
-  attributes(11, 17, 35, 0x04);
-  attributes(11, 17 + 35, 12, 0x0C);
-  attributes(12, 17, 46, 0x0E);
-  text(11, 17, "Continuara en el proximo n\xA3mero de QUIMBOLERA:");
-  text(12, 17, std::string(18, ' ') + "MURO DE ORO" + std::string(17, ' '));
+  // The screen as its published layout gives it, shared with the other tests of the screens.
+  const testing_support::TextMemory screen = testing_support::ExpectedContinuationScreen();
+  const Bytes expected(screen.begin(), screen.end());
 
   std::string kind;
   const auto snapshot = LastSnapshot("key-wait", &kind);
   ASSERT_EQ(kind, "text");
-  EXPECT_EQ(ReadFileBytes(snapshot), expected);
+  const Bytes shown = ReadFileBytes(snapshot);
+  EXPECT_EQ(shown, expected) << testing_support::DescribeDifferences(screen, shown);
   EXPECT_TRUE(trace_[static_cast<std::size_t>(IndexOf(trace_, "int21 ah=4d") + 1)] ==
               "int10 ah=00 al=03");
 }
@@ -382,13 +371,7 @@ TEST_F(HandOffRun, TheContinuationScreenHoldsItsTwoRecords) {
 // --- a DOS program, run in DOSBox ---
 
 bool OnPath(const char* program) {
-  const char* path = std::getenv("PATH");
-  std::istringstream entries(path != nullptr ? path : "");
-  for (std::string entry; std::getline(entries, entry, ':');) {
-    if (!entry.empty() && access((std::filesystem::path(entry) / program).c_str(), X_OK) == 0)
-      return true;
-  }
-  return false;
+  return testing_support::FindOnPath(program).has_value();
 }
 
 struct DosCase {
@@ -398,7 +381,9 @@ struct DosCase {
   bool continuation;
 };
 
-void PrintTo(const DosCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const DosCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class DosProgramTest : public HandOffRun, public ::testing::WithParamInterface<DosCase> {
  protected:

@@ -35,16 +35,7 @@ namespace sdl_testing {
 using namespace std::chrono_literals;
 
 inline std::optional<std::filesystem::path> FindProgram(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  std::string list = path != nullptr ? path : "/usr/bin:/bin";
-  for (std::size_t start = 0; start <= list.size();) {
-    const std::size_t end = std::min(list.find(':', start), list.size());
-    const std::filesystem::path candidate =
-        std::filesystem::path(list.substr(start, end - start)) / name;
-    if (access(candidate.c_str(), X_OK) == 0) return candidate;
-    start = end + 1;
-  }
-  return std::nullopt;
+  return testing_support::FindOnPath(name);
 }
 
 // Polls `done` every 20 ms until it holds or `timeout` passes; whether it held.

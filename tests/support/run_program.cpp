@@ -9,6 +9,7 @@
 extern char** environ;
 #endif
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -109,6 +110,32 @@ void WriteFileBytes(const std::filesystem::path& path, const std::vector<std::ui
   std::ofstream out(path, std::ios::binary);
   out.write(reinterpret_cast<const char*>(bytes.data()),
             static_cast<std::streamsize>(bytes.size()));
+}
+
+std::optional<std::filesystem::path> FindOnPath(const std::string& name) {
+#ifdef _WIN32
+  constexpr char kSeparator = ';';
+#else
+  constexpr char kSeparator = ':';
+#endif
+  const char* path = std::getenv("PATH");
+  const std::string list = path != nullptr ? path : "/usr/bin:/bin";
+  for (std::size_t start = 0; start <= list.size();) {
+    const std::size_t end = std::min(list.find(kSeparator, start), list.size());
+    if (end > start) {
+      const std::filesystem::path candidate =
+          std::filesystem::path(list.substr(start, end - start)) / name;
+      std::error_code error;
+#ifdef _WIN32
+      const bool runnable = true;
+#else
+      const bool runnable = access(candidate.c_str(), X_OK) == 0;
+#endif
+      if (runnable && std::filesystem::is_regular_file(candidate, error)) return candidate;
+    }
+    start = end + 1;
+  }
+  return std::nullopt;
 }
 
 }  // namespace testing_support

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,9 @@ class ScratchDirectory {
  private:
   std::filesystem::path path_;
 };
+
+// The program `name` as the shell would find it on PATH (an executable file), or nothing.
+std::optional<std::filesystem::path> FindOnPath(const std::string& name);
 
 // The lines of a text, without their line ends.
 std::vector<std::string> Lines(const std::string& text);
