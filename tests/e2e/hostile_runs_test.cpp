@@ -331,6 +331,16 @@ INSTANTIATE_TEST_SUITE_P(
                false,
                false,
                SIGINT},
+        Attack{"SigquitWhileTheGameRuns",
+               [](Scene& s) {
+                 PutScript(s.game / "zk2.exe", kWaitingGame);
+                 s.command = Launcher(s, {"--keys", "b,k"});
+               },
+               128 + SIGQUIT,
+               {"launcher: ended by signal 3"},
+               false,
+               false,
+               SIGQUIT},
         Attack{"SighupWhileTheGameRuns",
                [](Scene& s) {
                  PutScript(s.game / "zk2.exe", kWaitingGame);
