@@ -22,6 +22,7 @@
 
   const page = {
     framesShown: 0,
+    runs: 0,              // launcher runs started on this page
     firstFrameAt: null,  // ms since the page's navigation started
     audioTap: [],        // every sound given to the audio output: {rate, samples}
     ended: null,         // the launcher's return code once it has ended
@@ -451,6 +452,7 @@
       current.resolveEnded = resolve;
     });
     run = current;
+    page.runs += 1;
     const module = await window.createLauncher({
       launcherPage: bridgeFor(current),
       print: (text) => console.log(text),

@@ -1,5 +1,8 @@
 // The page in headless Chromium: the same screens and the same beep as the native launcher.
 import assert from 'node:assert/strict';
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import {
   demoPictures, launchBrowser, similarToLastGameFrame, nativeRun, openPage, readWav, serve, tone, waitForScreen,
@@ -40,17 +43,11 @@ describe('the page', () => {
     await page.close();
   });
 
-  test("'b' shows picture 96 as the native launcher does, a key moves on", async () => {
+  test("'b' shows picture 96 as the native launcher does", async () => {
     const native = nativeRun('b,x');
     const { page, messages } = await openPage(browser, server.url);
     await page.keyboard.press('b');
     assert.equal(await waitForScreen(page, native['002.png']), 0, `picture 96\n${messages.join('\n')}`);
-    // The demo has no DOS game yet: the page says so and the exit screen follows picture 97.
-    await page.keyboard.press('x');
-    const exitScreen = Object.keys(native).filter((name) => /^\d+\.png$/.test(name)).sort().pop();
-    assert.equal(await waitForScreen(page, native[exitScreen]), 0, `exit screen\n${messages.join('\n')}`);
-    const notices = await page.evaluate(() => window.launcherPage.notices);
-    assert.match(notices.join('\n'), /cannot start the game: no file zk2\.exe/);
     await page.close();
   });
 
@@ -103,5 +100,43 @@ describe('the page', () => {
     await page.keyboard.press('y');
     assert.equal(await waitForScreen(page, native['005.png']), 0, `exit screen\n${messages.join('\n')}`);
     await page.close();
+  });
+
+  test("the demo's DOS stand-in takes its keys in the emulator: 1 gives the continuation screen", async () => {
+    const native = nativeRun('b,x,y', 1);
+    const { page, messages } = await openPage(browser, server.url);
+    await page.keyboard.press('b');
+    assert.equal(await waitForScreen(page, native['002.png']), 0, messages.join('\n'));
+    await page.keyboard.press('x');
+    await page.waitForFunction(() => window.launcherPage.game.lastFrame !== null, { timeout: 20000 });
+    await new Promise((resolve) => setTimeout(resolve, 500));
+    await page.keyboard.press('Digit1');
+    await page.waitForFunction(() => window.launcherPage.gameExitCodes.length > 0, { timeout: 20000 });
+    assert.deepEqual(await page.evaluate(() => window.launcherPage.gameExitCodes), [1]);
+    assert.equal(await waitForScreen(page, native['004.png']), 0, messages.join('\n'));
+    await page.close();
+  });
+
+  test('an episode picked as a zip replaces the demo; its names are found whatever their case', async () => {
+    const native = nativeRun('b,x');
+    const directory = mkdtempSync(join(tmpdir(), 'launcher-web-pick-'));
+    try {
+      const episode = {};
+      for (const [name, data] of Object.entries(demoPictures())) {
+        episode[`Folder/${name[0].toUpperCase()}${name.slice(1, -1)}${name.slice(-1).toUpperCase()}`] = data;
+      }
+      const zip = join(directory, 'Episode.ZIP');
+      writeFileSync(zip, zipOf(episode));
+      const { page, messages } = await openPage(browser, server.url);
+      const input = await page.$('#pick-zip');
+      await input.uploadFile(zip);
+      await page.waitForFunction(() => window.launcherPage.runs === 2, { timeout: 5000 });
+      await page.waitForFunction(() => window.launcherPage.framesShown > 1, { timeout: 5000 });
+      await page.keyboard.press('b');
+      assert.equal(await waitForScreen(page, native['002.png']), 0, messages.join('\n'));
+      await page.close();
+    } finally {
+      rmSync(directory, { recursive: true, force: true });
+    }
   });
 });
