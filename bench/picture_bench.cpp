@@ -28,43 +28,12 @@
 #include "picture/picture_state.h"
 #include "platform/machine.h"
 #include "platform/quiet_front_end.h"
+#include "support/picture_files.h"
 
 namespace {
 
 using picture::GraphicsMode;
-using Bytes = std::vector<std::uint8_t>;
-
-// Run-length tokens: a run pair for four or more equal bytes, literal blocks for the rest.
-Bytes Encode(const Bytes& bytes) {
-  Bytes out;
-  Bytes literal;
-  const auto flush = [&] {
-    for (std::size_t at = 0; at < literal.size(); at += 255) {
-      const std::size_t n = std::min<std::size_t>(255, literal.size() - at);
-      out.push_back(0);
-      out.push_back(static_cast<std::uint8_t>(n));
-      out.insert(out.end(), literal.begin() + static_cast<std::ptrdiff_t>(at),
-                 literal.begin() + static_cast<std::ptrdiff_t>(at + n));
-    }
-    literal.clear();
-  };
-  for (std::size_t i = 0; i < bytes.size();) {
-    std::size_t run = 1;
-    while (i + run < bytes.size() && bytes[i + run] == bytes[i] && run < 255) ++run;
-    if (run >= 4) {
-      flush();
-      out.push_back(static_cast<std::uint8_t>(run));
-      out.push_back(bytes[i]);
-    } else {
-      literal.insert(literal.end(), bytes.begin() + static_cast<std::ptrdiff_t>(i),
-                     bytes.begin() + static_cast<std::ptrdiff_t>(i + run));
-    }
-    i += run;
-  }
-  flush();
-  out.insert(out.end(), {0, 0});
-  return out;
-}
+using testing_support::Bytes;
 
 // A picture like drawn art: bands of flat colour with a noisy half (which takes literal
 // blocks), 32 colours in MCGA and 4 in CGA.
@@ -72,34 +41,23 @@ Bytes PictureFile(GraphicsMode mode) {
   constexpr int kHeight = 25;
   constexpr int kWidth = 40;
   std::mt19937 random(1);
-  const auto pixel = [&](int x, int y) -> int {
-    if (x >= 160 && y >= 40) return static_cast<int>(random() % 32);
-    return (y / 10 + x / 40) % 32;
-  };
-  Bytes decoded = {kHeight, kWidth, 32};
-  for (int i = 0; i < 96; ++i) decoded.push_back(static_cast<std::uint8_t>(i * 41));
+  std::vector<std::uint8_t> image(320 * 8 * kHeight);
   for (int y = 0; y < 8 * kHeight; ++y) {
-    std::array<int, 320> line{};
-    for (int x = 0; x < 320; ++x) line[static_cast<std::size_t>(x)] = pixel(x, y);
-    if (mode == GraphicsMode::Mcga) {
-      for (int plane = 0; plane < 5; ++plane) {
-        for (int j = 0; j < kWidth; ++j) {
-          int byte = 0;
-          for (int m = 0; m < 8; ++m)
-            byte |= ((line[static_cast<std::size_t>(8 * j + m)] >> plane) & 1) << (7 - m);
-          decoded.push_back(static_cast<std::uint8_t>(byte));
-        }
-      }
-    } else {
-      for (int c = 0; c < 2 * kWidth; ++c) {
-        int byte = 0;
-        for (int i = 0; i < 4; ++i)
-          byte |= (line[static_cast<std::size_t>(4 * c + i)] & 3) << (6 - 2 * i);
-        decoded.push_back(static_cast<std::uint8_t>(byte));
-      }
+    for (int x = 0; x < 320; ++x) {
+      const int value =
+          x >= 160 && y >= 40 ? static_cast<int>(random() % 32) : (y / 10 + x / 40) % 32;
+      image[static_cast<std::size_t>(y * 320 + x)] = static_cast<std::uint8_t>(value);
     }
   }
-  return Encode(decoded);
+  const testing_support::PixelFunction pixel = [&](int x, int y) {
+    return image[static_cast<std::size_t>(y * 320 + x)];
+  };
+  Bytes colour_entries;
+  for (int i = 0; i < 96; ++i) colour_entries.push_back(static_cast<std::uint8_t>(i * 41));
+  return testing_support::Encode(testing_support::DecodedPicture(
+      kHeight, kWidth, colour_entries,
+      mode == GraphicsMode::Mcga ? testing_support::PlanarPixels(kHeight, kWidth, pixel)
+                                 : testing_support::PackedPixels(kHeight, kWidth, pixel)));
 }
 
 // The number of run-length tokens in a stream, for the report.

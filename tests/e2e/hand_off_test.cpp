@@ -15,6 +15,7 @@
 #include "picture/picture_fixture.h"
 #include "support/expected_screens.h"
 #include "support/run_program.h"
+#include "support/tone.h"
 
 namespace {
 
@@ -23,8 +24,10 @@ using testing_support::Lines;
 using testing_support::ProgramResult;
 using testing_support::ReadFileBytes;
 using testing_support::ReadFileText;
+using testing_support::ReadWav;
 using testing_support::RunLauncher;
 using testing_support::ScratchDirectory;
+using testing_support::Wav;
 using testing_support::WriteFileBytes;
 
 std::string Hex2(unsigned value) {
@@ -283,33 +286,6 @@ TEST_F(HandOffRun, TheBeepProgramsTimerChannel2AndPort61) {
   EXPECT_EQ(got, expected);
 }
 
-struct Wav {
-  int channels = 0, rate = 0, bits = 0;
-  std::vector<std::int16_t> samples;
-};
-
-Wav ReadWav(const std::filesystem::path& path) {
-  const Bytes bytes = ReadFileBytes(path);
-  Wav wav;
-  const auto u16 = [&](std::size_t at) { return bytes[at] | bytes[at + 1] << 8; };
-  const auto u32 = [&](std::size_t at) {
-    return static_cast<std::uint32_t>(u16(at) | u16(at + 2) << 16);
-  };
-  if (bytes.size() < 44 || std::string(bytes.begin(), bytes.begin() + 4) != "RIFF" ||
-      std::string(bytes.begin() + 8, bytes.begin() + 16) != "WAVEfmt ") {
-    ADD_FAILURE() << path << " is not a WAV file";
-    return wav;
-  }
-  wav.channels = u16(22);
-  wav.rate = static_cast<int>(u32(24));
-  wav.bits = u16(34);
-  const std::size_t data = u32(40);
-  for (std::size_t i = 44; i + 1 < 44 + data && i + 1 < bytes.size(); i += 2) {
-    wav.samples.push_back(static_cast<std::int16_t>(u16(i)));
-  }
-  return wav;
-}
-
 // speaker.wav holds the beep at 1,193,182 / 500 Hz for 2,000 turns, and covers the whole run.
 TEST_F(HandOffRun, TheRecordedSoundHasTheBeepsPitchAndLength) {
   PutScript("exit 1");
@@ -322,29 +298,15 @@ TEST_F(HandOffRun, TheRecordedSoundHasTheBeepsPitchAndLength) {
   // The beep's 2,000 turns and the continuation pause's 1,000.
   EXPECT_GE(wav.samples.size(), static_cast<std::size_t>(3000.0 * kTurnUs * 1e-6 * wav.rate));
 
-  int peak = 0;
-  for (const std::int16_t s : wav.samples) peak = std::max(peak, std::abs(static_cast<int>(s)));
-  ASSERT_GT(peak, 1000) << "no sound";
-  std::size_t first = wav.samples.size(), last = 0;
-  for (std::size_t i = 0; i < wav.samples.size(); ++i) {
-    if (std::abs(static_cast<int>(wav.samples[i])) > peak / 2) {
-      first = std::min(first, i);
-      last = i;
-    }
-  }
+  const testing_support::Tone tone = testing_support::FindTone(wav.samples, wav.rate);
+  ASSERT_TRUE(tone.found) << "no sound";
   const double beep_hz = 1193182.0 / 500;
-  const double length_s = static_cast<double>(last - first) / wav.rate;
+  const double length_s = tone.seconds;
   EXPECT_NEAR(length_s, 2000.0 * kTurnUs * 1e-6, 0.5 / beep_hz + 2.0 / wav.rate);
 
-  // The pitch from the zero crossings within the tone, each placed between its two samples.
-  std::vector<double> crossings;
-  for (std::size_t i = first + 1; i <= last; ++i) {
-    const double a = wav.samples[i - 1], b = wav.samples[i];
-    if ((a < 0) != (b < 0)) crossings.push_back(static_cast<double>(i - 1) + a / (a - b));
-  }
-  ASSERT_GT(crossings.size(), 100u);
-  const double pitch_hz = (static_cast<double>(crossings.size()) - 1) / 2 /
-                          ((crossings.back() - crossings.front()) / wav.rate);
+  const testing_support::Pitch pitch = testing_support::FindPitch(wav.samples, tone, wav.rate);
+  ASSERT_GT(pitch.crossings, 100u);
+  const double pitch_hz = pitch.frequency_hz;
   EXPECT_NEAR(pitch_hz, beep_hz, 0.5);
   std::printf("speaker.wav: %.3f Hz for %.2f ms\n", pitch_hz, length_s * 1000);
 }

@@ -9,8 +9,8 @@
 
 #include "host/options.h"
 #include "host/sdl/sdl_front_end.h"
-#include "sdl/tone.h"
 #include "sdl/x_session.h"
+#include "support/tone.h"
 
 // In sanitizer builds: the desktop bus and GL libraries that SDL loads keep allocations of their
 // own to the end, which are no leaks of the launcher's.
@@ -188,7 +188,8 @@ TEST_F(FrontEndTest, PlaysTheToneAtItsPitchForItsModelledLength) {
   machine_.reset();
   front_end_.reset();  // plays out what is queued
 
-  const sdl_testing::Tone tone = sdl_testing::FindTone(sdl_testing::ReadRawSamples(file), 48000);
+  const testing_support::Tone tone =
+      testing_support::FindTone(testing_support::ReadRawSamples(file), 48000);
   ASSERT_TRUE(tone.found);
   EXPECT_NEAR(tone.seconds, 0.1, 0.002);
   EXPECT_NEAR(tone.frequency_hz, 1193182.0 / 500.0, 1193182.0 / 500.0 * 0.01);

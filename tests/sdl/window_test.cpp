@@ -8,9 +8,9 @@
 
 #include "host/sdl/sdl_front_end.h"
 #include "picture/picture_fixture.h"
-#include "sdl/tone.h"
 #include "sdl/x_session.h"
 #include "support/run_program.h"
+#include "support/tone.h"
 
 namespace {
 
@@ -365,8 +365,8 @@ TEST_P(WindowShowTest, ShowsThePicturesAsTheHeadlessRunDoesAndSoundsTheBeep) {
   EXPECT_EQ(*status, 0) << launcher_->standard_error();
 
   // 2,000 turns of 50 us at 1,193,182 / 500 Hz.
-  const sdl_testing::Tone tone =
-      sdl_testing::FindTone(sdl_testing::ReadRawSamples(sound.path() / "speaker.raw"), 48000);
+  const testing_support::Tone tone = testing_support::FindTone(
+      testing_support::ReadRawSamples(sound.path() / "speaker.raw"), 48000);
   ASSERT_TRUE(tone.found);
   EXPECT_NEAR(tone.seconds, 0.1, 0.002);
   EXPECT_NEAR(tone.frequency_hz, 1193182.0 / 500.0, 1193182.0 / 500.0 * 0.01);
