@@ -42,13 +42,18 @@ enum class NoticeKind : std::uint8_t {
   OutputError,      // a snapshot, screenshot, trace or sound file could not be written
 };
 
+// The wait a front end is offered when nothing but host input can make a difference: long, but
+// short enough that adding it to a clock's reading cannot overflow.
+inline constexpr std::chrono::microseconds kWaitForInput = std::chrono::hours(1);
+
 class FrontEnd {
  public:
   virtual ~FrontEnd() = default;
 
   // Host keys that arrived since the last call, as the BIOS keyboard words they make, appended to
   // `keys`. May wait up to `max_wait` for the first one (never longer), so a launcher that polls
-  // for ever does not burn a core. A front end that must end the run throws HostStop.
+  // for ever does not burn a core; it returns as soon as one has come. A front end that must end
+  // the run throws HostStop.
   virtual void TakeInput(const Machine& machine, Moment moment, std::chrono::microseconds max_wait,
                          std::vector<std::uint16_t>& keys) = 0;
 

@@ -21,6 +21,7 @@ void Machine::Boot() {
 }
 
 void Machine::TakeHostInput(Moment moment, std::chrono::microseconds max_wait) {
+  ++requests_;
   arriving_keys_.clear();
   front_end_.TakeInput(*this, moment, max_wait, arriving_keys_);
   for (const std::uint16_t word : arriving_keys_) PressKey(word);
@@ -42,11 +43,13 @@ void Machine::DeliverPendingKeys() {
 
 void Machine::DisableInterrupts() {
   trace_.Line("cli");
+  ++requests_;
   interrupts_enabled_ = false;
 }
 
 void Machine::EnableInterrupts() {
   trace_.Line("sti");
+  ++requests_;
   interrupts_enabled_ = true;
   DeliverPendingKeys();
 }
@@ -63,6 +66,7 @@ void Machine::Spin(std::uint32_t turns) {
 // --- memory ---
 
 std::uint8_t Machine::Peek(std::uint16_t segment, std::uint16_t offset) {
+  ++requests_;
   const std::uint8_t value = memory_.Read8(segment, offset);
   trace_.Format("peek %04x:%04x -> %02x", segment, offset, value);
   return value;
@@ -70,6 +74,7 @@ std::uint8_t Machine::Peek(std::uint16_t segment, std::uint16_t offset) {
 
 void Machine::Poke(std::uint16_t segment, std::uint16_t offset, std::uint8_t value) {
   trace_.Format("poke %04x:%04x %02x", segment, offset, value);
+  ++requests_;
   memory_.Write8(segment, offset, value);
 }
 
@@ -136,6 +141,9 @@ std::optional<std::uint16_t> Machine::TakeConsoleWord() {
 }
 
 std::optional<std::uint8_t> Machine::DirectConsoleInput() {
+  const bool unchanged = last_empty_poll_ && last_empty_poll_->requests == requests_ &&
+                         last_empty_poll_->video_generation == memory_.video_generation();
+  last_empty_poll_.reset();
   TakeHostInput(Moment::Call);
   std::optional<std::uint8_t> result;
   if (console_second_byte_) {
@@ -144,9 +152,10 @@ std::optional<std::uint8_t> Machine::DirectConsoleInput() {
   } else {
     auto word = TakeConsoleWord();
     if (!word) {
-      TakeHostInput(Moment::KeyWait, options_.idle_wait);
+      TakeHostInput(Moment::KeyWait, unchanged ? options_.idle_wait_unchanged : options_.idle_wait);
       word = TakeConsoleWord();
     }
+    if (!word) last_empty_poll_ = EmptyPoll{requests_, memory_.video_generation()};
     if (word) {
       const auto scan = static_cast<std::uint8_t>(*word >> 8);
       auto character = static_cast<std::uint8_t>(*word);

@@ -29,6 +29,10 @@ struct MachineOptions {
   std::chrono::microseconds turn{50};
   // Longest wait for host input when a console request finds no key.
   std::chrono::microseconds idle_wait{std::chrono::milliseconds(4)};
+  // The same when the launcher polls an empty keyboard again and has done nothing since the last
+  // poll: then only input can change what it does next, and the front end waits for that (or a
+  // signal, or what it shows by itself, such as the cursor's blink).
+  std::chrono::microseconds idle_wait_unchanged{kWaitForInput};
   // The directory that DOS calls current: the pictures and the game program are found there.
   std::filesystem::path game_directory = ".";
   // Runs the programs that DOS function 4Bh starts; without one, none can start.
@@ -134,6 +138,14 @@ class Machine {
   std::optional<std::uint8_t> console_second_byte_;  // DOS keeps an extended key's scan code
   std::chrono::microseconds modelled_time_{0};
   std::string last_opened_name_;
+  // Requests of the launcher so far, and where they and the screen stood after the last console
+  // request that found no key: the same again at the next one means nothing has changed since.
+  std::uint64_t requests_ = 0;
+  struct EmptyPoll {
+    std::uint64_t requests = 0;
+    std::uint64_t video_generation = 0;
+  };
+  std::optional<EmptyPoll> last_empty_poll_;
 
   Speaker speaker_;  // timer channel 2 and port 61h
   DosProcessState dos_processes_{kLauncherPspSegment};
