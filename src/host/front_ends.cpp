@@ -6,7 +6,7 @@
 
 #include "host/headless/headless_front_end.h"
 #include "host/notice_line.h"
-#include "host/sdl/sdl_front_end.h"
+#include "host/window_module.h"
 #ifdef _WIN32
 #include "host/windows/no_terminal.h"
 #else
@@ -33,7 +33,7 @@ MadeFrontEnd MakeFrontEnd(const Options& options, Recorder* recorder) {
   switch (options.front_end) {
     case FrontEndKind::Sdl: {
       std::string why_not;
-      if (auto window = sdl::MakeSdlFrontEnd(options, &why_not)) return Window(std::move(window));
+      if (auto window = MakeWindowFrontEnd(options, &why_not)) return Window(std::move(window));
       throw std::runtime_error(why_not);
     }
     case FrontEndKind::Terminal:
@@ -42,10 +42,10 @@ MadeFrontEnd MakeFrontEnd(const Options& options, Recorder* recorder) {
       // A scripted run (keys given, screens recorded) is a headless one wherever it runs.
       if (!options.keys.empty() || options.record_directory) break;
       std::string no_window;
-      if (auto window = sdl::MakeSdlFrontEnd(options, &no_window)) return Window(std::move(window));
+      if (auto window = MakeWindowFrontEnd(options, &no_window)) return Window(std::move(window));
       // A display that is named but cannot be reached is worth a word; no display at all is
       // the usual case on a console and needs none.
-      if (sdl::DisplayNamed()) std::cerr << FormatNotice(no_window);
+      if (DisplayNamed()) std::cerr << FormatNotice(no_window);
       const auto no_terminal = terminal::WhyNoTerminal();
       if (!no_terminal) return Terminal(options);
       std::cerr << FormatNotice(*no_terminal + "; running headless");

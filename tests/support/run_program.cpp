@@ -24,11 +24,17 @@ namespace testing_support {
 
 ProgramResult RunLauncher(const std::vector<std::string>& arguments,
                           const std::vector<std::string>& extra_environment) {
+  return RunProgram(LAUNCHER_BINARY, arguments, extra_environment);
+}
+
+ProgramResult RunProgram(const std::filesystem::path& program,
+                         const std::vector<std::string>& arguments,
+                         const std::vector<std::string>& extra_environment) {
   ScratchDirectory capture;
   const std::string out_path = (capture.path() / "stdout").string();
   const std::string err_path = (capture.path() / "stderr").string();
 
-  std::vector<std::string> argv_strings = {LAUNCHER_BINARY};
+  std::vector<std::string> argv_strings = {program.string()};
   argv_strings.insert(argv_strings.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
   for (std::string& s : argv_strings) argv.push_back(s.data());

@@ -20,6 +20,10 @@ struct ProgramResult {
 // of the same name.
 ProgramResult RunLauncher(const std::vector<std::string>& arguments,
                           const std::vector<std::string>& extra_environment = {});
+// The same for another program (a copy of the launcher elsewhere, say).
+ProgramResult RunProgram(const std::filesystem::path& program,
+                         const std::vector<std::string>& arguments,
+                         const std::vector<std::string>& extra_environment = {});
 
 // A fresh, empty directory for one test, removed when the object goes away.
 class ScratchDirectory {

@@ -13,6 +13,7 @@
 #include "host/png_writer.h"
 #include "host/rasteriser.h"
 #include "host/signal_owner.h"
+#include "host/window_module.h"
 #include "platform/machine.h"
 
 namespace host::sdl {
@@ -35,14 +36,6 @@ constexpr std::int64_t kBlinkHalfNs =
 bool EnvironmentSet(const char* name) {
   const char* value = std::getenv(name);
   return value != nullptr && *value != 0;
-}
-
-bool DisplayAvailable() {
-#if defined(_WIN32) || defined(__APPLE__)
-  return true;
-#else
-  return EnvironmentSet("SDL_VIDEODRIVER") || DisplayNamed();
-#endif
 }
 
 // Why the desktop named in the environment could not be opened, in the user's words.
@@ -353,10 +346,6 @@ void SdlFrontEnd::SaveScreenshot() {
   } catch (const std::exception& e) {
     std::cerr << FormatNotice(std::string("cannot save the screenshot: ") + e.what());
   }
-}
-
-bool DisplayNamed() {
-  return EnvironmentSet("DISPLAY") || EnvironmentSet("WAYLAND_DISPLAY");
 }
 
 std::unique_ptr<pc::FrontEnd> MakeSdlFrontEnd(const Options& options, std::string* why_not) {

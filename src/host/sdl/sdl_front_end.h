@@ -101,7 +101,4 @@ class SdlFrontEnd : public pc::FrontEnd, public DesktopWindow {
 // load or a window it cannot open.
 std::unique_ptr<pc::FrontEnd> MakeSdlFrontEnd(const Options& options, std::string* why_not);
 
-// Whether the environment names a desktop display (X11 or Wayland) to open a window on.
-bool DisplayNamed();
-
 }  // namespace host::sdl

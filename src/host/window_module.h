@@ -1,0 +1,41 @@
+// The window front end lives in a module of its own, launcher-window.so, the one part of the
+// program that links SDL2: a run that never opens a window loads neither the module nor SDL2
+// and the dozens of libraries behind it. The module is looked for relative to the running
+// program, beside it (the build tree) and in the installed library folder. A build for a
+// platform without run-time modules links the window front end into the program instead.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/options.h"
+#include "platform/front_end.h"
+
+namespace host {
+
+// The module's file name, and the name of its one entry.
+inline constexpr const char* kWindowModuleName = "launcher-window.so";
+inline constexpr const char* kWindowEntryName = "launcher_make_window_front_end";
+
+// The places looked at for the module, in order: beside the program, then the installed
+// library folder relative to it.
+std::vector<std::filesystem::path> WindowModuleCandidates();
+
+// The window front end if a window can be shown here; nothing when there is no display, SDL's
+// video cannot start or the module (or SDL2 behind it) cannot be loaded, the reason in `why_not`
+// as one line. Throws std::runtime_error for a font it cannot load or a window it cannot open.
+std::unique_ptr<pc::FrontEnd> MakeWindowFrontEnd(const Options& options, std::string* why_not);
+
+// DISPLAY or WAYLAND_DISPLAY names a desktop.
+bool DisplayNamed();
+// A desktop is named, or SDL's video driver chosen (where a display is not a given).
+bool DisplayAvailable();
+
+}  // namespace host
+
+// The module's entry: the window front end as the options ask, owned by the caller; nothing,
+// with the reason in `why_not`, when SDL cannot show a window here.
+extern "C" pc::FrontEnd* launcher_make_window_front_end(const host::Options& options,
+                                                        std::string* why_not);
