@@ -78,10 +78,13 @@ SdlFrontEnd::SdlFrontEnd(ConsoleFont font, WindowSettings settings)
       std::make_unique<SdlScreen>(settings_.title.c_str(), text_screen, settings_.square_pixels);
   desktop_ = std::make_unique<DesktopEvents>(screen_->window());
   SDL_StartTextInput();
-  if (!settings_.mute) {
-    speaker_ = std::make_unique<SdlSpeaker>();
-    if (!speaker_->playing()) speaker_.reset();
-  }
+}
+
+void SdlFrontEnd::OpenSpeaker() {
+  if (speaker_opened_ || settings_.mute) return;
+  speaker_opened_ = true;
+  speaker_ = std::make_unique<SdlSpeaker>();
+  if (!speaker_->playing()) speaker_.reset();
 }
 
 SdlFrontEnd::~SdlFrontEnd() = default;
@@ -97,8 +100,11 @@ void SdlFrontEnd::TakeInput(const pc::Machine& machine, pc::Moment /*moment*/,
     // events are waited for, up to the blink of the cursor or the end of the wait.
     const auto until = start + max_wait;
     Refresh(machine, true);
+    // The sound device opens once the first screen is in view: opening it can take a good part
+    // of a second, and no tone can sound before the launcher has seen a key.
+    OpenSpeaker();
     for (auto now = start; typed_.empty() && now < until; now = Clock::now()) {
-      TakeEvents(std::min(until, NextCursorPhase(now)));
+      TakeEvents(std::min(until, NextCursorPhase(machine, now)));
       Refresh(machine, true);
       ThrowIfClosed();
       CheckStopSignal();
@@ -114,6 +120,7 @@ void SdlFrontEnd::TakeInput(const pc::Machine& machine, pc::Moment /*moment*/,
 }
 
 void SdlFrontEnd::Spin(const pc::Machine& machine, std::chrono::microseconds modelled) {
+  OpenSpeaker();
   if (speaker_) speaker_->Play(machine.modelled_time());
   const auto now = Clock::now();
   const auto start = (spin_until_ && now - *spin_until_ < kSpinJoin) ? *spin_until_ : now;
@@ -122,12 +129,13 @@ void SdlFrontEnd::Spin(const pc::Machine& machine, std::chrono::microseconds mod
   // What the launcher put on the screen before its busy wait is in view during it.
   Refresh(machine, true);
   for (auto t = now; t < until && !close_requested_; t = Clock::now()) {
-    TakeEvents(std::min(until, NextCursorPhase(t)));
+    TakeEvents(std::min(until, NextCursorPhase(machine, t)));
     Refresh(machine, true);
   }
 }
 
 void SdlFrontEnd::SpeakerChanged(const pc::Machine& /*machine*/, const pc::SpeakerEvent& event) {
+  OpenSpeaker();
   if (speaker_) speaker_->Add(event);
 }
 
@@ -183,7 +191,7 @@ void SdlFrontEnd::Ended(const pc::Machine& machine, std::uint8_t /*return_code*/
   for (;;) {
     const auto now = Clock::now();
     if (!typed_.empty() || close_requested_ || now >= until) break;
-    TakeEvents(std::min(until, NextCursorPhase(now)));
+    TakeEvents(std::min(until, NextCursorPhase(machine, now)));
     Refresh(machine, true);
   }
   typed_.clear();
@@ -270,15 +278,18 @@ void SdlFrontEnd::TakeEvent(const SDL_Event& event) {
 }
 
 bool SdlFrontEnd::CursorShows(const pc::Machine& machine, Clock::time_point at) const {
+  const std::int64_t since =
+      std::chrono::duration_cast<std::chrono::nanoseconds>(at - epoch_).count();
+  return (since / kBlinkHalfNs) % 2 == 0 && CursorBlinks(machine);
+}
+
+bool SdlFrontEnd::CursorBlinks(const pc::Machine& machine) const {
   const pc::VideoState& video = machine.video();
   if (video.mode != pc::VideoMode::Text80x25 || video.cursor_row >= 25 ||
       video.cursor_column >= 80) {
     return false;
   }
   if (!CursorScanLines(video.cursor, 16)) return false;
-  const std::int64_t since =
-      std::chrono::duration_cast<std::chrono::nanoseconds>(at - epoch_).count();
-  if ((since / kBlinkHalfNs) % 2 != 0) return false;
   // A cursor in its cell's background colour changes no pixel: nothing to draw for its blink.
   const std::uint8_t attribute = machine.memory().Read8(
       pc::kTextSegment,
@@ -287,7 +298,10 @@ bool SdlFrontEnd::CursorShows(const pc::Machine& machine, Clock::time_point at) 
   return palette[attribute & 0x0Fu] != palette[(attribute >> 4) & 0x07u];
 }
 
-SdlFrontEnd::Clock::time_point SdlFrontEnd::NextCursorPhase(Clock::time_point after) const {
+SdlFrontEnd::Clock::time_point SdlFrontEnd::NextCursorPhase(const pc::Machine& machine,
+                                                            Clock::time_point after) const {
+  // A cursor that shows nothing need not wake the front end.
+  if (!CursorBlinks(machine)) return Clock::time_point::max();
   const std::int64_t since =
       std::chrono::duration_cast<std::chrono::nanoseconds>(after - epoch_).count();
   const std::int64_t next = (since / kBlinkHalfNs + 1) * kBlinkHalfNs;

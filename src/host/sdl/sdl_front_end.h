@@ -64,7 +64,12 @@ class SdlFrontEnd : public pc::FrontEnd, public DesktopWindow {
   // keeps a launcher busy with the screen from waiting for the display at every request.
   void Refresh(const pc::Machine& machine, bool now);
   bool CursorShows(const pc::Machine& machine, Clock::time_point at) const;
-  Clock::time_point NextCursorPhase(Clock::time_point after) const;
+  // The cursor is where it can be seen and differs from its cell: its blink changes pixels.
+  bool CursorBlinks(const pc::Machine& machine) const;
+  // When the cursor's blink next changes the screen; never, for a cursor that shows nothing.
+  Clock::time_point NextCursorPhase(const pc::Machine& machine, Clock::time_point after) const;
+  // Opens the sound device, the first time only; nothing with --mute.
+  void OpenSpeaker();
   void ThrowIfClosed() const;
   // Shows the window again after a game, once it has its next screen to show.
   void Reveal();
@@ -76,6 +81,7 @@ class SdlFrontEnd : public pc::FrontEnd, public DesktopWindow {
   std::unique_ptr<SdlScreen> screen_;
   std::unique_ptr<DesktopEvents> desktop_;
   std::unique_ptr<SdlSpeaker> speaker_;
+  bool speaker_opened_ = false;
   KeyTranslator keys_;
   std::vector<std::uint16_t> typed_;  // BIOS words not yet handed to the model
 
