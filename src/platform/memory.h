@@ -5,7 +5,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
+#include <new>
 #include <span>
 
 namespace pc {
@@ -14,9 +16,9 @@ inline constexpr std::uint16_t kTextSegment = 0xB800;  // colour text memory and
 inline constexpr std::uint16_t kVgaSegment = 0xA000;   // mode 13h memory
 inline constexpr std::uint16_t kBiosDataSegment = 0x0040;
 
-inline constexpr std::size_t kTextMemoryBytes = 4000;    // 25 rows x 80 cells x 2 bytes
-inline constexpr std::size_t kCgaMemoryBytes = 16384;    // even lines from 0, odd from 2000h
-inline constexpr std::size_t kVgaMemoryBytes = 64000;    // 200 lines x 320 bytes
+inline constexpr std::size_t kTextMemoryBytes = 4000;  // 25 rows x 80 cells x 2 bytes
+inline constexpr std::size_t kCgaMemoryBytes = 16384;  // even lines from 0, odd from 2000h
+inline constexpr std::size_t kVgaMemoryBytes = 64000;  // 200 lines x 320 bytes
 
 constexpr std::uint32_t LinearAddress(std::uint16_t segment, std::uint16_t offset) {
   return (static_cast<std::uint32_t>(segment) << 4) + offset;
@@ -26,7 +28,11 @@ class Memory {
  public:
   static constexpr std::size_t kSize = 0x110000;  // FFFF:FFFF is the highest address
 
-  Memory() : bytes_(std::make_unique<std::array<std::uint8_t, kSize>>()) { bytes_->fill(0); }
+  // Zeroed by the system as each page is first touched: the parts of the megabyte that a run
+  // never uses cost it no memory.
+  Memory() : bytes_(static_cast<Bytes*>(std::calloc(1, sizeof(Bytes)))) {
+    if (!bytes_) throw std::bad_alloc();
+  }
 
   std::uint8_t Read8(std::uint16_t segment, std::uint16_t offset) const {
     return (*bytes_)[LinearAddress(segment, offset)];
@@ -49,7 +55,8 @@ class Memory {
   // A string store (rep stos) of one value.
   void Fill(std::uint16_t segment, std::uint16_t offset, std::size_t count, std::uint8_t value);
 
-  // A view of `count` bytes from segment:offset, without wrapping; for the front ends and snapshots.
+  // A view of `count` bytes from segment:offset, without wrapping; for the front ends and
+  // snapshots.
   std::span<const std::uint8_t> View(std::uint16_t segment, std::uint16_t offset,
                                      std::size_t count) const {
     return std::span<const std::uint8_t>(*bytes_).subspan(LinearAddress(segment, offset), count);
@@ -65,7 +72,11 @@ class Memory {
     if (address < 0xC0000 && address + count > 0xA0000) ++video_generation_;
   }
 
-  std::unique_ptr<std::array<std::uint8_t, kSize>> bytes_;
+  using Bytes = std::array<std::uint8_t, kSize>;
+  struct FreeBytes {
+    void operator()(Bytes* bytes) const { std::free(bytes); }
+  };
+  std::unique_ptr<Bytes, FreeBytes> bytes_;
   std::uint64_t video_generation_ = 0;
 };
 
