@@ -22,10 +22,14 @@ tmux -L "$socket" -f /dev/null new-session -d -x 80 -y 25 \
 for _ in $(seq 50); do [ -s "$pidfile" ] && break; sleep 0.1; done
 sleep 1  # past the first drawing of the title screen
 pid=$(cat "$pidfile")
-ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
-before=$(ticks)
+# Nanoseconds on a processor and times put on one (each wake-up), over the launcher's threads.
+cpu_ns() { cat /proc/"$pid"/task/*/schedstat | awk '{ sum += $1 } END { print sum }'; }
+runs() { cat /proc/"$pid"/task/*/schedstat | awk '{ sum += $3 } END { print sum }'; }
+before=$(cpu_ns)
+runs_before=$(runs)
 sleep "$seconds"
-after=$(ticks)
-hz=$(getconf CLK_TCK)
-awk -v t=$((after - before)) -v hz="$hz" -v s="$seconds" \
-  'BEGIN { printf "idle at the title screen: %.3f s of processor time in %d s = %.2f%% of a core\n", t / hz, s, 100 * t / hz / s }'
+after=$(cpu_ns)
+runs_after=$(runs)
+awk -v t=$((after - before)) -v w=$((runs_after - runs_before)) -v s="$seconds" \
+  'BEGIN { printf "idle at the title screen: %.3f s of processor time in %d s = %.3f%% of a core, %.1f wake-ups a second\n",
+           t / 1e9, s, 100 * t / 1e9 / s, w / s }'

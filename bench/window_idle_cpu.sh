@@ -18,12 +18,17 @@ DISPLAY=:$display "$launcher" --frontend sdl "$@" >/dev/null 2>&1 &
 launcher_pid=$!
 sleep 1
 
-# Nanoseconds on a processor, summed over the launcher's threads (SDL's and the renderer's too).
+# Nanoseconds on a processor and times put on one (each wake-up), summed over the launcher's
+# threads (SDL's and the renderer's too).
 cpu_ns() { cat /proc/"$launcher_pid"/task/*/schedstat | awk '{ sum += $1 } END { print sum }'; }
+runs() { cat /proc/"$launcher_pid"/task/*/schedstat | awk '{ sum += $3 } END { print sum }'; }
 before=$(cpu_ns)
+runs_before=$(runs)
 start=$(date +%s.%N)
 sleep "$seconds"
 after=$(cpu_ns)
+runs_after=$(runs)
 end=$(date +%s.%N)
-awk -v t="$((after - before))" -v s="$start" -v e="$end" \
-  'BEGIN { printf "idle at the menu: %.2f%% of one core over %.1f s\n", 100 * t / 1e9 / (e - s), e - s }'
+awk -v t="$((after - before))" -v w="$((runs_after - runs_before))" -v s="$start" -v e="$end" \
+  'BEGIN { printf "idle at the menu: %.2f%% of one core, %.1f wake-ups a second over %.1f s\n",
+           100 * t / 1e9 / (e - s), w / (e - s), e - s }'
