@@ -1,10 +1,9 @@
-#include <SDL.h>
-
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 
 #include "host/console_font.h"
+#include "sdl_calls.h"
 #include "stand_in.h"
 
 namespace stand_in {
@@ -16,25 +15,25 @@ constexpr Uint32 kBackground = 0xFF000080;  // dark blue, as ARGB
 constexpr Uint32 kForeground = 0xFFFFFF55;  // yellow
 
 struct SdlVideo {
-  bool ok = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  bool ok = Sdl()->SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
   ~SdlVideo() {
-    if (ok) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (ok) Sdl()->SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
 };
 
 struct WindowDeleter {
-  void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
+  void operator()(SDL_Window* w) const { Sdl()->SDL_DestroyWindow(w); }
 };
 struct RendererDeleter {
-  void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
+  void operator()(SDL_Renderer* r) const { Sdl()->SDL_DestroyRenderer(r); }
 };
 struct TextureDeleter {
-  void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
+  void operator()(SDL_Texture* t) const { Sdl()->SDL_DestroyTexture(t); }
 };
 
 // A window on a screen someone looks at: SDL's dummy and off-screen drivers are no display.
 bool RealDisplay() {
-  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* driver = Sdl()->SDL_GetCurrentVideoDriver();
   return driver != nullptr && std::strcmp(driver, "dummy") != 0 &&
          std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "evdev") != 0;
 }
@@ -80,7 +79,8 @@ bool DisplayAnnounced() {
 }  // namespace
 
 std::optional<int> ChooseInWindow() {
-  if (!DisplayAnnounced()) return std::nullopt;
+  // SDL2 is loaded only now, with a display to show the window on.
+  if (!DisplayAnnounced() || Sdl() == nullptr) return std::nullopt;
   SdlVideo video;
   if (!video.ok || !RealDisplay()) return std::nullopt;
 
@@ -96,24 +96,25 @@ std::optional<int> ChooseInWindow() {
   const int width = static_cast<int>(longest) * 8 + 2 * kMargin / kScale;
   const int height = static_cast<int>(Message().size()) * glyph_height + 2 * kMargin / kScale;
 
-  std::unique_ptr<SDL_Window, WindowDeleter> window(SDL_CreateWindow(
+  std::unique_ptr<SDL_Window, WindowDeleter> window(Sdl()->SDL_CreateWindow(
       "zk2.exe (stand-in game): 1 = to be continued, 0 or Esc = the end", SDL_WINDOWPOS_CENTERED,
       SDL_WINDOWPOS_CENTERED, width * kScale, height * kScale, 0));
   if (!window) return std::nullopt;
-  std::unique_ptr<SDL_Renderer, RendererDeleter> renderer(SDL_CreateRenderer(window.get(), -1, 0));
+  std::unique_ptr<SDL_Renderer, RendererDeleter> renderer(
+      Sdl()->SDL_CreateRenderer(window.get(), -1, 0));
   if (!renderer) return std::nullopt;
-  std::unique_ptr<SDL_Texture, TextureDeleter> texture(SDL_CreateTexture(
+  std::unique_ptr<SDL_Texture, TextureDeleter> texture(Sdl()->SDL_CreateTexture(
       renderer.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, width, height));
   if (!texture) return std::nullopt;
   const std::vector<Uint32> pixels = Draw(font ? &*font : nullptr, width, height);
-  SDL_UpdateTexture(texture.get(), nullptr, pixels.data(), width * 4);
+  Sdl()->SDL_UpdateTexture(texture.get(), nullptr, pixels.data(), width * 4);
 
   for (;;) {
-    SDL_RenderClear(renderer.get());
-    SDL_RenderCopy(renderer.get(), texture.get(), nullptr, nullptr);
-    SDL_RenderPresent(renderer.get());
+    Sdl()->SDL_RenderClear(renderer.get());
+    Sdl()->SDL_RenderCopy(renderer.get(), texture.get(), nullptr, nullptr);
+    Sdl()->SDL_RenderPresent(renderer.get());
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, 100) == 0) continue;
+    if (Sdl()->SDL_WaitEventTimeout(&event, 100) == 0) continue;
     if (event.type == SDL_QUIT) return kTheEnd;
     if (event.type != SDL_KEYDOWN) continue;
     switch (event.key.keysym.sym) {
