@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <optional>
@@ -452,6 +453,14 @@ TEST_P(HostileRunTest, EndsAsDefined) {
     fs::copy_file(kDemo / name, scene.game / name);
   }
   a.set_up(scene);
+  // The rows about permissions run as nobody, who must be able to run the launcher itself: not
+  // so where the build tree or the system's libraries are closed to other users.
+  if (scene.as_other_user && geteuid() == 0 &&
+      std::system("/usr/bin/setpriv --reuid=65534 --regid=65534 --clear-groups " LAUNCHER_BINARY
+                  " --version >/dev/null 2>&1") != 0) {
+    fs::permissions(scene.game, fs::perms::owner_all);
+    GTEST_SKIP() << "the user nobody cannot run the launcher here";
+  }
   if (scene.traced) {
     scene.command.insert(scene.command.end(), {"--trace", (scene.scratch / "trace.txt").string()});
   }
