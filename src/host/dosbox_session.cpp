@@ -106,8 +106,10 @@ std::string Upper(std::string_view text) {
 
 #ifndef _WIN32
 // DOSBox's own output, kept beside the private directory where it outlives the session; its
-// path, or nothing when it could not be kept.
+// path, or nothing when it said nothing or could not be kept.
 std::optional<std::filesystem::path> KeepLog(const std::filesystem::path& log) {
+  std::error_code size_error;
+  if (std::filesystem::file_size(log, size_error) == 0 || size_error) return std::nullopt;
   std::string pattern = (TemporaryBase() / kDirectoryPrefix).string() + "XXXXXX.log";
   const int fd = mkstemps(pattern.data(), 4);
   if (fd < 0) return std::nullopt;
