@@ -52,34 +52,11 @@ inline bool WaitUntil(const std::function<bool()>& done, std::chrono::millisecon
 // the object goes away.
 class ChildProcess {
  public:
-  ChildProcess(std::vector<std::string> arguments,
+  ChildProcess(const std::vector<std::string>& arguments,
                const std::vector<std::string>& extra_environment)
-      : out_(capture_.path() / "stdout"), err_(capture_.path() / "stderr") {
-    std::vector<char*> argv;
-    for (std::string& s : arguments) argv.push_back(s.data());
-    argv.push_back(nullptr);
-    // The extra entries replace the test's own of the same name (its DISPLAY, say).
-    std::vector<std::string> env_strings = extra_environment;
-    for (char** e = environ; *e != nullptr; ++e) {
-      const std::string entry(*e);
-      const std::string name = entry.substr(0, entry.find('=') + 1);
-      bool replaced = false;
-      for (const std::string& extra : extra_environment)
-        replaced = replaced || extra.starts_with(name);
-      if (!replaced) env_strings.push_back(entry);
-    }
-    std::vector<char*> envp;
-    for (std::string& s : env_strings) envp.push_back(s.data());
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int spawned = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) throw std::runtime_error(std::string("cannot start ") + argv[0]);
-  }
+      : out_(capture_.path() / "stdout"),
+        err_(capture_.path() / "stderr"),
+        pid_(testing_support::SpawnProgram(arguments, extra_environment, out_, err_)) {}
   ~ChildProcess() {
     if (!status_) {
       kill(pid_, SIGKILL);

@@ -27,15 +27,10 @@ ProgramResult RunLauncher(const std::vector<std::string>& arguments,
   return RunProgram(LAUNCHER_BINARY, arguments, extra_environment);
 }
 
-ProgramResult RunProgram(const std::filesystem::path& program,
-                         const std::vector<std::string>& arguments,
-                         const std::vector<std::string>& extra_environment) {
-  ScratchDirectory capture;
-  const std::string out_path = (capture.path() / "stdout").string();
-  const std::string err_path = (capture.path() / "stderr").string();
-
-  std::vector<std::string> argv_strings = {program.string()};
-  argv_strings.insert(argv_strings.end(), arguments.begin(), arguments.end());
+int SpawnProgram(const std::vector<std::string>& arguments,
+                 const std::vector<std::string>& extra_environment,
+                 const std::filesystem::path& out, const std::filesystem::path& err) {
+  std::vector<std::string> argv_strings = arguments;
   std::vector<char*> argv;
   for (std::string& s : argv_strings) argv.push_back(s.data());
   argv.push_back(nullptr);
@@ -59,14 +54,28 @@ ProgramResult RunProgram(const std::filesystem::path& program,
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0644);
-  posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0644);
+  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   pid_t pid = 0;
   const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) throw std::runtime_error(std::string("posix_spawn: ") + std::strerror(spawned));
+  if (spawned != 0) {
+    throw std::runtime_error(std::string("cannot start ") + argv[0] + ": " +
+                             std::strerror(spawned));
+  }
+  return pid;
+}
+
+ProgramResult RunProgram(const std::filesystem::path& program,
+                         const std::vector<std::string>& arguments,
+                         const std::vector<std::string>& extra_environment) {
+  ScratchDirectory capture;
+  const std::filesystem::path out_path = capture.path() / "stdout";
+  const std::filesystem::path err_path = capture.path() / "stderr";
+
+  std::vector<std::string> argv = {program.string()};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  const pid_t pid = SpawnProgram(argv, extra_environment, out_path, err_path);
 
   int status = 0;
   while (waitpid(pid, &status, 0) < 0) {

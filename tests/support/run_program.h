@@ -25,6 +25,15 @@ ProgramResult RunProgram(const std::filesystem::path& program,
                          const std::vector<std::string>& arguments,
                          const std::vector<std::string>& extra_environment = {});
 
+#ifndef _WIN32
+// Starts argv[0] (a path) with `argv`, standard input from /dev/null, standard output and error
+// into the files `out` and `err`, and the environment as RunProgram gives it; the child's
+// process id, for the caller to wait for. Throws when the program cannot be started.
+int SpawnProgram(const std::vector<std::string>& argv,
+                 const std::vector<std::string>& extra_environment,
+                 const std::filesystem::path& out, const std::filesystem::path& err);
+#endif
+
 // A fresh, empty directory for one test, removed when the object goes away.
 class ScratchDirectory {
  public:
