@@ -6,10 +6,12 @@
 #include <cstdint>
 
 #include "host/cp437.h"
-#include "host/terminal/terminal_colours.h"
 
 namespace host {
 namespace {
+
+// The attribute's colour numbers (blue first) in ANSI's order (red first).
+constexpr std::array<int, 8> kAnsiColour = {0, 4, 2, 6, 1, 5, 3, 7};
 
 bool ShowsGlyph(std::uint8_t character) {
   return character != 0x00 && character != 0x20 && character != 0xFF;
@@ -28,18 +30,11 @@ std::string Sgr(std::uint8_t attribute) {
   const int background = (attribute >> 4) & 0x07;
   // Light grey on black is the terminal's own colours, as it was the PC's.
   if (attribute == 0x07) return "\x1b[0m";
-  // The terminal front end's 16 colours; black behind is the terminal's own background.
-  const auto& palette = TextPalette();
   std::string sgr = "\x1b[0;";
-  terminal::AppendColourParameters(sgr, palette[static_cast<std::size_t>(foreground)], true,
-                                   terminal::ColourEncoding::Ansi16);
+  sgr += std::to_string((foreground >= 8 ? 90 : 30) + kAnsiColour[foreground & 7]);
   sgr += ';';
-  if (background == 0) {
-    sgr += "49";
-  } else {
-    terminal::AppendColourParameters(sgr, palette[static_cast<std::size_t>(background)], false,
-                                     terminal::ColourEncoding::Ansi16);
-  }
+  sgr += background == 0 ? "49"
+                         : std::to_string(40 + kAnsiColour[static_cast<std::size_t>(background)]);
   sgr += 'm';
   return sgr;
 }
