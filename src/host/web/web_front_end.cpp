@@ -21,6 +21,7 @@ using namespace std::chrono_literals;
 // Requests that come in a burst (a picture being read and drawn) give the browser its turn at
 // least this often, so that the page never stalls for longer than a frame.
 constexpr auto kLongestBusy = 12ms;
+constexpr std::chrono::milliseconds kLongestIdleTurn = 16ms;
 // Busy waits closer together than this keep one real-time schedule.
 constexpr auto kSpinJoin = 20ms;
 
@@ -60,8 +61,14 @@ void WebFrontEnd::TakeInput(const pc::Machine& machine, pc::Moment /*moment*/,
   if (max_wait.count() > 0) {
     // The launcher polls an empty keyboard buffer: the screen is shown, and the browser has its
     // turn for the length of the wait (key events arrive during it).
+    // A long wait (the model's "until input") is taken in short turns, so that a key, or the
+    // page starting another run, ends it at once.
     Present(machine);
-    if (typed_.empty()) Yield(std::chrono::ceil<std::chrono::milliseconds>(max_wait));
+    const auto until = Clock::now() + max_wait;
+    for (auto t = Clock::now(); typed_.empty() && !PageStopRequested() && t < until;
+         t = Clock::now()) {
+      Yield(std::min(kLongestIdleTurn, std::chrono::ceil<std::chrono::milliseconds>(until - t)));
+    }
   } else if (Clock::now() - last_yield_ >= kLongestBusy) {
     Present(machine);
     Yield(0ms);
