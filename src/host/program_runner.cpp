@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "host/dos/screen_file.h"
+#include "host/window_module.h"
 
 namespace host {
 namespace {
@@ -20,14 +21,6 @@ constexpr std::uintmax_t kLargestComImage = 0xFF00;
 
 pc::StartFailure Failure(pc::DosError error, std::string message) {
   return pc::StartFailure{error, std::move(message)};
-}
-
-bool DisplayNamed() {
-  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
-    const char* value = std::getenv(name);
-    if (value != nullptr && *value != 0) return true;
-  }
-  return false;
 }
 
 }  // namespace
