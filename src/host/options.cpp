@@ -22,7 +22,7 @@ namespace {
 }
 
 std::string Quoted(std::string_view text) {
-  return "\"" + NoticeLine(text) + "\"";
+  return "\"" + std::string(text) + "\"";
 }
 
 std::string Lower(std::string_view text) {
@@ -96,7 +96,7 @@ std::string UsageLine(const CLI::ParseError& error) {
     const auto colon = what.find(':');
     return (colon == std::string::npos ? what : what.substr(0, colon)) + " needs a value";
   }
-  return NoticeLine(what);
+  return what;
 }
 
 }  // namespace
@@ -194,8 +194,8 @@ std::variant<Options, int> ParseOptions(int argc, char** argv) {
                                           std::to_string(kLongest) + ")");
            }
            if (error == std::errc::result_out_of_range || value > kLongest) {
-             Refuse("--game-timeout", given + " seconds is outside 0 to " +
-                                          std::to_string(kLongest));
+             Refuse("--game-timeout",
+                    given + " seconds is outside 0 to " + std::to_string(kLongest));
            }
            options.game_timeout_s = static_cast<std::uint32_t>(value);
          },
@@ -248,12 +248,12 @@ std::variant<Options, int> ParseOptions(int argc, char** argv) {
     if (demo && dir_option->count() == 0 && dir_argument->count() == 0) {
       const std::optional<std::filesystem::path> found = FindDemoDirectory();
       if (!found) {
-        std::cerr << "launcher: --demo: no demo directory installed with the launcher";
+        std::string text = "--demo: no demo directory installed with the launcher";
         const std::vector<std::filesystem::path> looked = DemoDirectoryCandidates();
         for (std::size_t i = 0; i < looked.size(); ++i) {
-          std::cerr << (i == 0 ? " (looked in " : ", ") << NoticeLine(looked[i].string());
+          text += (i == 0 ? " (looked in " : ", ") + looked[i].string();
         }
-        std::cerr << (looked.empty() ? "\n" : ")\n");
+        std::cerr << FormatNotice(looked.empty() ? text : text + ")");
         return kExitCannotStart;
       }
       options.game_directory = *found;
@@ -270,13 +270,13 @@ std::variant<Options, int> ParseOptions(int argc, char** argv) {
   } catch (const CLI::CallForVersion& e) {
     return app.exit(e);
   } catch (const CLI::ParseError& e) {
-    std::cerr << "launcher: " << UsageLine(e) << " (see launcher --help)\n";
+    std::cerr << FormatNotice(UsageLine(e) + " (see launcher --help)");
     return kExitUsage;
   } catch (const KeyScriptError& e) {
-    std::cerr << "launcher: " << NoticeLine(e.what()) << "\n";
+    std::cerr << FormatNotice(e.what());
     return kExitUsage;
   } catch (const PictureDrawingError& e) {
-    std::cerr << "launcher: " << NoticeLine(e.what()) << "\n";
+    std::cerr << FormatNotice(e.what());
     return kExitUsage;
   }
   return options;
