@@ -85,7 +85,7 @@ CLI::Validator Existing(PathKind kind) {
 
 // A parse error of the option library, as one line in the user's words.
 std::string UsageLine(const CLI::ParseError& error) {
-  const std::string what = error.what();
+  std::string what = error.what();
   if (dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr) {
     const auto colon = what.find(": ");
     const std::string given = colon == std::string::npos ? what : what.substr(colon + 2);
