@@ -1,17 +1,20 @@
 #include "host/child_process.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
 #include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <ctime>
-#include <thread>
 #include <utility>
 
 extern char** environ;
@@ -68,6 +71,37 @@ void SetDisposition(int signal_number, void (*handler)(int)) {
 void Pause(std::chrono::milliseconds time) {
   const timespec wait{0, static_cast<long>(std::chrono::nanoseconds(time).count())};
   nanosleep(&wait, nullptr);
+}
+
+// A descriptor that becomes readable when process `pid` ends, so that a wait for it wakes at
+// its end instead of at the next turn of a polling loop; -1 where the kernel has none.
+int ProcessEndDescriptor(pid_t pid) {
+#ifdef SYS_pidfd_open
+  return static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+#else
+  (void)pid;
+  return -1;
+#endif
+}
+
+// Waits up to `time` for process `pid`, a child, to end; it is not reaped. Without a descriptor
+// for its end, the wait is a plain pause of at most 1 ms.
+void AwaitEnd(pid_t pid, int& end_fd, std::chrono::microseconds time) {
+  if (time <= std::chrono::microseconds::zero()) return;
+  if (end_fd < 0) end_fd = ProcessEndDescriptor(pid);
+  if (end_fd < 0) {
+    const timespec wait{0, static_cast<long>(std::min<std::int64_t>(time.count(), 1000) * 1000)};
+    nanosleep(&wait, nullptr);
+    return;
+  }
+  pollfd ended{end_fd, POLLIN, 0};
+  const auto ms = std::chrono::ceil<std::chrono::milliseconds>(time).count();
+  poll(&ended, 1, static_cast<int>(std::min<std::int64_t>(ms, 60'000)));
+}
+
+void CloseDescriptor(int& fd) {
+  if (fd >= 0) close(fd);
+  fd = -1;
 }
 
 // Whether anything of process group `group` is left; reaps what of it has ended and is the
@@ -225,6 +259,7 @@ ChildProcess::ChildProcess(ChildProcess&& other) noexcept
       terminal_modes_(other.terminal_modes_),
       keeper_fd_(std::exchange(other.keeper_fd_, -1)),
       keeper_(std::exchange(other.keeper_, -1)),
+      end_fd_(std::exchange(other.end_fd_, -1)),
       saved_terminal_output_(other.saved_terminal_output_) {}
 
 ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept {
@@ -236,6 +271,7 @@ ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept {
     terminal_modes_ = other.terminal_modes_;
     keeper_fd_ = std::exchange(other.keeper_fd_, -1);
     keeper_ = std::exchange(other.keeper_, -1);
+    end_fd_ = std::exchange(other.end_fd_, -1);
     saved_terminal_output_ = other.saved_terminal_output_;
   }
   return *this;
@@ -267,8 +303,10 @@ std::optional<ProcessEnd> ChildProcess::WaitForEnd(std::chrono::microseconds max
       Finish();
       return ProcessEnd{0, 0};
     }
-    if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= deadline) return std::nullopt;
+    // A stop (job control) is seen when the wait is over, at the latest.
+    AwaitEnd(pid_, end_fd_, std::chrono::ceil<std::chrono::microseconds>(deadline - now));
   }
 }
 
@@ -298,6 +336,7 @@ void ChildProcess::EndNow() {
 }
 
 void ChildProcess::Finish() {
+  CloseDescriptor(end_fd_);
   if (terminal_ >= 0) {
     tcsetpgrp(terminal_, getpgrp());
     // Whatever the program did to the terminal's modes (raw, no echo), in every front end.
@@ -327,9 +366,18 @@ void ChildProcess::Finish() {
     keeper_fd_ = -1;
   }
   if (keeper_ > 0) {
-    for (int i = 0; i < 300 && waitpid(keeper_, nullptr, WNOHANG) == 0; ++i) {
-      Pause(std::chrono::milliseconds(10));
+    // It ends within moments of its pipe's end; the bound is for a keeper that was stopped.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    int keeper_end = -1;
+    while (waitpid(keeper_, nullptr, WNOHANG) == 0) {
+      const auto now = std::chrono::steady_clock::now();
+      if (now >= deadline) break;
+      AwaitEnd(keeper_, keeper_end,
+               std::min<std::chrono::microseconds>(
+                   std::chrono::ceil<std::chrono::microseconds>(deadline - now),
+                   std::chrono::milliseconds(10)));
     }
+    CloseDescriptor(keeper_end);
     keeper_ = -1;
   }
 }

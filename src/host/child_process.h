@@ -74,6 +74,7 @@ class ChildProcess {
   termios terminal_modes_{};  // its modes as the program got them, given back when it ends
   int keeper_fd_ = -1;        // the keeper ends the group when this closes
   pid_t keeper_ = -1;
+  int end_fd_ = -1;  // readable once the program has ended (a pidfd), opened at the first wait
   struct sigaction saved_terminal_output_ {};  // SIGTTOU, ignored while the group has the terminal
 #endif
 };
