@@ -42,7 +42,7 @@ std::string DirectoryForMessages(const std::filesystem::path& directory) {
 
 void TellFileFailure(Pictures& pictures, std::uint16_t dos_error, const char* action) {
   std::string text = NameOf(pictures.state) + ": ";
-  if (dos_error == pc::kDosFileNotFound) {
+  if (dos_error == pc::DosCode(pc::DosError::FileNotFound)) {
     text += "not found in " + DirectoryForMessages(pictures.pc.options().game_directory);
   } else {
     text +=

@@ -8,10 +8,6 @@
 namespace pc {
 namespace {
 
-constexpr DosResult Failure(std::uint16_t code) {
-  return {true, code};
-}
-
 char Fold(char c) {
   return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
@@ -63,24 +59,24 @@ DosResult DosFiles::Open(std::string_view name, std::uint8_t access_code) {
       break;
     case 1:
     case 2:
-      return Failure(kDosAccessDenied);  // the game directory is read-only to the model
+      return DosFailure(DosError::AccessDenied);  // the game directory is read-only to the model
     default:
-      return Failure(kDosInvalidAccessCode);
+      return DosFailure(DosError::InvalidAccessCode);
   }
-  if (name.empty() || HasPath(name)) return Failure(kDosFileNotFound);
+  if (name.empty() || HasPath(name)) return DosFailure(DosError::FileNotFound);
   const auto entry = FindDosEntry(directory_, name);
-  if (!entry) return Failure(kDosFileNotFound);
-  if (!entry->regular_file()) return Failure(kDosAccessDenied);  // DOS opens no directory
+  if (!entry) return DosFailure(DosError::FileNotFound);
+  if (!entry->regular_file()) return DosFailure(DosError::AccessDenied);  // DOS opens no directory
 
   const auto free_slot =
       std::find(files_.begin() + std::ptrdiff_t{kFirstFileHandle}, files_.end(), nullptr);
-  if (free_slot == files_.end()) return Failure(kDosTooManyOpenFiles);
+  if (free_slot == files_.end()) return DosFailure(DosError::TooManyOpenFiles);
 #ifdef _WIN32
   OpenFile file(_wfopen(entry->path.c_str(), L"rb"));
 #else
   OpenFile file(std::fopen(entry->path.c_str(), "rb"));
 #endif
-  if (!file) return Failure(kDosAccessDenied);
+  if (!file) return DosFailure(DosError::AccessDenied);
   // DOS reads straight into the caller's buffer; so does this, with no buffer of its own.
   std::setvbuf(file.get(), nullptr, _IONBF, 0);
   *free_slot = std::move(file);
@@ -94,19 +90,19 @@ std::FILE* DosFiles::File(std::uint16_t handle) const {
 DosResult DosFiles::Read(std::uint16_t handle, std::uint16_t count,
                          std::span<std::uint8_t> destination) {
   std::FILE* file = File(handle);
-  if (file == nullptr) return Failure(kDosInvalidHandle);
+  if (file == nullptr) return DosFailure(DosError::InvalidHandle);
   const std::size_t wanted = std::min<std::size_t>(count, destination.size());
   const std::size_t got = std::fread(destination.data(), 1, wanted, file);
   if (std::ferror(file) != 0) {
     std::clearerr(file);
-    return Failure(kDosAccessDenied);
+    return DosFailure(DosError::AccessDenied);
   }
   std::clearerr(file);  // the end of the file is not an error: the next read gives 0 bytes
   return {false, static_cast<std::uint16_t>(got)};
 }
 
 DosResult DosFiles::Close(std::uint16_t handle) {
-  if (File(handle) == nullptr) return Failure(kDosInvalidHandle);
+  if (File(handle) == nullptr) return DosFailure(DosError::InvalidHandle);
   files_[handle].reset();
   return {false, 0};
 }
@@ -118,15 +114,15 @@ int DosFiles::open_count() const {
 
 std::string_view DosErrorText(std::uint16_t code) {
   switch (code) {
-    case kDosFileNotFound:
+    case DosCode(DosError::FileNotFound):
       return "file not found";
-    case kDosTooManyOpenFiles:
+    case DosCode(DosError::TooManyOpenFiles):
       return "too many open files";
-    case kDosAccessDenied:
+    case DosCode(DosError::AccessDenied):
       return "access denied";
-    case kDosInvalidHandle:
+    case DosCode(DosError::InvalidHandle):
       return "invalid handle";
-    case kDosInvalidAccessCode:
+    case DosCode(DosError::InvalidAccessCode):
       return "invalid access code";
     default:
       return "DOS error";

@@ -18,13 +18,6 @@
 
 namespace pc {
 
-// DOS error codes that the file services give.
-inline constexpr std::uint16_t kDosFileNotFound = 0x02;
-inline constexpr std::uint16_t kDosTooManyOpenFiles = 0x04;
-inline constexpr std::uint16_t kDosAccessDenied = 0x05;
-inline constexpr std::uint16_t kDosInvalidHandle = 0x06;
-inline constexpr std::uint16_t kDosInvalidAccessCode = 0x0C;
-
 // Handles 0 to 4 belong to the standard devices, which this model does not have; the files that
 // a program opens get handles from 5 upward, as under DOS with its default of 20 handles.
 inline constexpr std::uint16_t kFirstFileHandle = 5;
@@ -73,7 +66,7 @@ struct DosEntry {
 };
 std::optional<DosEntry> FindDosEntry(const std::filesystem::path& directory, std::string_view name);
 
-// The text of a DOS error code, for messages: "file not found", "access denied".
+// The text of a DOS error code (as AX holds it), for messages: "file not found", "access denied".
 std::string_view DosErrorText(std::uint16_t code);
 
 }  // namespace pc

@@ -72,9 +72,9 @@ DosResult Machine::ResizeMemoryBlock(std::uint16_t segment, std::uint16_t paragr
   DosResult answer;
   const auto largest = static_cast<std::uint16_t>(kMemoryTopSegment - dos.block_segment);
   if (segment != dos.block_segment) {
-    answer = {true, static_cast<std::uint16_t>(DosError::InvalidBlockAddress), 0};
+    answer = DosFailure(DosError::InvalidBlockAddress);
   } else if (paragraphs > largest) {
-    answer = {true, static_cast<std::uint16_t>(DosError::InsufficientMemory), largest};
+    answer = DosFailure(DosError::InsufficientMemory, largest);
   } else {
     dos.block_paragraphs = paragraphs;
     answer.bx = paragraphs;
@@ -99,7 +99,7 @@ DosResult Machine::LoadAndExecute(std::span<const char> name_bytes,
     trace_.Format("int21 ah=4b al=00 name=\"%s\" -> cf=1 ax=%04x", name.c_str(),
                   static_cast<unsigned>(error));
     front_end_.Notice(NoticeKind::GameCannotStart, "cannot start the game: " + message);
-    return DosResult{true, static_cast<std::uint16_t>(error), 0};
+    return DosFailure(error);
   };
 
   if (name.empty() || name.find_first_of("/\\:") != std::string::npos) {

@@ -16,18 +16,6 @@
 
 namespace pc {
 
-// DOS error codes, as AX holds them when a function returns with the carry flag set.
-enum class DosError : std::uint16_t {
-  InvalidFunction = 0x01,
-  FileNotFound = 0x02,
-  PathNotFound = 0x03,
-  AccessDenied = 0x05,
-  InsufficientMemory = 0x08,
-  InvalidBlockAddress = 0x09,
-  BadEnvironment = 0x0A,
-  BadFormat = 0x0B,
-};
-
 // How a program ended, as DOS function 4Dh gives it in AH.
 enum class ChildEnding : std::uint8_t { Normal = 0, CtrlC = 1, CriticalError = 2, Resident = 3 };
 

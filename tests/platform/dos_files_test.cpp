@@ -74,18 +74,18 @@ TEST_F(DosFilesTest, NamesWithAPathAreNotFound) {
     SCOPED_TRACE(name);
     const pc::DosResult opened = machine().OpenFile(Name(name), 0);
     EXPECT_TRUE(opened.carry);
-    EXPECT_EQ(opened.ax, pc::kDosFileNotFound);
+    EXPECT_EQ(opened.ax, pc::DosCode(pc::DosError::FileNotFound));
   }
   EXPECT_EQ(machine().files().open_count(), 0);
 }
 
 TEST_F(DosFilesTest, OnlyReadOnlyOpensSucceed) {
   Put("dm96.v", {1});
-  EXPECT_EQ(machine().OpenFile(Name("dm96.v"), 1).ax, pc::kDosAccessDenied);
-  EXPECT_EQ(machine().OpenFile(Name("dm96.v"), 2).ax, pc::kDosAccessDenied);
-  EXPECT_EQ(machine().OpenFile(Name("dm96.v"), 3).ax, pc::kDosInvalidAccessCode);
+  EXPECT_EQ(machine().OpenFile(Name("dm96.v"), 1).ax, pc::DosCode(pc::DosError::AccessDenied));
+  EXPECT_EQ(machine().OpenFile(Name("dm96.v"), 2).ax, pc::DosCode(pc::DosError::AccessDenied));
+  EXPECT_EQ(machine().OpenFile(Name("dm96.v"), 3).ax, pc::DosCode(pc::DosError::InvalidAccessCode));
   std::filesystem::create_directory(game_ / "dir.v");
-  EXPECT_EQ(machine().OpenFile(Name("dir.v"), 0).ax, pc::kDosAccessDenied);
+  EXPECT_EQ(machine().OpenFile(Name("dir.v"), 0).ax, pc::DosCode(pc::DosError::AccessDenied));
   EXPECT_EQ(machine().files().open_count(), 0);
 }
 
@@ -100,7 +100,7 @@ TEST_F(DosFilesTest, HandlesStartAtFiveAndAreReused) {
   std::vector<std::uint16_t> expected(15);
   std::iota(expected.begin(), expected.end(), std::uint16_t{5});
   EXPECT_EQ(handles, expected);
-  EXPECT_EQ(machine().OpenFile(Name("a"), 0).ax, pc::kDosTooManyOpenFiles);
+  EXPECT_EQ(machine().OpenFile(Name("a"), 0).ax, pc::DosCode(pc::DosError::TooManyOpenFiles));
   EXPECT_FALSE(machine().CloseFile(7).carry);
   EXPECT_EQ(machine().OpenFile(Name("a"), 0).ax, 7);
 }
@@ -132,8 +132,8 @@ TEST_F(DosFilesTest, HandlesThatNoOpenGaveAreRefused) {
     SCOPED_TRACE(bad);
     const pc::DosResult read = machine().ReadFile(bad, 4, buffer);
     EXPECT_TRUE(read.carry);
-    EXPECT_EQ(read.ax, pc::kDosInvalidHandle);
-    EXPECT_EQ(machine().CloseFile(bad).ax, pc::kDosInvalidHandle);
+    EXPECT_EQ(read.ax, pc::DosCode(pc::DosError::InvalidHandle));
+    EXPECT_EQ(machine().CloseFile(bad).ax, pc::DosCode(pc::DosError::InvalidHandle));
   }
   EXPECT_EQ(buffer, (std::array<std::uint8_t, 4>{}));
 }
