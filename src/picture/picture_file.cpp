@@ -167,6 +167,9 @@ std::uint16_t UnpackRuns(Pictures& pictures, StreamEnd& end) {
   std::uint8_t* const to = destination.data();
   std::size_t s = 0;
   std::size_t d = 0;
+  // Every token fits the moves of the kernels (at most kShortToken bytes); only the last one
+  // before either buffer's end may need cutting.
+  static_assert(kShortToken >= 255);
   while (s + 2 <= source.size()) {
     const std::uint8_t a = from[s];
     const std::uint8_t b = from[s + 1];
@@ -176,7 +179,7 @@ std::uint16_t UnpackRuns(Pictures& pictures, StreamEnd& end) {
       break;
     }
     if (a != 0) {
-      if (a <= kShortToken && d + a <= destination.size()) {
+      if (d + a <= destination.size()) {
         PutShortRun(to + d, b, a);
         d += a;
         continue;
@@ -189,7 +192,7 @@ std::uint16_t UnpackRuns(Pictures& pictures, StreamEnd& end) {
         break;
       }
     } else {
-      if (b <= kShortToken && s + b <= source.size() && d + b <= destination.size()) {
+      if (s + b <= source.size() && d + b <= destination.size()) {
         PutShort(to + d, from + s, b);
         s += b;
         d += b;
@@ -231,11 +234,7 @@ void PlanesToPixels(Pictures& pictures, std::span<const std::uint8_t> source) {
   if (width == 0) return;
   const std::size_t whole_lines =
       std::min({lines, source.size() / record_bytes, staging.size() / line_bytes});
-  for (std::size_t y = 0; y < whole_lines; ++y) {
-    const std::uint8_t* record = source.data() + record_bytes * y;
-    std::uint8_t* pixels = staging.data() + line_bytes * y;
-    PlanesToPixelLine(record, width, pixels);
-  }
+  PlanesToPixelLines(source.data(), width, whole_lines, staging.data());
 }
 
 void CopyCgaPixels(Pictures& pictures) {

@@ -66,14 +66,27 @@ void SwapBits(Lanes64& high, Lanes64& low) {
   high ^= t << Shift;
 }
 
-void PlaneBlockToPixels(const std::uint8_t* planes, std::size_t plane_row_bytes,
-                        std::uint8_t* pixels) {
+// Sixteen byte columns: eight from `low` into lanes 0-7, whose pixels go to `low_pixels`, and
+// eight from `high` into lanes 8-15, whose pixels go to `high_pixels`. The two halves may come
+// from different scan lines; `Joined` says that they are the sixteen columns of one line.
+template <bool Joined>
+void PlaneBlockToPixels(const std::uint8_t* low, const std::uint8_t* high,
+                        std::size_t plane_row_bytes, std::uint8_t* low_pixels,
+                        std::uint8_t* high_pixels) {
   // Every loop here is unrolled whatever the optimisation level: only then do the lanes stay in
   // registers instead of an array in memory (at -O2 GCC leaves them rolled, 3-4 times slower).
   std::array<Lanes64, 8> row{};
 #pragma GCC unroll 8
-  for (std::size_t k = 0; k < 5; ++k)
-    std::memcpy(&row[k], planes + k * plane_row_bytes, sizeof row[k]);
+  for (std::size_t k = 0; k < 5; ++k) {
+    if constexpr (Joined) {
+      std::memcpy(&row[k], low + k * plane_row_bytes, sizeof row[k]);
+    } else {
+      std::uint64_t halves[2];
+      std::memcpy(&halves[0], low + k * plane_row_bytes, 8);
+      std::memcpy(&halves[1], high + k * plane_row_bytes, 8);
+      std::memcpy(&row[k], halves, sizeof row[k]);
+    }
+  }
 #pragma GCC unroll 8
   for (std::size_t k = 0; k < 4; ++k) SwapBits<4, 0x0F0F0F0F0F0F0F0Full>(row[k], row[k + 4]);
 #pragma GCC unroll 8
@@ -103,31 +116,71 @@ void PlaneBlockToPixels(const std::uint8_t* planes, std::size_t plane_row_bytes,
     const std::array<Lanes8, 4> columns = {
         Interleave32Low(first_low, last_low), Interleave32High(first_low, last_low),
         Interleave32Low(first_high, last_high), Interleave32High(first_high, last_high)};
+    std::uint8_t* const pixels = half == 0 ? low_pixels : high_pixels;
 #pragma GCC unroll 4
-    for (std::size_t i = 0; i < 4; ++i) std::memcpy(pixels + 64 * half + 16 * i, &columns[i], 16);
+    for (std::size_t i = 0; i < 4; ++i) std::memcpy(pixels + 16 * i, &columns[i], 16);
   }
+}
+
+// Eight pixels from byte column j of each plane, one plane at a time.
+void PlaneColumnToPixels(const std::uint8_t* record, std::size_t width, std::size_t j,
+                         std::uint8_t* pixels) {
+  std::uint64_t eight = 0;
+  for (unsigned plane = 0; plane < 5; ++plane) {
+    eight |= kPlaneBitsToBytes[record[plane * width + j]] << plane;
+  }
+  std::memcpy(pixels + 8 * j, &eight, sizeof eight);
 }
 
 }  // namespace
 
+void PlanesToPixelLines(const std::uint8_t* records, std::size_t width, std::size_t lines,
+                        std::uint8_t* pixels) {
+  const std::size_t record_bytes = 5 * width;
+  const std::size_t line_bytes = 8 * width;
+  if (width < kPlaneBlockColumns / 2) {
+    for (std::size_t y = 0; y < lines; ++y) {
+      for (std::size_t j = 0; j < width; ++j) {
+        PlaneColumnToPixels(records + record_bytes * y, width, j, pixels + line_bytes * y);
+      }
+    }
+    return;
+  }
+  // Each line in blocks of sixteen columns. What is left over, when it is eight columns or fewer,
+  // is the line's last eight, taken in one block with the next line's last eight; lines go in
+  // pairs for that. A block may overlap the columns before it: those come out the same again.
+  const std::size_t whole_blocks = width / kPlaneBlockColumns;
+  const std::size_t left = width % kPlaneBlockColumns;
+  const std::size_t tail = width - kPlaneBlockColumns / 2;
+  const auto record = [&](std::size_t y) { return records + record_bytes * y; };
+  const auto line = [&](std::size_t y) { return pixels + line_bytes * y; };
+  const auto whole_line = [&](std::size_t y) {
+    for (std::size_t b = 0; b < whole_blocks; ++b) {
+      const std::size_t j = b * kPlaneBlockColumns;
+      PlaneBlockToPixels<true>(record(y) + j, record(y) + j + 8, width, line(y) + 8 * j,
+                               line(y) + 8 * j + 64);
+    }
+    if (left > kPlaneBlockColumns / 2) {
+      // The last sixteen columns, or, in a line of fewer, the first eight and the last eight.
+      const std::size_t j = whole_blocks > 0 ? width - kPlaneBlockColumns : 0;
+      const std::size_t k = whole_blocks > 0 ? j + 8 : tail;
+      PlaneBlockToPixels<false>(record(y) + j, record(y) + k, width, line(y) + 8 * j,
+                                line(y) + 8 * k);
+    }
+  };
+  for (std::size_t y = 0; y < lines; y += 2) {
+    const std::size_t next = y + 1 < lines ? y + 1 : y;  // a last line alone pairs with itself
+    whole_line(y);
+    if (next != y) whole_line(next);
+    if (left > 0 && left <= kPlaneBlockColumns / 2) {
+      PlaneBlockToPixels<false>(record(y) + tail, record(next) + tail, width, line(y) + 8 * tail,
+                                line(next) + 8 * tail);
+    }
+  }
+}
+
 void PlanesToPixelLine(const std::uint8_t* record, std::size_t width, std::uint8_t* pixels) {
-  std::size_t j = 0;
-  if (width >= kPlaneBlockColumns) {
-    // The last block may overlap the one before it: its columns come out the same again.
-    for (;; j += kPlaneBlockColumns) {
-      j = std::min(j, width - kPlaneBlockColumns);
-      PlaneBlockToPixels(record + j, width, pixels + 8 * j);
-      if (j + kPlaneBlockColumns == width) break;
-    }
-    j = width;
-  }
-  for (; j < width; ++j) {
-    std::uint64_t eight = 0;
-    for (unsigned plane = 0; plane < 5; ++plane) {
-      eight |= kPlaneBitsToBytes[record[plane * width + j]] << plane;
-    }
-    std::memcpy(pixels + 8 * j, &eight, sizeof eight);
-  }
+  PlanesToPixelLines(record, width, 1, pixels);
 }
 
 void PutShortReference(std::uint8_t* to, const std::uint8_t* from, std::size_t count) {

@@ -10,8 +10,10 @@
 
 namespace picture {
 
-// The longest token that the short moves put; longer ones go through memcpy and memset.
-inline constexpr std::size_t kShortToken = 32;
+// The longest token: a run pair or a literal block carries at most 255 bytes. Every token is put
+// by the moves below, none through memcpy or memset, whose start-up costs more than a token's
+// whole length does.
+inline constexpr std::size_t kShortToken = 255;
 
 namespace kernel_detail {
 template <std::size_t N>
@@ -20,12 +22,15 @@ inline void Move(std::uint8_t* to, const std::uint8_t* from) {
 }
 }  // namespace kernel_detail
 
-// Most tokens of a picture are short. They are put with two fixed-size moves that overlap in
-// the middle, in place of a call that has to sort out their length first; nothing outside the
-// token's bytes is touched. They stay inline here: the decoding puts one for each token.
+// A token's bytes are put with fixed-size moves, the last of which overlaps the one before it, in
+// place of a call that has to sort out their length first; nothing outside the token's bytes is
+// touched. They stay inline here: the decoding puts one for each token.
 inline void PutShort(std::uint8_t* to, const std::uint8_t* from, std::size_t count) {
   using kernel_detail::Move;
-  if (count >= 16) {
+  if (count > 32) {
+    for (std::size_t at = 0; at + 16 < count; at += 16) Move<16>(to + at, from + at);
+    Move<16>(to + count - 16, from + count - 16);
+  } else if (count >= 16) {
     Move<16>(to, from);
     Move<16>(to + count - 16, from + count - 16);
   } else if (count >= 8) {
@@ -41,18 +46,17 @@ inline void PutShort(std::uint8_t* to, const std::uint8_t* from, std::size_t cou
   }
 }
 
-// A run of up to 32 bytes, from eight copies of its byte, by the same overlapping moves.
+// A run, from sixteen copies of its byte, by the same overlapping moves.
 inline void PutShortRun(std::uint8_t* to, std::uint8_t value, std::size_t count) {
   const std::uint64_t eight = 0x0101010101010101ull * value;
-  const auto put8 = [&](std::size_t at) { std::memcpy(to + at, &eight, 8); };
   if (count >= 16) {
-    put8(0);
-    put8(8);
-    put8(count - 16);
-    put8(count - 8);
+    const std::uint64_t sixteen[2] = {eight, eight};
+    const auto put16 = [&](std::size_t at) { std::memcpy(to + at, sixteen, 16); };
+    for (std::size_t at = 0; at + 16 < count; at += 16) put16(at);
+    put16(count - 16);
   } else if (count >= 8) {
-    put8(0);
-    put8(count - 8);
+    std::memcpy(to, &eight, 8);
+    std::memcpy(to + count - 8, &eight, 8);
   } else if (count >= 4) {
     const auto four = static_cast<std::uint32_t>(eight);
     std::memcpy(to, &four, 4);
@@ -67,6 +71,9 @@ inline void PutShortRun(std::uint8_t* to, std::uint8_t value, std::size_t count)
 // One scan line: `record` holds five plane rows of `width` bytes one after the other; bit 7 - m
 // of byte j of plane k is bit k of pixel 8j + m. Writes the 8 x width pixels to `pixels`.
 void PlanesToPixelLine(const std::uint8_t* record, std::size_t width, std::uint8_t* pixels);
+// The same for `lines` scan lines whose records lie one after the other, their pixels likewise.
+void PlanesToPixelLines(const std::uint8_t* records, std::size_t width, std::size_t lines,
+                        std::uint8_t* pixels);
 
 // The same, one byte and one bit at a time.
 void PutShortReference(std::uint8_t* to, const std::uint8_t* from, std::size_t count);

@@ -122,9 +122,15 @@ void Machine::SetDacBlock(std::uint16_t first, std::uint16_t count,
   trace_.Format("int10 ax=1012 bx=%04x cx=%04x", first, count);
   TakeHostInput(Moment::Call);
   const std::size_t bytes = std::min<std::size_t>(std::size_t{count} * 3, levels.size());
-  for (std::size_t i = 0; i < bytes; ++i) {
-    const std::size_t reg = (first + i / 3) % 256;
-    video_.dac[reg * 3 + i % 3] = static_cast<std::uint8_t>(levels[i] & 0x3F);
+  // The registers from `first` to the last one, then on from register 0 where the block wraps.
+  std::size_t to = static_cast<std::size_t>(first % 256) * 3;
+  for (std::size_t done = 0; done < bytes;) {
+    const std::size_t part = std::min(bytes - done, video_.dac.size() - to);
+    for (std::size_t i = 0; i < part; ++i) {
+      video_.dac[to + i] = static_cast<std::uint8_t>(levels[done + i] & 0x3F);
+    }
+    done += part;
+    to = 0;
   }
   memory_.NoteVideoChange();
 }

@@ -30,6 +30,23 @@ TEST(PictureKernels, PlanesToPixelLineAsTheBitByBitLoop) {
   }
 }
 
+// Lines go in pairs, where one line's last columns share a block with the next line's.
+TEST(PictureKernels, PlanesToPixelLinesAsTheBitByBitLoopLineByLine) {
+  for (std::size_t width = 1; width <= 40; ++width) {
+    for (std::size_t lines = 1; lines <= 4; ++lines) {
+      const auto records = NoiseBytes(5 * width * lines, static_cast<unsigned>(width * lines));
+      std::vector<std::uint8_t> fast(8 * width * lines + 1, 0xA5);
+      std::vector<std::uint8_t> plain(8 * width * lines + 1, 0xA5);
+      picture::PlanesToPixelLines(records.data(), width, lines, fast.data());
+      for (std::size_t y = 0; y < lines; ++y) {
+        picture::PlanesToPixelLineReference(records.data() + 5 * width * y, width,
+                                            plain.data() + 8 * width * y);
+      }
+      EXPECT_EQ(fast, plain) << "width " << width << ", " << lines << " lines";
+    }
+  }
+}
+
 TEST(PictureKernels, ShortMovesAsTheByteLoop) {
   const auto from = NoiseBytes(picture::kShortToken, 7);
   for (std::size_t count = 1; count <= picture::kShortToken; ++count) {
