@@ -23,6 +23,7 @@
   const page = {
     framesShown: 0,
     runs: 0,              // launcher runs started on this page
+    episode: [],          // the paths of the files of the episode that runs
     firstFrameAt: null,  // ms since the page's navigation started
     audioTap: [],        // every sound given to the audio output: {rate, samples}
     ended: null,         // the launcher's return code once it has ended
@@ -63,8 +64,10 @@
     }
     sharpContext.imageSmoothingEnabled = false;
     sharpContext.drawImage(frame, 0, 0, sharp.width, sharp.height);
+    // Enlarged linearly, which blends only along the pixels' edges (the browser's best filter
+    // is cubic and rings inside them); made smaller with the best filter.
     screenContext.imageSmoothingEnabled = true;
-    screenContext.imageSmoothingQuality = 'high';
+    screenContext.imageSmoothingQuality = sharp.width < screen.width ? 'low' : 'high';
     screenContext.drawImage(sharp, 0, 0, screen.width, screen.height);
   }
 
@@ -94,6 +97,17 @@
 
   new ResizeObserver(layout).observe(stage);
   window.addEventListener('resize', layout);
+  // A zoom or another monitor changes the device pixels behind the same layout size.
+  (function watchPixelRatio() {
+    matchMedia(`(resolution: ${window.devicePixelRatio || 1}dppx)`).addEventListener(
+      'change',
+      () => {
+        layout();
+        watchPixelRatio();
+      },
+      { once: true },
+    );
+  })();
 
   // --- sound: allowed once the visitor has clicked or typed on the page ---
   let audio = null;
@@ -453,6 +467,7 @@
     });
     run = current;
     page.runs += 1;
+    page.episode = files.map((f) => f.path);
     const module = await window.createLauncher({
       launcherPage: bridgeFor(current),
       print: (text) => console.log(text),

@@ -244,3 +244,67 @@ export async function similarToLastGameFrame(page, png) {
     return alike / (frame.width * frame.height);
   }, png.toString('base64'));
 }
+
+// How many pixels of two PNGs differ, as the page's browser decodes them; -1 when the sizes differ.
+export async function differingPngPixels(page, a, b) {
+  return page.evaluate(async (first, second) => {
+    const pixels = async (base64) => {
+      const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+      const bitmap = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
+      const context = new OffscreenCanvas(bitmap.width, bitmap.height).getContext('2d');
+      context.drawImage(bitmap, 0, 0);
+      return context.getImageData(0, 0, bitmap.width, bitmap.height);
+    };
+    const [x, y] = [await pixels(first), await pixels(second)];
+    if (x.width !== y.width || x.height !== y.height) return -1;
+    let differing = 0;
+    for (let i = 0; i < x.data.length; i += 4) {
+      if (x.data[i] !== y.data[i] || x.data[i + 1] !== y.data[i + 1] || x.data[i + 2] !== y.data[i + 2]) {
+        differing += 1;
+      }
+    }
+    return differing;
+  }, a.toString('base64'), b.toString('base64'));
+}
+
+// Drops files or folders of this machine on the page through Chromium's own drag input, as a
+// drag from a file manager arrives: a folder comes as a directory entry.
+export async function dropPaths(page, paths) {
+  const session = await page.createCDPSession();
+  try {
+    const data = { items: [], files: paths, dragOperationsMask: 1 };
+    for (const type of ['dragEnter', 'dragOver', 'drop']) {
+      await session.send('Input.dispatchDragEvent', { type, x: 100, y: 100, data });
+    }
+  } finally {
+    await session.detach();
+  }
+}
+
+// Where the page's screen canvas differs from its frame in the middle of the PC's pixels (the
+// middle 40% each way), as {checked, differing}: enlarged by a whole factor and then to the
+// aspect, a pixel keeps its own colour there; smoothed straight to the aspect, it does not.
+export async function blurredPixelMiddles(page) {
+  return page.evaluate(() => {
+    const screen = document.getElementById('screen');
+    const frame = window.launcherPage.frame;
+    const want = frame.getContext('2d').getImageData(0, 0, frame.width, frame.height).data;
+    const have = screen.getContext('2d').getImageData(0, 0, screen.width, screen.height).data;
+    const middle = (position) => position % 1 >= 0.3 && position % 1 <= 0.7;
+    let checked = 0;
+    let differing = 0;
+    for (let y = 0; y < screen.height; y += 1) {
+      const v = ((y + 0.5) * frame.height) / screen.height;
+      if (!middle(v)) continue;
+      for (let x = 0; x < screen.width; x += 1) {
+        const u = ((x + 0.5) * frame.width) / screen.width;
+        if (!middle(u)) continue;
+        const i = 4 * (y * screen.width + x);
+        const j = 4 * (Math.floor(v) * frame.width + Math.floor(u));
+        checked += 1;
+        if (have[i] !== want[j] || have[i + 1] !== want[j + 1] || have[i + 2] !== want[j + 2]) differing += 1;
+      }
+    }
+    return { checked, differing };
+  });
+}

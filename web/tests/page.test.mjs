@@ -1,12 +1,12 @@
 // The page in headless Chromium: the same screens and the same beep as the native launcher.
 import assert from 'node:assert/strict';
-import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import {
-  demoPictures, launchBrowser, similarToLastGameFrame, nativeRun, openPage, readWav, serve, tone, waitForScreen,
-  webDirectory, zipOf,
+  blurredPixelMiddles, demoPictures, differingPngPixels, dropPaths, launchBrowser, similarToLastGameFrame,
+  nativeRun, openPage, readWav, serve, tone, waitForScreen, webDirectory, zipOf,
 } from './harness.mjs';
 
 // A DOS program that lets a second of BIOS clock ticks pass, then ends with exit code 1:
@@ -138,5 +138,83 @@ describe('the page', () => {
     } finally {
       rmSync(directory, { recursive: true, force: true });
     }
+  });
+
+  test('a folder dropped on the page replaces the demo, all of its tree; its names are found whatever their case', async () => {
+    const native = nativeRun('b,x');
+    const directory = mkdtempSync(join(tmpdir(), 'launcher-web-drop-'));
+    try {
+      const folder = join(directory, 'Episode');
+      mkdirSync(join(folder, 'Extras'), { recursive: true });
+      for (const [name, data] of Object.entries(demoPictures())) writeFileSync(join(folder, name.toUpperCase()), data);
+      writeFileSync(join(folder, 'Extras', 'Notes.txt'), 'not for the launcher\n');
+      const { page, messages } = await openPage(browser, server.url);
+      await dropPaths(page, [folder]);
+      await page.waitForFunction(() => window.launcherPage.runs === 2, { timeout: 5000 });
+      const episode = await page.evaluate(() => window.launcherPage.episode);
+      assert.deepEqual(episode.sort(), ['DM96.C', 'DM96.V', 'DM97.C', 'DM97.V', 'Extras/Notes.txt']);
+      await page.waitForFunction(() => window.launcherPage.framesShown > 1, { timeout: 5000 });
+      await page.keyboard.press('b');
+      assert.equal(await waitForScreen(page, native['002.png']), 0, messages.join('\n'));
+      await page.close();
+    } finally {
+      rmSync(directory, { recursive: true, force: true });
+    }
+  });
+
+  test('the screenshot button saves the screen as the native launcher\'s PNG shows it', async () => {
+    const native = nativeRun('esc');
+    const directory = mkdtempSync(join(tmpdir(), 'launcher-web-download-'));
+    const session = await browser.target().createCDPSession();
+    try {
+      await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: directory });
+      const { page } = await openPage(browser, server.url);
+      assert.equal(await waitForScreen(page, native['001.png']), 0);
+      await page.click('#screenshot');
+      let saved = [];
+      for (const until = Date.now() + 5000; saved.length === 0 && Date.now() < until;) {
+        await new Promise((resolve) => setTimeout(resolve, 50));
+        saved = readdirSync(directory).filter((name) => name.endsWith('.png'));
+      }
+      assert.equal(saved.length, 1, `downloaded: ${readdirSync(directory).join(', ')}`);
+      assert.match(saved[0], /^launcher-\d{4}-\d{2}-\d{2}-\d{6}\.png$/);
+      assert.equal(await differingPngPixels(page, readFileSync(join(directory, saved[0])), native['001.png']), 0);
+      await page.close();
+    } finally {
+      await session.send('Browser.setDownloadBehavior', { behavior: 'default' });
+      await session.detach();
+      rmSync(directory, { recursive: true, force: true });
+    }
+  });
+
+  test('full screen holds the screen alone, still 4:3 and sharp', async () => {
+    const native = nativeRun('esc');
+    const { page } = await openPage(browser, server.url);
+    // Two device pixels to a layout pixel: full screen (800 x 600) enlarges the PC's pixels by 2
+    // before the step to the aspect.
+    await page.setViewport({ width: 800, height: 600, deviceScaleFactor: 2 });
+    assert.equal(await waitForScreen(page, native['001.png']), 0);
+    await page.click('#fullscreen');
+    await page.waitForFunction(() => {
+      const stage = document.getElementById('stage');
+      const screen = document.getElementById('screen');
+      return document.fullscreenElement === stage && stage.clientWidth === window.innerWidth &&
+        screen.width === Math.round(screen.getBoundingClientRect().width * window.devicePixelRatio);
+    }, { timeout: 5000 });
+    const box = await page.evaluate(() => {
+      const area = document.getElementById('stage').getBoundingClientRect();
+      const screen = document.getElementById('screen');
+      const { left, top, width, height } = screen.getBoundingClientRect();
+      return { area: [area.width, area.height], left, top, width, height, store: [screen.width, screen.height] };
+    });
+    assert.ok(Math.abs(box.width / box.height - 4 / 3) < 0.005, JSON.stringify(box));
+    assert.ok(box.width === box.area[0] || box.height === box.area[1], JSON.stringify(box));
+    assert.ok(Math.abs(2 * box.left + box.width - box.area[0]) <= 1, JSON.stringify(box));
+    assert.ok(Math.abs(2 * box.top + box.height - box.area[1]) <= 1, JSON.stringify(box));
+    assert.deepEqual(box.store, [Math.round(2 * box.width), Math.round(2 * box.height)]);
+    const blur = await blurredPixelMiddles(page);
+    assert.ok(blur.checked > 100000, JSON.stringify(blur));
+    assert.equal(blur.differing, 0, JSON.stringify(blur));
+    await page.close();
   });
 });
