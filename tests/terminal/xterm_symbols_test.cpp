@@ -1,0 +1,113 @@
+// xterm with a TrueType font that has the block elements, on an X server of its own: the
+// launcher's picture in cell symbols and 24-bit colours, as xterm draws the font's glyphs. The
+// screenshot of the picture's cells is compared with the rasteriser's frame of the same screen,
+// against what the terminal model makes of the same output in cells of the same size.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+// The launcher's headers first: X11's macros (CursorShape, None, Status) would change them.
+#include "host/terminal/picture_output.h"
+#include "launcher/launcher_state.h"
+#include "terminal/terminal_view.h"
+// clang-format off
+#include "sdl/x_session.h"
+// clang-format on
+
+namespace {
+
+using namespace std::chrono_literals;
+using host::terminal::Graphics;
+
+constexpr int kColumns = 80, kRows = 25;
+// Debian's fonts-dejavu-core.
+const std::filesystem::path kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
+
+host::Image Crop(const host::Image& image, int width, int height) {
+  host::Image part{width, height, {}};
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const host::Rgb c = image.At(x, y);
+      part.rgb.insert(part.rgb.end(), {c.r, c.g, c.b});
+    }
+  }
+  return part;
+}
+
+// The mean distance from `frame` of the picture in the top-left `place` cells of `screen`.
+double DistanceShown(const host::Image& screen, const host::terminal::PicturePlace& place,
+                     int cell_width, int cell_height, const host::Image& frame) {
+  return testing_support::MeanOklabDistance(
+      testing_support::Resample(Crop(screen, place.columns * cell_width, place.rows * cell_height),
+                                frame.width, frame.height),
+      frame);
+}
+
+TEST(XtermSymbols, TheBlockElementsAsTheFontDrawsThem) {
+  const auto xterm = sdl_testing::FindProgram("xterm");
+  if (!xterm || !sdl_testing::XvfbServer::Installed()) GTEST_SKIP() << "no xterm or no Xvfb";
+  if (!std::filesystem::exists(kFont)) GTEST_SKIP() << "no " << kFont;
+  if (!std::filesystem::exists(std::filesystem::path(LAUNCHER_DEMO_DIR) / "dm96.v")) {
+    GTEST_SKIP() << "the demo pictures have not been built";
+  }
+  sdl_testing::XvfbServer server(1280, 1024);
+  sdl_testing::ChildProcess run({xterm->string(),
+                                 "-fa",
+                                 "DejaVu Sans Mono",
+                                 "-fs",
+                                 "14",
+                                 "-geometry",
+                                 std::to_string(kColumns) + "x" + std::to_string(kRows) + "+0+0",
+                                 "-b",
+                                 "0",
+                                 "-title",
+                                 "launcher in xterm",
+                                 "-e",
+                                 LAUNCHER_BINARY,
+                                 "--frontend",
+                                 "terminal",
+                                 "--graphics",
+                                 "symbols",
+                                 "--colors",
+                                 "24bit",
+                                 "--mute",
+                                 LAUNCHER_DEMO_DIR},
+                                server.environment());
+  Window window = 0;
+  ASSERT_TRUE(sdl_testing::WaitUntil(
+      [&] { return (window = server.FindWindow("launcher in xterm")) != 0; }, 10s));
+  std::this_thread::sleep_for(500ms);  // the title screen
+  server.Focus(window);
+  server.PressKey(XK_b);  // MCGA; picture 96 waits for a key
+
+  const host::Image frame =
+      testing_support::PictureShownByLauncher(LAUNCHER_DEMO_DIR, launcher::GraphicsMode::Mcga, 96);
+  const auto place = host::terminal::PlacePicture(Graphics::Symbols, kColumns, kRows, {});
+  host::terminal::PictureOutput output(Graphics::Symbols,
+                                       host::terminal::ColourEncoding::TrueColour);
+  double distance = 0, modelled = 0;
+  int cell_width = 0, cell_height = 0;
+  const bool shown = sdl_testing::WaitUntil(
+      [&] {
+        const host::Image capture = server.Capture(window);
+        if (capture.width / kColumns != cell_width || capture.height / kRows != cell_height) {
+          cell_width = capture.width / kColumns;
+          cell_height = capture.height / kRows;
+          if (cell_width < 4 || cell_height < 8) return false;
+          testing_support::TerminalView view(kColumns, kRows, cell_width, cell_height);
+          for (const std::string& piece : output.Draw(frame, place)) view.Feed(piece);
+          modelled = DistanceShown(view.Pixels(), place, cell_width, cell_height, frame);
+        }
+        distance = DistanceShown(capture, place, cell_width, cell_height, frame);
+        // The font's glyphs meet their neighbours with a seam of blended pixels that the model's
+        // exact coverage has not.
+        return distance < 1.2 * modelled;
+      },
+      15s);
+  EXPECT_TRUE(shown) << "mean OKLab distance x 100 of xterm's picture: " << distance
+                     << ", in the terminal model: " << modelled << " (cells of " << cell_width
+                     << " x " << cell_height << ")";
+}
+
+}  // namespace
