@@ -37,14 +37,19 @@ std::vector<std::uint8_t> ReadGzipOrPlain(const std::filesystem::path& path) {
 }  // namespace
 
 std::filesystem::path ConsoleFont::DefaultPath() {
-  if (const char* setting = std::getenv("LAUNCHER_FONT"); setting != nullptr && *setting != 0) {
+#ifdef _WIN32
+  // Read as UTF-16: the narrow environment holds the system's code page, not every name.
+  if (const wchar_t* setting = _wgetenv(L"LAUNCHER_FONT"); setting != nullptr && *setting != 0) {
     return setting;
   }
-#ifdef _WIN32
   // Shipped beside the program; a build tree run under Wine finds Debian's.
   const std::filesystem::path beside = windows::ProgramFolder() / "Uni2-VGA16.psf.gz";
   std::error_code error;
   if (std::filesystem::exists(beside, error)) return beside;
+#else
+  if (const char* setting = std::getenv("LAUNCHER_FONT"); setting != nullptr && *setting != 0) {
+    return setting;
+  }
 #endif
   return "/usr/share/consolefonts/Uni2-VGA16.psf.gz";
 }

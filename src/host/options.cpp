@@ -10,6 +10,7 @@
 
 #include "host/install_layout.h"
 #include "host/notice_line.h"
+#include "host/path_option.h"
 #include "host/picture_drawing.h"
 #include "host/version.h"
 
@@ -67,7 +68,7 @@ CLI::Validator Existing(PathKind kind) {
   return CLI::Validator(
       [kind](std::string& given) -> std::string {
         std::error_code error;
-        const auto status = std::filesystem::status(given, error);
+        const auto status = std::filesystem::status(PathFromUtf8(given), error);
         const char* wanted = kind == PathKind::Directory ? "directory" : "file";
         if (given.empty()) return std::string("an empty name is no ") + wanted;
         if (!std::filesystem::exists(status))
@@ -120,14 +121,15 @@ std::variant<Options, int> ParseOptions(int argc, char** argv) {
                           "sdl (a window), terminal, headless (scripted), or auto: the best one "
                           "available");
   auto* dir_option =
-      app.add_option("--dir", options.game_directory,
-                     "The game directory with the pictures and the game (default: the current one)")
+      AddPathOption(app, "--dir", options.game_directory,
+                    "The game directory with the pictures and the game (default: the current one)")
           ->check(Existing(PathKind::Directory))
           ->option_text("DIR");
-  auto* dir_argument = app.add_option("DIR", options.game_directory, "The game directory, as --dir")
-                           ->check(Existing(PathKind::Directory))
-                           ->excludes(dir_option)
-                           ->option_text(" ");
+  auto* dir_argument =
+      AddPathOption(app, "DIR", options.game_directory, "The game directory, as --dir")
+          ->check(Existing(PathKind::Directory))
+          ->excludes(dir_option)
+          ->option_text(" ");
   bool demo = false;
   app.add_flag("--demo", demo,
                "Without a game directory given: the demo installed with the launcher, its own "
@@ -160,25 +162,25 @@ std::variant<Options, int> ParseOptions(int argc, char** argv) {
                  "mode, load, game; KEY a character, a name (esc, enter, comma, f7, ctrl+f5, ...) "
                  "or 0xHHHH (default: none; keys come from the keyboard)")
       ->option_text("LIST");
-  app.add_option("--record", options.record_directory,
-                 "Write a snapshot of the screen at every key wait, at the game's start and at the "
-                 "end into DIR, and the speaker's sound as DIR/speaker.wav (default: none)")
+  AddPathOption(app, "--record", options.record_directory,
+                "Write a snapshot of the screen at every key wait, at the game's start and at the "
+                "end into DIR, and the speaker's sound as DIR/speaker.wav (default: none)")
       ->option_text("DIR");
-  app.add_option("--trace", options.trace_file,
-                 "Write one line for every request the launcher makes of the PC into FILE "
-                 "(default: none)")
+  AddPathOption(app, "--trace", options.trace_file,
+                "Write one line for every request the launcher makes of the PC into FILE "
+                "(default: none)")
       ->option_text("FILE");
-  app.add_option("--font", options.font,
-                 "Console font (PSF) for text-mode pictures of the screen (default: "
-                 "$LAUNCHER_FONT or Debian's Uni2-VGA16)")
+  AddPathOption(app, "--font", options.font,
+                "Console font (PSF) for text-mode pictures of the screen (default: "
+                "$LAUNCHER_FONT or Debian's Uni2-VGA16)")
       ->check(Existing(PathKind::File))
       ->option_text("FILE");
-  app.add_option("--dosbox", options.dosbox,
-                 "DOSBox, to run a game that is a DOS program (default: dosbox on PATH)")
+  AddPathOption(app, "--dosbox", options.dosbox,
+                "DOSBox, to run a game that is a DOS program (default: dosbox on PATH)")
       ->check(Existing(PathKind::File))
       ->option_text("PATH");
-  app.add_option("--dosbox-conf", options.dosbox_config,
-                 "A DOSBox configuration file read after the launcher's own, whose settings win")
+  AddPathOption(app, "--dosbox-conf", options.dosbox_config,
+                "A DOSBox configuration file read after the launcher's own, whose settings win")
       ->check(Existing(PathKind::File))
       ->option_text("FILE");
   app.add_option_function<std::string>(
@@ -231,9 +233,9 @@ std::variant<Options, int> ParseOptions(int argc, char** argv) {
                "Window: text in 9-dot cells (720 x 400) as on VGA, instead of 8-dot cells");
   app.add_flag("--square-pixels", options.square_pixels,
                "Window: show 320 x 200 and 640 x 400 with square pixels instead of at 4:3");
-  app.add_option("--screenshot-dir", options.screenshot_directory,
-                 "Window: where F12 and Print Screen write screenshots (default: the game "
-                 "directory)")
+  AddPathOption(app, "--screenshot-dir", options.screenshot_directory,
+                "Window: where F12 and Print Screen write screenshots (default: the game "
+                "directory)")
       ->check(Existing(PathKind::Directory))
       ->option_text("DIR");
 

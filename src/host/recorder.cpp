@@ -41,25 +41,30 @@ void Recorder::Snapshot(const pc::Machine& machine, std::string_view why) {
   ++count_;
   char stem[16];
   std::snprintf(stem, sizeof stem, "%03d", count_ % 1000);
-  const std::filesystem::path base = directory_ / stem;
+  // The file names are ASCII: the directory's name is never turned into text and back.
+  const auto file_named = [this](const char* stem_text, const char* suffix) {
+    return directory_ / (std::string(stem_text) + suffix);
+  };
   const pc::Memory& memory = machine.memory();
   const char* kind = "text";
   switch (machine.video().mode) {
     case pc::VideoMode::Text80x25:
-      WriteBytes(base.string() + "-text.bin",
+      WriteBytes(file_named(stem, "-text.bin"),
                  memory.View(pc::kTextSegment, 0, pc::kTextMemoryBytes));
       break;
     case pc::VideoMode::Cga320x200:
       kind = "cga";
-      WriteBytes(base.string() + "-cga.bin", memory.View(pc::kTextSegment, 0, pc::kCgaMemoryBytes));
+      WriteBytes(file_named(stem, "-cga.bin"),
+                 memory.View(pc::kTextSegment, 0, pc::kCgaMemoryBytes));
       break;
     case pc::VideoMode::Vga320x200:
       kind = "vga";
-      WriteBytes(base.string() + "-vga.bin", memory.View(pc::kVgaSegment, 0, pc::kVgaMemoryBytes));
-      WriteBytes(base.string() + "-dac.bin", machine.video().dac);
+      WriteBytes(file_named(stem, "-vga.bin"),
+                 memory.View(pc::kVgaSegment, 0, pc::kVgaMemoryBytes));
+      WriteBytes(file_named(stem, "-dac.bin"), machine.video().dac);
       break;
   }
-  WritePng(base.string() + ".png", Rasterise(machine, font_));
+  WritePng(file_named(stem, ".png"), Rasterise(machine, font_));
   last_generation_ = memory.video_generation();
   machine.trace().Format("snapshot %s %s %.*s", stem, kind, static_cast<int>(why.size()),
                          why.data());

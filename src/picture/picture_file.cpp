@@ -29,7 +29,7 @@ std::string NameOf(const PictureState& state) {
 }
 
 // The game directory as the user knows it, for messages.
-std::string DirectoryForMessages(const std::filesystem::path& directory) {
+std::filesystem::path DirectoryShown(const std::filesystem::path& directory) {
   std::error_code error;
   std::filesystem::path shown = std::filesystem::absolute(directory, error);
   if (error) shown = directory;
@@ -37,7 +37,11 @@ std::string DirectoryForMessages(const std::filesystem::path& directory) {
   if (!shown.has_filename() && shown.has_parent_path() && shown != shown.root_path()) {
     shown = shown.parent_path();
   }
-  return shown.string();
+  return shown;
+}
+
+std::string DirectoryForMessages(const std::filesystem::path& directory) {
+  return DirectoryShown(directory).string();
 }
 
 void TellFileFailure(Pictures& pictures, std::uint16_t dos_error, const char* action) {
@@ -54,8 +58,7 @@ void TellFileFailure(Pictures& pictures, std::uint16_t dos_error, const char* ac
 // Where the picture tool tells the whole story of a file the launcher had to say something of.
 std::string DetailsHint(const Pictures& pictures) {
   const std::filesystem::path file =
-      std::filesystem::path(DirectoryForMessages(pictures.pc.options().game_directory)) /
-      NameOf(pictures.state);
+      DirectoryShown(pictures.pc.options().game_directory) / NameOf(pictures.state);
   return " (for the details: dmpic info " + file.string() + ")";
 }
 

@@ -2,14 +2,18 @@
 #include <CLI/CLI.hpp>
 #include <cctype>
 #include <cerrno>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <map>
 #include <string>
 
+#include "host/console_text.h"
 #include "host/notice_line.h"
+#include "host/path_option.h"
 #include "host/png_writer.h"
+#include "host/program_arguments.h"
 #include "host/whole_file.h"
 #include "launcher_view.h"
 #include "picture/picture_file.h"
@@ -39,6 +43,21 @@ std::string Name(const std::filesystem::path& path) {
 // One line, whatever the names in it hold.
 void Say(const std::string& text) {
   std::cerr << "dmpic: " << host::NoticeLine(text) << "\n";
+}
+
+// Figures on standard error, through std::cerr as every message (a console shows it as text).
+__attribute__((format(gnu_printf, 1, 2))) void Report(const char* format, ...) {
+  std::va_list args;
+  va_start(args, format);
+  std::va_list again;
+  va_copy(again, args);
+  const int length = std::vsnprintf(nullptr, 0, format, args);
+  va_end(args);
+  std::string text(static_cast<std::size_t>(length > 0 ? length : 0) + 1, '\0');
+  std::vsnprintf(text.data(), text.size(), format, again);
+  va_end(again);
+  text.pop_back();
+  std::cerr << text;
 }
 
 // The colours of a palette PNG in order of first appearance, or the colour entries of a picture
@@ -109,24 +128,23 @@ int Encode(const EncodeArguments& arguments) {
     return kExitFailure;
   }
   const int height = picture.decoded[0], width = picture.decoded[1];
-  std::fprintf(stderr, "%s: %d x %d cells (%d x %d pixels), %zu colours%s, %zu bytes\n",
-               Name(arguments.output).c_str(), width, height, width * 8, height * 8,
-               picture.entries.size(), picture.quantised ? " chosen by libimagequant" : "",
-               picture.file.size());
+  Report("%s: %d x %d cells (%d x %d pixels), %zu colours%s, %zu bytes\n",
+         Name(arguments.output).c_str(), width, height, width * 8, height * 8,
+         picture.entries.size(), picture.quantised ? " chosen by libimagequant" : "",
+         picture.file.size());
   // Distances between the image's colours and those shown, in 8-bit RGB levels.
-  std::fprintf(stderr,
-               "%s: what the launcher shows differs from %s by a mean colour distance of %.1f, at "
-               "most %.1f (at %d, %d), in 8-bit RGB levels\n",
-               Name(arguments.output).c_str(), Name(arguments.input).c_str(), picture.error.mean,
-               picture.error.worst, picture.error.worst_x, picture.error.worst_y);
+  Report(
+      "%s: what the launcher shows differs from %s by a mean colour distance of %.1f, at "
+      "most %.1f (at %d, %d), in 8-bit RGB levels\n",
+      Name(arguments.output).c_str(), Name(arguments.input).c_str(), picture.error.mean,
+      picture.error.worst, picture.error.worst_x, picture.error.worst_y);
   if (*layout == picture::PixelLayout::Planar &&
       picture.error.worst > picture.error_in_range.worst) {
-    std::fprintf(stderr,
-                 "%s: from %s held to the brightest level that the launcher shows (%u): a mean "
-                 "of %.1f, at most %.1f\n",
-                 Name(arguments.output).c_str(), Name(arguments.input).c_str(),
-                 unsigned{dmpic::ShownLevel(15)}, picture.error_in_range.mean,
-                 picture.error_in_range.worst);
+    Report(
+        "%s: from %s held to the brightest level that the launcher shows (%u): a mean "
+        "of %.1f, at most %.1f\n",
+        Name(arguments.output).c_str(), Name(arguments.input).c_str(),
+        unsigned{dmpic::ShownLevel(15)}, picture.error_in_range.mean, picture.error_in_range.worst);
   }
   return 0;
 }
@@ -273,8 +291,8 @@ int Run(int argc, char** argv) {
   EncodeArguments encode;
   auto* encode_command = app.add_subcommand(
       "encode", "Makes a picture file from a PNG: OUT.v for MCGA (32 colours), OUT.c for CGA");
-  encode_command->add_option("IN.png", encode.input, "the image")->required();
-  encode_command->add_option("OUT", encode.output, "the picture file, ending in .v or .c")
+  host::AddPathOption(*encode_command, "IN.png", encode.input, "the image")->required();
+  host::AddPathOption(*encode_command, "OUT", encode.output, "the picture file, ending in .v or .c")
       ->required();
   encode_command->add_option("--height", encode.height_cells, "picture height in cells, 1-25")
       ->check(CLI::Range(1, 25));
@@ -286,18 +304,18 @@ int Run(int argc, char** argv) {
       ->check(CLI::IsMember({"none", "ordered", "fs"}, CLI::ignore_case));
   encode_command->add_flag("--crop", encode.crop, "cut the image at its right and bottom to fit");
   encode_command->add_flag("--pad", encode.pad, "fill the image out with black to fit");
-  encode_command->add_option(
-      "--palette", encode.palette,
-      "the .v picture's colours: those of a PNG in order of appearance (at most "
-      "32), or the entries of a picture file, such as the picture shown "
-      "before this one");
+  host::AddPathOption(*encode_command, "--palette", encode.palette,
+                      "the .v picture's colours: those of a PNG in order of appearance (at most "
+                      "32), or the entries of a picture file, such as the picture shown "
+                      "before this one");
 
   std::filesystem::path decode_input, decode_output;
   bool as_launcher = false;
   auto* decode_command =
       app.add_subcommand("decode", "Makes a PNG of a picture file as the launcher shows it");
-  decode_command->add_option("IN", decode_input, "the picture file, .v or .c")->required();
-  decode_command->add_option("OUT.png", decode_output, "the image")->required();
+  host::AddPathOption(*decode_command, "IN", decode_input, "the picture file, .v or .c")
+      ->required();
+  host::AddPathOption(*decode_command, "OUT.png", decode_output, "the image")->required();
   decode_command->add_flag("--as-launcher", as_launcher,
                            "the whole 320 x 200 screen, not only the picture");
 
@@ -306,10 +324,9 @@ int Run(int argc, char** argv) {
       "info",
       "Describes picture files and how they break the limits; exit status 0 only when "
       "the launcher shows every one as it is");
-  info_command
-      ->add_option("FILE", info_files,
-                   "picture files, or game directories (their pictures 96 and 97); given "
-                   "pictures 96 and 97, also whether 97's colours change what stays of 96")
+  host::AddPathOption(*info_command, "FILE", info_files,
+                      "picture files, or game directories (their pictures 96 and 97); given "
+                      "pictures 96 and 97, also whether 97's colours change what stays of 96")
       ->required();
   bool list_colours = false;
   info_command->add_flag("--colors", list_colours, "list every colour entry");
@@ -317,12 +334,12 @@ int Run(int argc, char** argv) {
   std::filesystem::path show_directory, show_output;
   auto* show_command = app.add_subcommand(
       "show", "Makes a PNG of the screen after picture 96 and after picture 97, side by side");
-  show_command->add_option("DIR", show_directory, "the game directory")->required();
+  host::AddPathOption(*show_command, "DIR", show_directory, "the game directory")->required();
   std::string mode_name;
   show_command->add_option("--mode", mode_name, "cga or mcga")
       ->required()
       ->check(CLI::IsMember({"cga", "mcga"}, CLI::ignore_case));
-  show_command->add_option("OUT.png", show_output, "the image")->required();
+  host::AddPathOption(*show_command, "OUT.png", show_output, "the image")->required();
 
   try {
     app.parse(argc, argv);
@@ -347,9 +364,11 @@ int Run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const host::ConsoleText console_text;
+  host::ProgramArguments arguments(argc, argv);
   int status = kExitFailure;
   try {
-    status = Run(argc, argv);
+    status = Run(arguments.Count(), arguments.Values());
   } catch (const std::exception& e) {
     Say(e.what());
   }
