@@ -7,6 +7,7 @@
 #include <cwctype>
 
 #include "host/child_process.h"
+#include "host/windows/short_path.h"
 #include "host/windows/wide_text.h"
 
 namespace host {
@@ -100,7 +101,9 @@ bool SameName(std::string_view entry, std::string_view name_with_equals) {
 }  // namespace
 
 std::variant<ChildProcess, int> ChildProcess::Spawn(const SpawnRequest& request) {
-  const std::wstring program = request.program.wstring();
+  // CreateProcessW takes neither a program nor a working folder longer than MAX_PATH: a game
+  // folder deeper than that is named by its short form.
+  const std::wstring program = windows::WithinMaxPath(request.program).wstring();
   std::wstring command_line;
   for (const std::string& argument : request.argv) {
     if (!command_line.empty()) command_line += L' ';
@@ -113,7 +116,9 @@ std::variant<ChildProcess, int> ChildProcess::Spawn(const SpawnRequest& request)
     environment += L'\0';
   }
   environment += L'\0';
-  const std::wstring directory = request.working_directory.wstring();
+  const std::wstring directory = request.working_directory.empty()
+                                     ? std::wstring()
+                                     : windows::WithinMaxPath(request.working_directory).wstring();
 
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;

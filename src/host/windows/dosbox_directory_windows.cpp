@@ -11,6 +11,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "host/windows/short_path.h"
+
 namespace host::windows {
 namespace {
 
@@ -18,18 +20,6 @@ namespace {
 constexpr const wchar_t* kDirectoryPrefix = L"launcher-dosbox-";
 constexpr const wchar_t* kLockFile = L"lock";
 constexpr auto kUnlockedDirectoryAge = std::chrono::minutes(1);
-
-// The short form of an existing path, or the path itself where the volume keeps no short names.
-std::filesystem::path ShortPath(const std::filesystem::path& path) {
-  const std::wstring wide = path.wstring();
-  const DWORD size = GetShortPathNameW(wide.c_str(), nullptr, 0);
-  if (size == 0) return path;
-  std::wstring short_path(size, L'\0');
-  const DWORD length = GetShortPathNameW(wide.c_str(), short_path.data(), size);
-  if (length == 0 || length >= size) return path;
-  short_path.resize(length);
-  return short_path;
-}
 
 std::filesystem::path UniqueName(const std::filesystem::path& base, const wchar_t* suffix) {
   static std::random_device random;
