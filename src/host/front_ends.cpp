@@ -10,8 +10,8 @@
 #ifdef _WIN32
 #include "host/windows/no_terminal.h"
 #else
-#include "host/terminal/terminal_front_end.h"
 #include "host/terminal/tty.h"
+#include "host/terminal_module.h"
 #endif
 
 namespace host {
@@ -24,7 +24,11 @@ MadeFrontEnd Window(std::unique_ptr<pc::FrontEnd> window) {
 }
 
 MadeFrontEnd Terminal(const Options& options) {
+#ifdef _WIN32
   return {terminal::MakeTerminalFrontEnd(options), FrontEndKind::Terminal, nullptr};
+#else
+  return {LoadTerminalFrontEnd(options), FrontEndKind::Terminal, nullptr};
+#endif
 }
 
 }  // namespace

@@ -19,10 +19,6 @@ namespace host {
 inline constexpr const char* kWindowModuleName = "launcher-window.so";
 inline constexpr const char* kWindowEntryName = "launcher_make_window_front_end";
 
-// The places looked at for the module, in order: beside the program, then the installed
-// library folder relative to it.
-std::vector<std::filesystem::path> WindowModuleCandidates();
-
 // The window front end if a window can be shown here; nothing when there is no display, SDL's
 // video cannot start or the module (or SDL2 behind it) cannot be loaded, the reason in `why_not`
 // as one line. Throws std::runtime_error for a font it cannot load or a window it cannot open.

@@ -32,6 +32,15 @@ TEST(WindowModule, TheProgramLinksNoSdl) {
   EXPECT_EQ(listed.standard_output.find("libSDL2"), std::string::npos) << listed.standard_output;
 }
 
+// Nor the terminal front end's libraries: a headless run or a window maps none of them.
+TEST(TerminalModule, TheProgramLinksNoTerminalLibrary) {
+  const auto listed = RunLauncher({}, {"LD_TRACE_LOADED_OBJECTS=1"});
+  ASSERT_EQ(listed.exit_status, 0) << listed.standard_error;
+  for (const char* library : {"libchafa", "libglib", "libtermkey", "libtinfo"}) {
+    EXPECT_EQ(listed.standard_output.find(library), std::string::npos) << listed.standard_output;
+  }
+}
+
 struct ModuleCase {
   const char* name;
   const char* module_bytes;  // nullptr: no module beside the program

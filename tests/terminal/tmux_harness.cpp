@@ -153,7 +153,8 @@ TmuxRun::TmuxRun(const Setup& setup) : columns_(setup.columns) {
                                          ? (fs::path(LAUNCHER_BUILD_DIR) / "demo").string()
                                          : setup.game_directory;
   std::string launcher =
-      Quote(LAUNCHER_BINARY) + " --frontend " + setup.front_end + " --dir " + Quote(game_directory);
+      Quote(setup.program.empty() ? std::string(LAUNCHER_BINARY) : setup.program) + " --frontend " +
+      setup.front_end + " --dir " + Quote(game_directory);
   for (const std::string& argument : setup.arguments) launcher += " " + Quote(argument);
   // What a user's shell does around the run, with the prompt printed where the run left the
   // cursor; the launcher's pid is its shell's, as it replaces it.

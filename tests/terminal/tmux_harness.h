@@ -61,6 +61,7 @@ class TmuxRun {
     std::vector<std::string> arguments;
     std::string game_directory;  // none: the demo directory
     std::string front_end = "terminal";
+    std::string program = {};  // none: the launcher built here
   };
 
   explicit TmuxRun(const Setup& setup);

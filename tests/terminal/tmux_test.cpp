@@ -244,6 +244,30 @@ TEST_F(TmuxTest, MessagesOfTheRunFollowTheExitNotice) {
   EXPECT_TRUE(game_message) << run.Tmux("capture-pane -p -t run");
 }
 
+// The terminal front end is a module of the program's own: a launcher without it says so in one
+// line on the terminal and leaves it as it found it.
+TEST_F(TmuxTest, WithoutTheTerminalModuleTheRunIsOneLine) {
+  testing_support::ScratchDirectory folder;
+  const fs::path program = folder.path() / "launcher";
+  fs::copy_file(LAUNCHER_BINARY, program);
+  TmuxRun::Setup setup;
+  setup.columns = 200;  // the line names both places looked in
+  setup.program = program.string();
+  TmuxRun run(setup);
+  ASSERT_TRUE(TmuxRun::WaitFor([&] { return run.Finished(); }))
+      << run.Tmux("capture-pane -p -t run");
+  EXPECT_EQ(run.File("status.txt"), "1\n");
+  EXPECT_EQ(run.ModesAfter(), run.ModesBefore());
+  std::vector<std::string> lines = run.Lines();
+  while (!lines.empty() && lines.back().empty()) lines.pop_back();
+  ASSERT_EQ(lines.size(), 2u) << run.Tmux("capture-pane -p -t run");
+  for (const char* words : {"the terminal front end is not installed", "launcher-terminal.so",
+                            folder.path().c_str(), "lib/launcher"}) {
+    EXPECT_NE(lines[0].find(words), std::string::npos) << lines[0];
+  }
+  EXPECT_EQ(lines[1], "prompt$");
+}
+
 // A DOS game needs a window of DOSBox's own: with no display, the launcher says so in one line
 // and goes on as after a game that could not start, without starting DOSBox.
 TEST_F(TmuxTest, ADosGameWithNoDisplayIsToldInOneLineAndTheRunGoesOn) {
