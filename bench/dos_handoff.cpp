@@ -25,45 +25,20 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
+#include "x_windows.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench_x::Clock;
 namespace fs = std::filesystem;
 
 Display* display = nullptr;
 
-struct Found {
-  Window window = 0;
-  int width = 0;
-  int height = 0;
-};
+using bench_x::Found;
 
 // The viewable top-level window whose name `matches`.
 std::optional<Found> FindWindow(const std::function<bool(const std::string&)>& matches) {
-  Window root = 0;
-  Window parent = 0;
-  Window* children = nullptr;
-  unsigned count = 0;
-  std::optional<Found> found;
-  if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
-    return found;
-  }
-  for (unsigned i = 0; i < count && !found; ++i) {
-    XWindowAttributes attributes{};
-    if (!XGetWindowAttributes(display, children[i], &attributes) ||
-        attributes.map_state != IsViewable) {
-      continue;
-    }
-    char* name = nullptr;
-    if (XFetchName(display, children[i], &name) && name != nullptr) {
-      if (matches(name)) found = Found{children[i], attributes.width, attributes.height};
-      XFree(name);
-    }
-  }
-  if (children != nullptr) XFree(children);
-  return found;
+  return bench_x::FindWindow(display, matches);
 }
 
 bool IsDosBox(const std::string& name) {
@@ -73,15 +48,8 @@ bool IsLauncher(const std::string& name) {
   return name.ends_with("launcher");
 }
 
-// The pixels of one line of a window, as 0xRRGGBB.
 std::vector<unsigned long> Line(const Found& found, int y) {
-  std::vector<unsigned long> pixels;
-  XImage* image = XGetImage(display, found.window, 0, y, static_cast<unsigned>(found.width), 1,
-                            AllPlanes, ZPixmap);
-  if (image == nullptr) return pixels;
-  for (int x = 0; x < found.width; ++x) pixels.push_back(XGetPixel(image, x, 0) & 0xFFFFFF);
-  XDestroyImage(image);
-  return pixels;
+  return bench_x::Line(display, found, y);
 }
 
 // The middle of the window in pure red (shift 16), green (8) or blue (0): DOSBox turns level 63
@@ -116,15 +84,7 @@ bool ShowsContinuation(const Found& found) {
   return false;
 }
 
-bool WaitFor(const std::function<bool()>& done,
-             std::chrono::seconds limit = std::chrono::seconds(30)) {
-  const auto until = Clock::now() + limit;
-  while (Clock::now() < until) {
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::microseconds(500));
-  }
-  return false;
-}
+using bench_x::WaitFor;
 
 void PressKey(KeySym key) {
   const KeyCode code = XKeysymToKeycode(display, key);
@@ -133,33 +93,9 @@ void PressKey(KeySym key) {
   XSync(display, False);
 }
 
-pid_t Spawn(std::vector<std::string> arguments, const std::vector<std::string>& extra) {
-  std::vector<std::string> environment(extra);
-  for (char** e = environ; *e != nullptr; ++e) environment.emplace_back(*e);
-  std::vector<char*> argv;
-  std::vector<char*> envp;
-  for (auto& a : arguments) argv.push_back(a.data());
-  for (auto& e : environment) envp.push_back(e.data());
-  argv.push_back(nullptr);
-  envp.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = -1;
-  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
-  posix_spawn_file_actions_destroy(&actions);
-  return pid;
-}
-
-double Ms(Clock::duration d) {
-  return std::chrono::duration<double, std::milli>(d).count();
-}
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
-}
+using bench_x::Median;
+using bench_x::Ms;
+using bench_x::Spawn;
 
 }  // namespace
 
