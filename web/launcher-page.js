@@ -30,6 +30,7 @@
     notices: [],
     gameExitCodes: [],
     frame,
+    onFrame: null,        // called after each frame shown, with true for the emulator's
   };
   window.launcherPage = page;
 
@@ -93,6 +94,7 @@
     redraw();
     page.framesShown += 1;
     if (page.firstFrameAt === null) page.firstFrameAt = performance.now();
+    if (page.onFrame) page.onFrame(game.running);
   }
 
   new ResizeObserver(layout).observe(stage);

@@ -218,30 +218,49 @@ export function demoPictures() {
   return pictures;
 }
 
-// The share of the pixels of the emulator's last frame, at whatever size it came, within 8 levels
-// of the PNG scaled to that size.
-export async function similarToLastGameFrame(page, png) {
-  return page.evaluate(async (base64) => {
-    const frame = window.launcherPage.game.lastFrame;
-    if (!frame) return 0;
+// From now on, every frame that the page shows compared with a PNG brought to the frame's size
+// (the emulator's frames come at its own size, with its own 6-bit to 8-bit colour levels): for
+// each, whether the emulator showed it, the share of its pixels equal to the PNG's, the share
+// within 8 levels, and that share in the top-left corner of 4 x 1 character cells, where a DOS
+// prompt would be. They gather in `launcherPage.framesSeen`.
+export async function watchFrames(page, png) {
+  await page.evaluate(async (base64) => {
     const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
     const bitmap = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
-    const canvas = new OffscreenCanvas(frame.width, frame.height);
-    const context = canvas.getContext('2d');
-    context.imageSmoothingEnabled = false;
-    context.drawImage(bitmap, 0, 0, frame.width, frame.height);
-    const want = context.getImageData(0, 0, frame.width, frame.height).data;
-    const have = frame.pixels;
-    let alike = 0;
-    for (let p = 0; p < frame.width * frame.height; p += 1) {
-      const i = 4 * p;
-      const j = frame.channels * p;
-      if (Math.abs(want[i] - have[j]) <= 8 && Math.abs(want[i + 1] - have[j + 1]) <= 8 &&
-          Math.abs(want[i + 2] - have[j + 2]) <= 8) {
-        alike += 1;
+    const wanted = new Map();
+    const seen = [];
+    const launcherPage = window.launcherPage;
+    launcherPage.framesSeen = seen;
+    launcherPage.onFrame = (game) => {
+      const { frame } = launcherPage;
+      const { width, height } = frame;
+      if (!wanted.has(`${width}x${height}`)) {
+        const context = new OffscreenCanvas(width, height).getContext('2d');
+        context.imageSmoothingEnabled = false;
+        context.drawImage(bitmap, 0, 0, width, height);
+        wanted.set(`${width}x${height}`, context.getImageData(0, 0, width, height).data);
       }
-    }
-    return alike / (frame.width * frame.height);
+      const want = wanted.get(`${width}x${height}`);
+      const have = frame.getContext('2d').getImageData(0, 0, width, height).data;
+      const [cornerWidth, cornerHeight] = [Math.round(width / 10), Math.round(height / 25)];
+      let equal = 0;
+      let alike = 0;
+      let cornerAlike = 0;
+      for (let y = 0; y < height; y += 1) {
+        for (let x = 0; x < width; x += 1) {
+          const i = 4 * (y * width + x);
+          const d = Math.max(Math.abs(want[i] - have[i]), Math.abs(want[i + 1] - have[i + 1]),
+            Math.abs(want[i + 2] - have[i + 2]));
+          if (d === 0) equal += 1;
+          if (d <= 8) {
+            alike += 1;
+            if (x < cornerWidth && y < cornerHeight) cornerAlike += 1;
+          }
+        }
+      }
+      seen.push({ game, equal: equal / (width * height), alike: alike / (width * height),
+        corner: cornerAlike / (cornerWidth * cornerHeight) });
+    };
   }, png.toString('base64'));
 }
 

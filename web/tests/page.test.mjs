@@ -5,8 +5,8 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import {
-  blurredPixelMiddles, demoPictures, differingPngPixels, dropPaths, launchBrowser, similarToLastGameFrame,
-  nativeRun, openPage, readWav, serve, tone, waitForScreen, webDirectory, zipOf,
+  blurredPixelMiddles, demoPictures, differingPngPixels, dropPaths, launchBrowser, nativeRun, openPage, readWav,
+  serve, tone, waitForScreen, watchFrames, webDirectory, zipOf,
 } from './harness.mjs';
 
 // A DOS program that lets a second of BIOS clock ticks pass, then ends with exit code 1:
@@ -86,13 +86,16 @@ describe('the page', () => {
     const { page, messages } = await openPage(browser, `${server.url}?zip=episodes/test.zip`);
     await page.keyboard.press('b');
     assert.equal(await waitForScreen(page, native['002.png']), 0, `picture 96\n${messages.join('\n')}`);
+    await watchFrames(page, native['003.png']);
     await page.keyboard.press('x');
     assert.equal(await waitForScreen(page, native['003.png']), 0, `picture 97\n${messages.join('\n')}`);
     await page.waitForFunction(() => window.launcherPage.gameExitCodes.length > 0, { timeout: 20000 });
-    // The game found the launcher's screen: the emulator's last frame is picture 97 as its
-    // DOSBox draws it, at its own size and with its own 6-bit to 8-bit colour levels.
-    const similar = await similarToLastGameFrame(page, native['003.png']);
-    assert.ok(similar > 0.9, `picture 97 in the emulator: ${(100 * similar).toFixed(1)}% alike`);
+    // The game found the launcher's screen: from the emulator's first frame to its last, picture
+    // 97 as its DOSBox draws it, with nothing of DOSBox's own over it (its prompt once the batch
+    // file has ended, in the top-left corner, where a game that writes nothing leaves the cursor).
+    const frames = (await page.evaluate(() => window.launcherPage.framesSeen)).filter((f) => f.game);
+    assert.ok(frames.length > 0, 'no frame from the emulator');
+    assert.ok(frames.every((f) => f.alike > 0.9 && f.corner === 1), JSON.stringify(frames));
     assert.deepEqual(await page.evaluate(() => window.launcherPage.gameExitCodes), [1]);
     assert.equal(await waitForScreen(page, native['004.png']), 0, `continuation\n${messages.join('\n')}`);
     // A key pressed during the continuation screen's short pause is dropped, as on the PC.
@@ -117,7 +120,7 @@ describe('the page', () => {
     await page.close();
   });
 
-  test('an episode picked as a zip replaces the demo; its names are found whatever their case', async () => {
+  test('an episode picked as a zip replaces the demo; its names are found whatever their case; with no game in it, picture 97 shows before the end', async () => {
     const native = nativeRun('b,x');
     const directory = mkdtempSync(join(tmpdir(), 'launcher-web-pick-'));
     try {
@@ -134,6 +137,12 @@ describe('the page', () => {
       await page.waitForFunction(() => window.launcherPage.framesShown > 1, { timeout: 5000 });
       await page.keyboard.press('b');
       assert.equal(await waitForScreen(page, native['002.png']), 0, messages.join('\n'));
+      await watchFrames(page, native['003.png']);
+      await page.keyboard.press('x');
+      await page.waitForFunction(() => window.launcherPage.ended !== null, { timeout: 5000 });
+      assert.match(await page.evaluate(() => window.launcherPage.notices.join('\n')), /cannot start the game/);
+      const frames = await page.evaluate(() => window.launcherPage.framesSeen);
+      assert.ok(frames.some((f) => !f.game && f.equal === 1), JSON.stringify(frames));
       await page.close();
     } finally {
       rmSync(directory, { recursive: true, force: true });

@@ -18,7 +18,13 @@ std::string DosBoxBatchFile(std::string_view command, BatchEnd end) {
   batch += "echo %RC% >D:\\";
   batch += kResultFile;
   batch += "\r\n";
-  if (end == BatchEnd::ExitDosBox) batch += "exit\r\n";
+  if (end == BatchEnd::ExitDosBox) {
+    batch += "exit\r\n";
+  } else {
+    batch += "D:\\";
+    batch += kIdleProgramName;
+    batch += "\r\n";
+  }
   return batch;
 }
 

@@ -2,6 +2,8 @@
 // exit code written down where the launcher reads it.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -16,8 +18,14 @@ enum class BatchEnd : bool {
   StayOpen,    // whoever runs DOSBox ends it (in the browser, `exit` never reports back)
 };
 
+// What a batch file that stays open runs last, from D:: a .com program that waits for ever
+// (sti; hlt; jmp back to the hlt). Were the batch file to end, DOSBox's shell would come back,
+// its echo on again, and print its prompt over the game's last screen before DOSBox is ended.
+inline constexpr const char* kIdleProgramName = "IDLE.COM";
+inline constexpr std::array<std::uint8_t, 4> kIdleProgramImage = {0xFB, 0xF4, 0xEB, 0xFD};
+
 // The batch file's lines: the screen loader, the command, then one `if errorlevel` test for
-// each exit code.
+// each exit code, the exit code written down, and `exit` or the idle program.
 std::string DosBoxBatchFile(std::string_view command, BatchEnd end = BatchEnd::ExitDosBox);
 
 }  // namespace host

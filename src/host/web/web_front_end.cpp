@@ -58,6 +58,7 @@ void WebFrontEnd::Typed(std::uint16_t bios_word) {
 
 void WebFrontEnd::TakeInput(const pc::Machine& machine, pc::Moment /*moment*/,
                             std::chrono::microseconds max_wait, std::vector<std::uint16_t>& keys) {
+  machine_ = &machine;
   if (max_wait.count() > 0) {
     // The launcher polls an empty keyboard buffer: the screen is shown, and the browser has its
     // turn for the length of the wait (key events arrive during it).
@@ -113,9 +114,15 @@ void WebFrontEnd::Ended(const pc::Machine& machine, std::uint8_t return_code) {
   PageEnded(return_code);
 }
 
-void WebFrontEnd::Notice(pc::NoticeKind /*kind*/, std::string_view text) {
+void WebFrontEnd::Notice(pc::NoticeKind kind, std::string_view text) {
   std::fputs(FormatNotice(text).c_str(), stderr);
   PageNotice(NoticeLine(text));
+  // A game that does not start ends the episode at once: the picture that it would have started
+  // from is shown for a frame at least, as the PC shows it until the text mode comes back.
+  if (kind == pc::NoticeKind::GameCannotStart && machine_ != nullptr) {
+    Present(*machine_);
+    Yield(kLongestIdleTurn);
+  }
 }
 
 void WebFrontEnd::Present(const pc::Machine& machine) {

@@ -50,6 +50,8 @@ class WebFrontEnd : public pc::FrontEnd {
   std::vector<std::int16_t> samples_;
   std::deque<std::uint16_t> typed_;
   bool game_running_ = false;
+  // The machine of the last request, for a notice to show the screen that it is about.
+  const pc::Machine* machine_ = nullptr;
 
   bool drawn_ = false;
   std::uint64_t drawn_generation_ = 0;

@@ -60,6 +60,7 @@ std::optional<pc::StartFailure> WebGameRunner::Start(const std::filesystem::path
   const std::string batch = DosBoxBatchFile(program.filename().string(), BatchEnd::StayOpen);
   PageAddGameFile(std::string(kDDrive) + "/" + kBatchFile, text(batch));
   PageAddGameFile(std::string(kDDrive) + "/" + kScreenLoaderName, ScreenLoaderImage());
+  PageAddGameFile(std::string(kDDrive) + "/" + kIdleProgramName, kIdleProgramImage);
   if (machine_ != nullptr) {
     PageAddGameFile(std::string(kDDrive) + "/" + kScreenFileName, ScreenFile(*machine_));
   }
