@@ -7,6 +7,7 @@
 #include <unistd.h>
 #endif
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
@@ -20,6 +21,7 @@
 #include "host/dos/screen_loader.h"
 #ifdef _WIN32
 #include "host/windows/dosbox_directory_windows.h"
+#include "host/windows/short_path.h"
 #endif
 
 namespace host {
@@ -213,7 +215,21 @@ DosBoxSession::DosBoxSession(const DosBoxSettings& settings, const std::filesyst
   std::error_code error;
   const std::filesystem::path game_directory =
       std::filesystem::absolute(program.parent_path(), error);
-  std::filesystem::create_directory_symlink(game_directory, directory / "c", error);
+  std::filesystem::path c_drive = directory / "c";
+  std::filesystem::create_directory_symlink(game_directory, c_drive, error);
+#ifdef _WIN32
+  // Where Windows makes no link (Wine makes none), the game directory's short path, when it
+  // has one that the mount command takes.
+  if (error) {
+    const std::filesystem::path short_path = windows::ShortPath(game_directory);
+    const std::wstring wide = short_path.wstring();
+    if (std::all_of(wide.begin(), wide.end(), [](wchar_t c) { return c < 0x80; }) &&
+        PlainPath(short_path.string())) {
+      c_drive = short_path;
+      error.clear();
+    }
+  }
+#endif
   if (!error) std::filesystem::create_directory(directory / "d", error);
   if (error) {
     throw std::runtime_error("cannot prepare " + directory.string() +
@@ -227,7 +243,7 @@ DosBoxSession::DosBoxSession(const DosBoxSettings& settings, const std::filesyst
   config.headless = settings.headless;
   config.mute = settings.mute;
   config.window = settings.window;
-  config.c_drive = directory / "c";
+  config.c_drive = c_drive;
   config.d_drive = directory / "d";
   config.language_file = directory / "language.txt";
   config.batch_file = kBatchFile;
@@ -237,6 +253,11 @@ DosBoxSession::DosBoxSession(const DosBoxSettings& settings, const std::filesyst
   request.program = settings.dosbox;
   request.argv = {settings.dosbox.filename().string(), "-conf",
                   (directory / "dosbox.conf").string()};
+#ifdef _WIN32
+  // No console window of its own: DOSBox for Windows then writes what it says to stdout.txt
+  // and stderr.txt in its working folder.
+  request.argv.emplace_back("-noconsole");
+#endif
   if (settings.user_config) {
     request.argv.push_back("-conf");
     request.argv.push_back(std::filesystem::absolute(*settings.user_config, error).string());
@@ -298,7 +319,11 @@ pc::ChildExit DosBoxSession::ReadResult(const ProcessEnd& end) const {
   std::string how = end.signal != 0
                         ? "DOSBox was ended by " + DescribeSignal(end.signal)
                         : "DOSBox ended (status " + std::to_string(end.exit_status) + ")";
+#ifdef _WIN32
+  const auto log = KeepLog(directory_.path / "stdout.txt");
+#else
   const auto log = KeepLog(directory_.path / "dosbox.log");
+#endif
   exit.notice_kind = pc::NoticeKind::DosBox;
   exit.notice = how + " before " + program_name_ + " did; taken as exit code 0" +
                 (log ? "; DOSBox's output is in " + log->string() : "");
