@@ -7,12 +7,12 @@
 #include <stdexcept>
 #include <string>
 
-#include "host/ansi_screen.h"
 #include "host/image_scale.h"
 #include "host/notice_line.h"
 #include "host/png_writer.h"
 #include "host/rasteriser.h"
 #include "host/signal_owner.h"
+#include "host/terminal/screen_lines.h"
 #include "host/window_module.h"
 #include "platform/machine.h"
 
@@ -197,7 +197,8 @@ void SdlFrontEnd::Ended(const pc::Machine& machine, std::uint8_t /*return_code*/
   typed_.clear();
   SDL_HideWindow(screen_->window());
   if (speaker_) speaker_->Drain(std::chrono::seconds(1));
-  if (StandardOutputIsTerminal()) std::cout << TextScreenAsAnsi(machine) << std::flush;
+  if (terminal::StandardOutputIsTerminal())
+    std::cout << terminal::TextScreenLines(machine) << std::flush;
 }
 
 void SdlFrontEnd::Notice(pc::NoticeKind kind, std::string_view text) {

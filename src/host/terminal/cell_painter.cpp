@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "host/cp437.h"
+#include "host/terminal/cell_text.h"
 
 namespace host::terminal {
 
@@ -18,24 +18,13 @@ std::string CellPainter::Paint(const CellGrid& grid, int columns, int rows,
   const int visible_rows = std::min(grid.rows, rows);
   std::string out;
   int cursor_column = -1, cursor_row = -1;
-  std::optional<Rgb> fg, bg;
+  CellText text(encoding, CellColours::Changed);
   for (int row = 0; row < visible_rows; ++row) {
     for (int column = 0; column < visible_columns; ++column) {
       const Cell& cell = grid.at(column, row);
       if (!everything && shown_->at(column, row) == cell) continue;
       if (row != cursor_row || column != cursor_column) out += MoveTo(column, row);
-      if (cell.fg != fg || cell.bg != bg) {
-        std::string parameters;
-        if (cell.fg != fg) AppendColourParameters(parameters, cell.fg, true, encoding);
-        if (cell.bg != bg) {
-          if (!parameters.empty()) parameters += ';';
-          AppendColourParameters(parameters, cell.bg, false, encoding);
-        }
-        out += "\x1b[" + parameters + 'm';
-        fg = cell.fg;
-        bg = cell.bg;
-      }
-      AppendUtf8(out, cell.glyph);
+      text.Append(out, cell);
       cursor_row = row;
       cursor_column = column + 1;
     }

@@ -1,6 +1,6 @@
 // The text screen as terminal lines: only the rows that show something, code page 437 as UTF-8,
 // each attribute's colours as ANSI's (red first where the PC has blue first).
-#include "host/ansi_screen.h"
+#include "host/terminal/screen_lines.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@ void Put(pc::Machine& machine, int row, int column, std::string_view cp437,
   }
 }
 
-TEST(TextScreenAsAnsi, PrintsTheRowsThatShowSomethingInTheirColours) {
+TEST(TextScreenLines, PrintsTheRowsThatShowSomethingInTheirColours) {
   testing_support::TestMachine pc;  // the screen as DOS leaves it: blanks, attribute 07h
   pc::Machine& machine = pc.machine;
   // Yellow (14) on black: bright ANSI yellow (93) on the terminal's own background.
@@ -38,13 +38,13 @@ TEST(TextScreenAsAnsi, PrintsTheRowsThatShowSomethingInTheirColours) {
       "\x1b[0m  caf\xc3\xa9\x1b[0m\n"
       "\x1b[0m  \x1b[0;97;44m!\x1b[0m\n"
       "\x1b[0;31;46ma \x1b[0m\n";
-  EXPECT_EQ(host::TextScreenAsAnsi(machine), expected);
+  EXPECT_EQ(host::terminal::TextScreenLines(machine), expected);
 }
 
-TEST(TextScreenAsAnsi, PrintsNothingOfAGraphicsScreen) {
+TEST(TextScreenLines, PrintsNothingOfAGraphicsScreen) {
   testing_support::TestMachine pc;
   pc.machine.SetVideoMode(0x13);
-  EXPECT_EQ(host::TextScreenAsAnsi(pc.machine), "");
+  EXPECT_EQ(host::terminal::TextScreenLines(pc.machine), "");
 }
 
 }  // namespace
