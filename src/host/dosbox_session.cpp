@@ -20,6 +20,7 @@
 #include "host/dos/dosbox_config.h"
 #include "host/dos/screen_loader.h"
 #ifdef _WIN32
+#include "host/windows/directory_junction.h"
 #include "host/windows/dosbox_directory_windows.h"
 #include "host/windows/short_path.h"
 #endif
@@ -59,6 +60,27 @@ bool DosFileName(std::string_view name) {
   };
   return !stem.empty() && stem.size() <= 8 && extension.size() <= 3 && plain(stem) &&
          plain(extension) && (dot == std::string_view::npos || !extension.empty());
+}
+
+// Removing a private directory never empties the game directory that its drive C leads to.
+void RemoveTree(const std::filesystem::path& path) {
+#ifdef _WIN32
+  windows::RemoveTreeNotFollowing(path);  // remove_all would go through the junction
+#else
+  std::error_code ignored;
+  std::filesystem::remove_all(path, ignored);  // never goes through the link
+#endif
+}
+
+// A name of the private directories' own; any other name in the temporary folder is let be,
+// whatever it holds (a Windows name may be no UTF-16 text, which has no UTF-8 form).
+bool NamedAsPrivate(const std::filesystem::path& path) {
+#ifdef _WIN32
+  const std::string_view prefix = kDirectoryPrefix;
+  return path.filename().native().starts_with(std::wstring(prefix.begin(), prefix.end()));
+#else
+  return path.filename().native().starts_with(kDirectoryPrefix);
+#endif
 }
 
 #ifdef _WIN32
@@ -185,10 +207,9 @@ void RemoveLeftDosBoxDirectories(const std::filesystem::path& base) {
   std::error_code error;
   for (std::filesystem::directory_iterator it(base, error), end; !error && it != end;
        it.increment(error)) {
-    if (!it->path().filename().string().starts_with(kDirectoryPrefix)) continue;
+    if (!NamedAsPrivate(it->path())) continue;
     if (!LeftBehind(*it)) continue;
-    std::error_code ignored;
-    std::filesystem::remove_all(it->path(), ignored);
+    RemoveTree(it->path());
   }
 }
 
@@ -216,10 +237,11 @@ DosBoxSession::DosBoxSession(const DosBoxSettings& settings, const std::filesyst
   const std::filesystem::path game_directory =
       std::filesystem::absolute(program.parent_path(), error);
   std::filesystem::path c_drive = directory / "c";
-  std::filesystem::create_directory_symlink(game_directory, c_drive, error);
 #ifdef _WIN32
-  // Where Windows makes no link (Wine makes none), the game directory's short path, when it
-  // has one that the mount command takes.
+  // A junction, which any user may make (a symbolic link takes a privilege); where none can be
+  // made (Wine makes none; a folder on another machine has none), the game directory's short
+  // path, when it has one that the mount command takes.
+  error = windows::MakeJunction(game_directory, c_drive);
   if (error) {
     const std::filesystem::path short_path = windows::ShortPath(game_directory);
     const std::wstring wide = short_path.wstring();
@@ -229,6 +251,8 @@ DosBoxSession::DosBoxSession(const DosBoxSettings& settings, const std::filesyst
       error.clear();
     }
   }
+#else
+  std::filesystem::create_directory_symlink(game_directory, c_drive, error);
 #endif
   if (!error) std::filesystem::create_directory(directory / "d", error);
   if (error) {
@@ -260,7 +284,15 @@ DosBoxSession::DosBoxSession(const DosBoxSettings& settings, const std::filesyst
 #endif
   if (settings.user_config) {
     request.argv.push_back("-conf");
-    request.argv.push_back(std::filesystem::absolute(*settings.user_config, error).string());
+    const std::filesystem::path user_config =
+        std::filesystem::absolute(*settings.user_config, error);
+#ifdef _WIN32
+    // DOSBox for Windows reads its arguments in the system's code page: the file's short path
+    // reaches it whatever the file's name holds.
+    request.argv.push_back(windows::ShortPath(user_config).string());
+#else
+    request.argv.push_back(user_config.string());
+#endif
   }
   std::vector<std::string> environment;
   if (settings.headless) {
@@ -287,9 +319,14 @@ DosBoxSession::PrivateDirectory::PrivateDirectory() {
 }
 
 DosBoxSession::PrivateDirectory::~PrivateDirectory() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path, ignored);
+#ifdef _WIN32
+  // Windows removes no file that is open: the lock goes first.
   UnlockDirectory(lock_fd);
+  RemoveTree(path);
+#else
+  RemoveTree(path);
+  UnlockDirectory(lock_fd);
+#endif
 }
 
 // DOSBox is ended before its directory goes.
