@@ -161,24 +161,25 @@ TEST(PictureColours, FewerColoursStayCloseToTheFrame) {
   }
 }
 
+bool DarkBlue(host::Rgb colour) {
+  const testing_support::Oklab lab = testing_support::ToOklab(colour);
+  return lab.l < 0.5 && lab.b < -0.05 && std::abs(lab.a) < -lab.b;
+}
+
 // The night sky stays blue: where the frame is a dark blue, the terminal's colours average to a
 // blue of about the same hue and at least three quarters of its chroma in every depth, not to a
 // grey.
 TEST(PictureColours, TheNightSkyKeepsItsHue) {
   if (!HaveDemo()) GTEST_SKIP() << "the demo pictures have not been built";
   const Image screen = DemoScreen(launcher::GraphicsMode::Mcga, 96);
-  const auto dark_blue = [](host::Rgb colour) {
-    const testing_support::Oklab lab = testing_support::ToOklab(colour);
-    return lab.l < 0.5 && lab.b < -0.05 && std::abs(lab.a) < -lab.b;
-  };
-  const testing_support::Oklab frame = testing_support::MeanColourWhere(screen, screen, dark_blue);
+  const testing_support::Oklab frame = testing_support::MeanColourWhere(screen, screen, DarkBlue);
   ASSERT_LT(frame.b, -0.05) << "the picture has no dark blue sky";
   const double frame_hue = std::atan2(frame.b, frame.a);
   for (const ColourEncoding encoding : {ColourEncoding::TrueColour, ColourEncoding::Ansi256,
                                         ColourEncoding::Ansi16, ColourEncoding::Ansi8}) {
     SCOPED_TRACE(static_cast<int>(encoding));
     const testing_support::Oklab shown = testing_support::MeanColourWhere(
-        Shown(screen, Graphics::Symbols, encoding), screen, dark_blue);
+        Shown(screen, Graphics::Symbols, encoding), screen, DarkBlue);
     const double chroma = std::hypot(shown.a, shown.b);
     std::printf("sky in encoding %d: L %.3f, chroma %.3f, hue %.2f (frame: %.3f, %.3f, %.2f)\n",
                 static_cast<int>(encoding), shown.l, chroma, std::atan2(shown.b, shown.a), frame.l,
@@ -188,6 +189,28 @@ TEST(PictureColours, TheNightSkyKeepsItsHue) {
     EXPECT_LT(std::abs(std::atan2(shown.b, shown.a) - frame_hue),
               0.5);  // radians: about 30 degrees
     EXPECT_NEAR(shown.l, frame.l, 0.1);
+  }
+}
+
+// Picture 97's dark blue title panel stays blue too. It is small, and the cells blend it with its
+// letters and border even in 24-bit colour (which keeps less than half its chroma), so fewer
+// colours are held to what 24-bit colour shows: at least three quarters of that chroma, about its
+// hue. Colours mapped by RGB distance, or dark colours made greyer before the mapping, come
+// closer to the frame by the mean distance above, and leave the night sky blue on average, but
+// turn the panel grey (20 % and 31 % of the frame's chroma in 256 colours).
+TEST(PictureColours, TheTitlePanelStaysAsBlueAsIn24BitColour) {
+  if (!HaveDemo()) GTEST_SKIP() << "the demo pictures have not been built";
+  const Image screen = DemoScreen(launcher::GraphicsMode::Mcga, 97);
+  const testing_support::Oklab full = testing_support::MeanColourWhere(
+      Shown(screen, Graphics::Symbols, ColourEncoding::TrueColour), screen, DarkBlue);
+  ASSERT_LT(full.b, -0.02) << "the picture has no dark blue panel";
+  for (const ColourEncoding encoding :
+       {ColourEncoding::Ansi256, ColourEncoding::Ansi16, ColourEncoding::Ansi8}) {
+    SCOPED_TRACE(static_cast<int>(encoding));
+    const testing_support::Oklab shown = testing_support::MeanColourWhere(
+        Shown(screen, Graphics::Symbols, encoding), screen, DarkBlue);
+    EXPECT_GT(std::hypot(shown.a, shown.b), 0.75 * std::hypot(full.a, full.b));
+    EXPECT_LT(std::abs(std::atan2(shown.b, shown.a) - std::atan2(full.b, full.a)), 0.5);
   }
 }
 
