@@ -4,10 +4,8 @@
 // a picture file one byte short of what is read, and a game whose own children are left running
 // when the launcher is stopped or killed. Each row: the exit status, the lines told, the screens
 // reached, the files left, and no process of the game's group left behind.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -26,8 +24,6 @@
 
 #include "support/run_program.h"
 
-extern char** environ;
-
 namespace {
 
 using namespace std::chrono_literals;
@@ -36,6 +32,8 @@ using testing_support::Lines;
 using testing_support::ReadFileBytes;
 using testing_support::ReadFileText;
 using testing_support::ScratchDirectory;
+using testing_support::SpawnOptions;
+using testing_support::SpawnProgram;
 using testing_support::WriteFileBytes;
 using Bytes = std::vector<std::uint8_t>;
 
@@ -374,40 +372,19 @@ Ended RunScene(const Scene& scene, int signal) {
     words.insert(words.begin(),
                  {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
   }
-  std::vector<char*> argv;
-  for (std::string& w : words) argv.push_back(w.data());
-  argv.push_back(nullptr);
-  std::vector<std::string> env_strings;
-  for (char** e = environ; *e != nullptr; ++e) env_strings.emplace_back(*e);
-  env_strings.insert(env_strings.end(), scene.environment.begin(), scene.environment.end());
-  std::vector<char*> envp;
-  for (std::string& s : env_strings) envp.push_back(s.data());
-  envp.push_back(nullptr);
-
-  const std::string out = (scene.scratch / "stdout").string();
-  const std::string err = (scene.scratch / "stderr").string();
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addchdir_np(&actions, scene.scratch.c_str());
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  sigset_t defaults, none;
-  sigemptyset(&defaults);
-  sigemptyset(&none);
-  for (const int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) sigaddset(&defaults, s);
-  posix_spawnattr_setsigdefault(&attributes, &defaults);
-  posix_spawnattr_setsigmask(&attributes, &none);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-  pid_t pid = -1;
-  const int spawned = posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), envp.data());
-  posix_spawnattr_destroy(&attributes);
-  posix_spawn_file_actions_destroy(&actions);
+  const std::filesystem::path out = scene.scratch / "stdout";
+  const std::filesystem::path err = scene.scratch / "stderr";
   Ended ended;
-  if (spawned != 0) {
-    ADD_FAILURE() << "cannot run " << words[0] << ": " << std::strerror(spawned);
+  pid_t pid = -1;
+  try {
+    SpawnOptions options;
+    options.out = out;
+    options.err = err;
+    options.extra_environment = scene.environment;
+    options.working_directory = scene.scratch;
+    pid = SpawnProgram(words, options);
+  } catch (const std::runtime_error& e) {
+    ADD_FAILURE() << e.what();
     return ended;
   }
 

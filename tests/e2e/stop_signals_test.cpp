@@ -8,13 +8,13 @@
 #include <chrono>
 #include <thread>
 
-#include "support/launcher_process.h"
+#include "support/child_process.h"
 #include "support/run_program.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-using testing_support::LauncherProcess;
+using testing_support::ChildProcess;
 using testing_support::ReadFileText;
 using testing_support::ScratchDirectory;
 using testing_support::WriteFileBytes;
@@ -68,14 +68,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_P(StopSignalTest, EndsTheRunAndTheGame) {
   const SignalCase& c = GetParam();
   PutGame(c.game_ignores_it);
-  LauncherProcess launcher(
-      {"--frontend", "headless", "--dir", game_.path().string(), "--keys", "b,k"});
+  ChildProcess launcher(
+      {LAUNCHER_BINARY, "--frontend", "headless", "--dir", game_.path().string(), "--keys", "b,k"});
   const pid_t game = WaitForGame();
   ASSERT_GT(game, 0) << "the game did not start: " << launcher.standard_error();
   ASSERT_EQ(kill(launcher.pid(), c.signal), 0);
 
   // The game is asked to end and, if it will not, killed after a grace of two seconds.
-  const auto status = launcher.Wait(10s);
+  const auto status = launcher.WaitStatus(10s);
   ASSERT_TRUE(status.has_value()) << "the launcher did not end";
   EXPECT_TRUE(WIFSIGNALED(*status)) << "exit status " << WEXITSTATUS(*status);
   if (WIFSIGNALED(*status)) {

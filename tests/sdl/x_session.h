@@ -7,13 +7,9 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
-#include <fcntl.h>
 #include <png.h>
-#include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -26,9 +22,8 @@
 #include <vector>
 
 #include "host/rasteriser.h"
+#include "support/child_process.h"
 #include "support/run_program.h"
-
-extern char** environ;
 
 namespace sdl_testing {
 
@@ -50,50 +45,7 @@ inline bool WaitUntil(const std::function<bool()>& done, std::chrono::millisecon
 
 // A child process with its standard output and error in files; killed if still running when
 // the object goes away.
-class ChildProcess {
- public:
-  ChildProcess(const std::vector<std::string>& arguments,
-               const std::vector<std::string>& extra_environment)
-      : out_(capture_.path() / "stdout"),
-        err_(capture_.path() / "stderr"),
-        pid_(testing_support::SpawnProgram(arguments, extra_environment, out_, err_)) {}
-  ~ChildProcess() {
-    if (!status_) {
-      kill(pid_, SIGKILL);
-      int ignored = 0;
-      waitpid(pid_, &ignored, 0);
-    }
-  }
-  ChildProcess(const ChildProcess&) = delete;
-  ChildProcess& operator=(const ChildProcess&) = delete;
-
-  // The exit status (128 + N after signal N), once the process has ended within `timeout`.
-  std::optional<int> Wait(std::chrono::milliseconds timeout) {
-    WaitUntil([&] { return Poll(); }, timeout);
-    return status_;
-  }
-  bool running() { return !Poll(); }
-  void Signal(int signal_number) {
-    if (!status_) kill(pid_, signal_number);
-  }
-  std::string standard_output() const { return testing_support::ReadFileText(out_); }
-  std::string standard_error() const { return testing_support::ReadFileText(err_); }
-
- private:
-  bool Poll() {
-    if (status_) return true;
-    int status = 0;
-    if (waitpid(pid_, &status, WNOHANG) != pid_) return false;
-    status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    return true;
-  }
-
-  testing_support::ScratchDirectory capture_;
-  std::filesystem::path out_;
-  std::filesystem::path err_;
-  pid_t pid_ = 0;
-  std::optional<int> status_;
-};
+using testing_support::ChildProcess;
 
 // Xvfb on a display number it chooses itself, with one screen of `width` x `height`.
 class XvfbServer {
@@ -101,42 +53,15 @@ class XvfbServer {
   static bool Installed() { return FindProgram("Xvfb").has_value(); }
 
   XvfbServer(int width, int height) {
-    int fds[2];
-    if (pipe(fds) != 0) throw std::runtime_error("pipe");
     const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-    std::vector<std::string> args = {FindProgram("Xvfb")->string(),
-                                     "-displayfd",
-                                     std::to_string(fds[1]),
-                                     "-screen",
-                                     "0",
-                                     screen,
-                                     "-nolisten",
-                                     "tcp"};
-    std::vector<char*> argv;
-    for (std::string& s : args) argv.push_back(s.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    const int spawned = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    if (spawned != 0) {
-      close(fds[0]);
-      throw std::runtime_error("cannot start Xvfb");
-    }
     // Xvfb writes the display number it took once it is ready for clients.
-    std::string number;
-    pollfd ready{fds[0], POLLIN, 0};
-    while (poll(&ready, 1, 10000) == 1) {
-      char c = 0;
-      if (read(fds[0], &c, 1) != 1 || c == '\n') break;
-      number += c;
-    }
-    close(fds[0]);
+    testing_support::ReportPipe ready;
+    testing_support::SpawnOptions options;
+    options.descriptor_3 = ready.write_end();
+    pid_ = testing_support::SpawnProgram({FindProgram("Xvfb")->string(), "-displayfd", "3",
+                                          "-screen", "0", screen, "-nolisten", "tcp"},
+                                         options);
+    const std::string number = ready.ReadLine(10s);
     if (number.empty()) throw std::runtime_error("Xvfb did not start");
     display_name_ = ":" + number;
     // Windows come and go (SDL's own helper windows too) while the test looks at them: a

@@ -1,6 +1,7 @@
 // Runs the launcher program as a whole process, as a user would, and gathers what it left.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -26,12 +27,42 @@ ProgramResult RunProgram(const std::filesystem::path& program,
                          const std::vector<std::string>& extra_environment = {});
 
 #ifndef _WIN32
-// Starts argv[0] (a path) with `argv`, standard input from /dev/null, standard output and error
-// into the files `out` and `err`, and the environment as RunProgram gives it; the child's
-// process id, for the caller to wait for. Throws when the program cannot be started.
-int SpawnProgram(const std::vector<std::string>& argv,
-                 const std::vector<std::string>& extra_environment,
-                 const std::filesystem::path& out, const std::filesystem::path& err);
+// How SpawnProgram starts a program. Standard input is /dev/null; the stop signals (SIGINT,
+// SIGTERM, SIGHUP, SIGQUIT) and SIGPIPE are at their defaults and none is blocked, whatever the
+// test runner does with them.
+struct SpawnOptions {
+  std::filesystem::path out = "/dev/null";  // standard output goes into this file
+  std::filesystem::path err = "/dev/null";  // and standard error into this one
+  // Entries ("NAME=value") in place of the test's own entries of the same name, or added.
+  std::vector<std::string> extra_environment;
+  std::filesystem::path working_directory;  // empty: the test's own
+  // A descriptor of the test's that the child has as its descriptor 3 (ReportPipe's write end,
+  // say); -1 for none.
+  int descriptor_3 = -1;
+};
+
+// Starts argv[0] (a path) with `argv`; the child's process id, for the caller to wait for.
+// Throws when the program cannot be started. Every test that starts a program starts it here.
+int SpawnProgram(const std::vector<std::string>& argv, const SpawnOptions& options);
+
+// A pipe on which a child reports that it is ready, as Xvfb writes its display number on the
+// descriptor that -displayfd names: the write end goes to the child (SpawnOptions::descriptor_3),
+// the test reads the line.
+class ReportPipe {
+ public:
+  ReportPipe();
+  ~ReportPipe();
+  ReportPipe(const ReportPipe&) = delete;
+  ReportPipe& operator=(const ReportPipe&) = delete;
+  int write_end() const { return write_end_; }
+  // Once the child has been started: the line it writes (without its newline), waiting up to
+  // `timeout` for it; as much as came when the child closes the pipe first or time runs out.
+  std::string ReadLine(std::chrono::milliseconds timeout);
+
+ private:
+  int read_end_ = -1;
+  int write_end_ = -1;
+};
 #endif
 
 // A fresh, empty directory for one test, removed when the object goes away.
