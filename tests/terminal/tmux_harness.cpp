@@ -6,8 +6,6 @@
 
 #include <array>
 #include <atomic>
-#include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <regex>
 #include <thread>
@@ -31,15 +29,9 @@ std::string Quote(const std::string& text) {
   return quoted + "'";
 }
 
+// The output of a shell command line (its standard error too, where the line sends it there).
 std::string Shell(const std::string& command) {
-  std::string output;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[4096];
-    std::size_t count = 0;
-    while ((count = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, count);
-    pclose(pipe);
-  }
-  return output;
+  return testing_support::RunProgram("/bin/sh", {"-c", command}).standard_output;
 }
 
 void ApplySgr(const std::string& parameters, ScreenCell& pen) {
@@ -86,7 +78,7 @@ void ApplySgr(const std::string& parameters, ScreenCell& pen) {
 }  // namespace
 
 bool TmuxAvailable() {
-  return std::system("tmux -V >/dev/null 2>&1") == 0;
+  return testing_support::RunProgram("/bin/sh", {"-c", "tmux -V"}).exit_status == 0;
 }
 
 // --- the screen as capture-pane -e gives it ---
