@@ -9,6 +9,7 @@
 #include <sstream>
 
 // The launcher's headers first: X11's macros would change them.
+#include "host/png_writer.h"
 #include "host/rasteriser.h"
 #include "sdl/x_session.h"
 #include "support/dos_screen.h"
@@ -194,9 +195,13 @@ TEST_P(DosFramesTest, DosBoxShowsItsLogoBlackPicture97AndTheGameNeverText) {
       ++logo_frames;
     } else {
       const int foreign = ForeignPixels(frame, picture_97_);
-      ASSERT_EQ(foreign, 0) << "frame " << frames << " (" << frame.width << "x" << frame.height
-                            << ") shows something else than black, DOSBox's logo, picture 97 "
-                            << "or the game";
+      if (foreign != 0) {
+        const std::string kept = std::string("dos_frame_") + mode_.name + ".png";
+        host::WritePng(kept, frame);
+        FAIL() << "frame " << frames << " (" << frame.width << "x" << frame.height << ", kept in "
+               << kept << ") shows something else than black, DOSBox's logo, picture 97 or the "
+               << "game, in " << foreign << " pixels";
+      }
       game_seen = game_seen || ShowsGameOutput(frame);
       if (!game_seen && !std::all_of(frame.rgb.begin(), frame.rgb.end(),
                                      [](std::uint8_t level) { return level <= 4; })) {
