@@ -39,6 +39,9 @@ struct SpawnOptions {
   // A descriptor of the test's that the child has as its descriptor 3 (ReportPipe's write end,
   // say); -1 for none.
   int descriptor_3 = -1;
+  // A terminal (a pseudo-terminal's name): standard input, output and error instead of the
+  // above, and the controlling terminal of a session of the child's own, as from a shell.
+  std::filesystem::path terminal;
 };
 
 // Starts argv[0] (a path) with `argv`; the child's process id, for the caller to wait for.
