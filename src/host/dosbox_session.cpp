@@ -302,6 +302,15 @@ DosBoxSession::DosBoxSession(const DosBoxSettings& settings, const std::filesyst
                    std::to_string(settings.window->y)};
   }
   request.environment = EnvironmentWith(environment);
+#ifdef _WIN32
+  // An SDL_VIDEODRIVER of the launcher's names a driver of its SDL 2: DOSBox for Windows, on
+  // SDL 1.2, knows its drivers by other names and would find none; it chooses its own.
+  if (!settings.headless) {
+    std::erase_if(request.environment, [](const std::string& entry) {
+      return Upper(entry.substr(0, entry.find('=') + 1)) == "SDL_VIDEODRIVER=";
+    });
+  }
+#endif
   request.working_directory = directory;
   request.output_file = directory / "dosbox.log";
   auto spawned = ChildProcess::Spawn(request);
