@@ -43,10 +43,14 @@ std::string DosBoxConfiguration(const DosBoxConfigRequest& request) {
   // back to the surface where it cannot start).
   const auto surface_enlarged = [](const WindowPlace& w) {
     if (w.fullscreen) return 0;
-    if (w.width == 640 && w.height == 480) return 2;
-    if (w.width == 960 && w.height == 720) return 3;
+    if (w.width == 640 && (w.height == 480 || w.height == 400)) return 2;
+    if (w.width == 960 && (w.height == 720 || w.height == 600)) return 3;
     return 0;
   };
+  // A window of square pixels (320 x 200 enlarged, not brought to 4:3) has DOSBox's frames
+  // square too, at the window's very size.
+  const bool square_pixels = window != nullptr && surface_enlarged(*window) != 0 &&
+                             window->width * 10 == window->height * 16;
   if (window == nullptr) {
     config += "fullscreen=false\noutput=surface\n";
   } else if (const int factor = surface_enlarged(*window); factor != 0) {
@@ -68,7 +72,7 @@ std::string DosBoxConfiguration(const DosBoxConfigRequest& request) {
   // A DOSBox that knows it skips its banner and start-up logo; others ignore it.
   config += "startup_verbosity=quiet\n";
   config += "[render]\n";
-  config += "aspect=" + flag(request.aspect) + "\n";
+  config += "aspect=" + flag(request.aspect && !square_pixels) + "\n";
   config += "scaler=" + scaler + "\n";
   config += "[cpu]\ncore=auto\ncputype=auto\n";
   // About a fast 486 or an early Pentium, what a game of 1996 was written for.
