@@ -41,7 +41,10 @@ bool Black(host::Rgb c) {
 bool DosBoxLogo(const host::Image& frame) {
   if (frame.width < 640 || frame.height < 400) return false;
   const host::Rgb ground = frame.At(0, 0);
-  if (!(ground.r > 2 * ground.g && ground.g > ground.b && ground.b <= 2)) return false;
+  // Dimmed to a few steps, the orange's levels round to (4, 2, 0) or (1, 0, 0).
+  if (!(ground.r > 0 && ground.r >= 2 * ground.g && ground.g >= ground.b && ground.b <= 2)) {
+    return false;
+  }
   for (int y = 0; y < frame.height; ++y) {
     for (int x = 0; x < frame.width; ++x) {
       const bool in_box = x >= 200 && x < 440 && y >= 80 && y < 320;
@@ -96,6 +99,8 @@ struct ModeCase {
   const char* name;
   KeySym menu_key;
   const char* menu_key_name;
+  // A user's own DOSBox settings (--dosbox-conf), or none.
+  const char* user_settings = nullptr;
 };
 
 void PrintTo(const ModeCase& c, std::ostream* out) {
@@ -146,6 +151,12 @@ class DosFramesBase : public ::testing::Test {
   std::unique_ptr<ChildProcess> StartGame(const std::vector<std::string>& options = {}) {
     std::vector<std::string> arguments = {LAUNCHER_BINARY, "--frontend", "sdl",
                                           "--mute",        "--dir",      game_.path().string()};
+    if (mode_.user_settings != nullptr) {
+      const auto settings = settings_.path() / "dosbox.conf";
+      const std::string text = mode_.user_settings;
+      testing_support::WriteFileBytes(settings, {text.begin(), text.end()});
+      arguments.insert(arguments.end(), {"--dosbox-conf", settings.string()});
+    }
     arguments.insert(arguments.end(), options.begin(), options.end());
     auto launcher = std::make_unique<ChildProcess>(arguments, server_->environment());
     Window window = 0;
@@ -164,6 +175,7 @@ class DosFramesBase : public ::testing::Test {
   ModeCase mode_;
   std::unique_ptr<XvfbServer> server_;
   ScratchDirectory game_;
+  ScratchDirectory settings_;
   host::Image picture_97_;
   host::Image continuation_;
 };
@@ -173,7 +185,14 @@ class DosFramesTest : public DosFramesBase, public ::testing::WithParamInterface
   void SetUp() override { Prepare(GetParam()); }
 };
 
-INSTANTIATE_TEST_SUITE_P(Modes, DosFramesTest, ::testing::Values(ModeCase{"Cga", XK_a, "a"}, kMcga),
+// A DOSBox made slow (a user's settings, or a busy machine) draws frames while the screen loader
+// is still at work: they too show nothing but black and the launcher's screen.
+constexpr const char* kSlowCpu = "[cpu]\ncycles=fixed 500\n";
+
+INSTANTIATE_TEST_SUITE_P(Modes, DosFramesTest,
+                         ::testing::Values(ModeCase{"Cga", XK_a, "a"}, kMcga,
+                                           ModeCase{"CgaSlowCpu", XK_a, "a", kSlowCpu},
+                                           ModeCase{"McgaSlowCpu", XK_b, "b", kSlowCpu}),
                          [](const auto& test) { return std::string(test.param.name); });
 
 TEST_P(DosFramesTest, DosBoxShowsItsLogoBlackPicture97AndTheGameNeverText) {

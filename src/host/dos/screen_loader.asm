@@ -7,6 +7,8 @@
 ;   cursor end line, 768 DAC levels (red, green, blue of registers 0-255), then the video memory:
 ;   4,000 bytes at B800:0000 for mode 03h, 16,384 at B800:0000 for 04h, 64,000 at A000:0000
 ;   for 13h.
+; DOSBox goes on drawing the old mode for some frames after a mode set, from the new mode's
+; video memory: until four frames have passed the DAC is black, so those frames are too.
 ; A file that is missing or short leaves the screen as far as it got; the program always ends
 ; with exit code 0 and says nothing.
 ;
@@ -113,13 +115,14 @@ start:
         mov [66h], al                   ; the BIOS's copy of the colour select register
         pop ds
 
-        mov ax, 1012h                   ; set block of DAC registers
-        xor bx, bx
-        mov cx, 256
-        mov dx, dac
-        push ds
-        pop es
-        int 10h
+        mov dx, 3C8h                    ; every DAC register black until the mode shows
+        xor al, al
+        out dx, al
+        inc dx
+        mov cx, 768
+.black:
+        out dx, al
+        loop .black
 
         mov ah, 02h                     ; cursor position
         xor bh, bh
@@ -140,6 +143,25 @@ start:
         mov ah, 3Fh
         int 21h
         pop ds
+
+        mov cx, 4                       ; four frames, then the screen's colours
+        mov dx, 3DAh
+.frame:
+        in al, dx                       ; out of the vertical retrace
+        test al, 08h
+        jnz .frame
+.retrace:
+        in al, dx                       ; and into the next
+        test al, 08h
+        jz .retrace
+        loop .frame
+        mov ax, 1012h                   ; set block of DAC registers
+        xor bx, bx
+        mov cx, 256
+        mov dx, dac
+        push ds
+        pop es
+        int 10h
 
 close:
         mov bx, [handle]
