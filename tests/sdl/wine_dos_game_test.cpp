@@ -41,6 +41,8 @@ struct HandOffCase {
   const char* menu_key;
   // The game folder inside the scratch directory.
   const char* folder;
+  // Where DOSBox is put for the run, inside the scratch directory ("": where it was built).
+  const char* dosbox_folder = "";
 };
 
 void PrintTo(const HandOffCase& c, std::ostream* out) {
@@ -51,16 +53,23 @@ class WineDosGameTest : public ::testing::TestWithParam<HandOffCase> {
  protected:
   void SetUp() override {
     windows_launcher_ = Named("LAUNCHER_WINDOWS_BINARY");
-    dosbox_ = Named("LAUNCHER_WINDOWS_DOSBOX");
-    if (windows_launcher_ == nullptr || dosbox_ == nullptr) {
+    const char* dosbox = Named("LAUNCHER_WINDOWS_DOSBOX");
+    if (windows_launcher_ == nullptr || dosbox == nullptr) {
       GTEST_SKIP() << "no Windows build and DOSBox for Windows named (LAUNCHER_WINDOWS_BINARY, "
                       "LAUNCHER_WINDOWS_DOSBOX)";
     }
     if (!sdl_testing::XvfbServer::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+    dosbox_path_ = dosbox;
     server_ = std::make_unique<sdl_testing::XvfbServer>(1024, 768);
     game_ = scratch_.path() / GetParam().folder;
     std::filesystem::create_directories(game_);
     testing_support::PutScreenProbe(game_);
+    if (*GetParam().dosbox_folder != '\0') {
+      const std::filesystem::path folder = scratch_.path() / GetParam().dosbox_folder;
+      std::filesystem::create_directories(folder);
+      std::filesystem::copy_file(dosbox_path_, folder / "DOSBox.exe");
+      dosbox_path_ = folder / "DOSBox.exe";
+    }
   }
 
   // The Windows launcher under Wine, headless, with the menu key, a key in the pictures and one
@@ -71,7 +80,7 @@ class WineDosGameTest : public ::testing::TestWithParam<HandOffCase> {
         {LAUNCHER_SOURCE_DIR "/scripts/wine-run", "--fresh-server", windows_launcher_, "--frontend",
          "headless", "--dir", game_.string(), "--keys", std::string(GetParam().menu_key) + ",k,c",
          "--record", record_.path().string(), "--trace", (record_.path() / "trace.txt").string(),
-         "--dosbox", dosbox_},
+         "--dosbox", dosbox_path_.string()},
         server_->environment());
     // Wine takes its time the first time round.
     const auto status = launcher.Wait(120s);
@@ -84,7 +93,7 @@ class WineDosGameTest : public ::testing::TestWithParam<HandOffCase> {
   }
 
   const char* windows_launcher_ = nullptr;
-  const char* dosbox_ = nullptr;
+  std::filesystem::path dosbox_path_;
   std::unique_ptr<sdl_testing::XvfbServer> server_;
   ScratchDirectory scratch_;
   ScratchDirectory record_;
@@ -92,12 +101,15 @@ class WineDosGameTest : public ::testing::TestWithParam<HandOffCase> {
   std::vector<std::string> trace_;
 };
 
-INSTANTIATE_TEST_SUITE_P(
-    Games, WineDosGameTest,
-    ::testing::Values(HandOffCase{"Cga", "a", "game"}, HandOffCase{"Mcga", "b", "game"},
-                      HandOffCase{"McgaInAFolderWithSpaces", "b", "My Games/Episode 2 (1996)"},
-                      HandOffCase{"CgaInAUnicodeFolder", "a", "Juegos/Episodio Ñ"}),
-    [](const auto& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(Games, WineDosGameTest,
+                         ::testing::Values(HandOffCase{"Cga", "a", "game"},
+                                           HandOffCase{"Mcga", "b", "game"},
+                                           HandOffCase{"McgaInAFolderWithSpaces", "b",
+                                                       "My Games/Episode 2 (1996)",
+                                                       "Program Files (x86)/DOSBox-0.74-3"},
+                                           HandOffCase{"CgaInAUnicodeFolder", "a",
+                                                       "Juegos/Episodio Ñ", "Programas/DOSBox Ñ"}),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_P(WineDosGameTest, TheGameFindsTheLaunchersScreenAndItsExitCodeOneShowsTheContinuation) {
   ASSERT_NO_FATAL_FAILURE(RunHeadless());
@@ -143,7 +155,8 @@ TEST_P(WineDosWindowTest, DosBoxTakesTheWindowsPlaceAndTheGameFindsTheHeadlessRu
   }
   sdl_testing::ChildProcess launcher(
       {LAUNCHER_SOURCE_DIR "/scripts/wine-run", "--fresh-server", windows_launcher_, "--frontend",
-       "sdl", "--mute", "--square-pixels", "--dir", game_.string(), "--dosbox", dosbox_},
+       "sdl", "--mute", "--square-pixels", "--dir", game_.string(), "--dosbox",
+       dosbox_path_.string()},
       environment);
   Window window = 0;
   ASSERT_TRUE(sdl_testing::WaitUntil(
