@@ -29,6 +29,10 @@ const char* Named(const char* variable) {
   return value != nullptr && *value != '\0' ? value : nullptr;
 }
 
+std::string WineRun() {
+  return std::string(LAUNCHER_SOURCE_DIR) + "/scripts/wine-run";
+}
+
 bool Has(const std::vector<std::string>& trace, std::string_view prefix) {
   for (const std::string& line : trace) {
     if (line.starts_with(prefix)) return true;
@@ -77,10 +81,10 @@ class WineDosGameTest : public ::testing::TestWithParam<HandOffCase> {
   void RunHeadless() {
     // Wine reads the paths as Z:, the drive of the whole file system.
     sdl_testing::ChildProcess launcher(
-        {LAUNCHER_SOURCE_DIR "/scripts/wine-run", "--fresh-server", windows_launcher_, "--frontend",
-         "headless", "--dir", game_.string(), "--keys", std::string(GetParam().menu_key) + ",k,c",
-         "--record", record_.path().string(), "--trace", (record_.path() / "trace.txt").string(),
-         "--dosbox", dosbox_path_.string()},
+        {WineRun(), "--fresh-server", windows_launcher_, "--frontend", "headless", "--dir",
+         game_.string(), "--keys", std::string(GetParam().menu_key) + ",k,c", "--record",
+         record_.path().string(), "--trace", (record_.path() / "trace.txt").string(), "--dosbox",
+         dosbox_path_.string()},
         server_->environment());
     // Wine takes its time the first time round.
     const auto status = launcher.Wait(120s);
@@ -154,9 +158,8 @@ TEST_P(WineDosWindowTest, DosBoxTakesTheWindowsPlaceAndTheGameFindsTheHeadlessRu
     if (entry.starts_with("SDL_VIDEODRIVER=")) entry = "SDL_VIDEODRIVER=windows";
   }
   sdl_testing::ChildProcess launcher(
-      {LAUNCHER_SOURCE_DIR "/scripts/wine-run", "--fresh-server", windows_launcher_, "--frontend",
-       "sdl", "--mute", "--square-pixels", "--dir", game_.string(), "--dosbox",
-       dosbox_path_.string()},
+      {WineRun(), "--fresh-server", windows_launcher_, "--frontend", "sdl", "--mute",
+       "--square-pixels", "--dir", game_.string(), "--dosbox", dosbox_path_.string()},
       environment);
   Window window = 0;
   ASSERT_TRUE(sdl_testing::WaitUntil(
