@@ -180,6 +180,10 @@ struct KittyCase {
   double bound;
 };
 
+void PrintTo(const KittyCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class KittyGraphics : public ::testing::TestWithParam<KittyCase> {};
 
 TEST_P(KittyGraphics, ThePictureInRealPixelsAndNothingLeftOfIt) {
