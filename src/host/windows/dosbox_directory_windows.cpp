@@ -46,6 +46,8 @@ std::filesystem::path MakePrivateDirectory() {
 
 std::optional<std::filesystem::path> KeepLog(const std::filesystem::path& log) {
   std::error_code error;
+  // A DOSBox that said nothing leaves no empty log behind.
+  if (std::filesystem::file_size(log, error) == 0 || error) return std::nullopt;
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::filesystem::path kept = UniqueName(TemporaryBase(), L".log");
     if (std::filesystem::exists(kept, error)) continue;
