@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -88,6 +89,31 @@ TEST(KeyDecoder, TerminalSequencesBecomeTheKeyboardsWords) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(Decode(c.bytes), c.words);
   }
+}
+
+// What a terminal answers to the graphics probe after the probe stopped waiting is no key, whole
+// or in pieces; the keys around it are.
+TEST(KeyDecoder, LateAnswersOfTheTerminalAreNoKeys) {
+  const std::vector<std::pair<const char*, std::vector<std::string>>> cases = {
+      {"kitty's answer, then b", {"\x1b_Gi=31;OK\x1b\\b"}},
+      {"an error answer holding the menu's letters, then b",
+       {"\x1b_Gi=31;EINVAL:bad format a\x1b\\b"}},
+      {"the cell size and the device attributes, then b", {"\x1b[6;18;9t\x1b[?62;cb"}},
+      {"an answer in three reads", {"\x1b_Gi=31;EINV", "AL:a\x1b", "\\b"}},
+  };
+  for (const auto& [what, reads] : cases) {
+    SCOPED_TRACE(what);
+    KeyDecoder decoder = KeyDecoder::ForTerminalType("xterm");
+    std::vector<std::uint16_t> words;
+    for (const std::string& bytes : reads) {
+      decoder.Push(bytes);
+      decoder.TakeKeys(words);
+    }
+    if (decoder.pending()) decoder.TakePending(words);
+    EXPECT_EQ(words, std::vector<std::uint16_t>{Word(0x30, 'b')});
+  }
+  // Alt with the minus key (82h) is still a key.
+  EXPECT_EQ(Decode("\x1b_", true), std::vector<std::uint16_t>{Word(0x82, 0)});
 }
 
 TEST(KeyDecoder, EscAloneWaitsForTheRestOfASequenceThenCountsAsEsc) {

@@ -355,6 +355,18 @@ TEST_F(TerminalFrontEndTest, TheTerminalsAnswersChooseItsGraphics) {
   EXPECT_TRUE(TakeKeys(front_end, 1, 50ms).empty());
 }
 
+// A terminal too slow for the probe (a busy kitty answers its first query after tens of
+// milliseconds): its answers, when they come, are no keys.
+TEST_F(TerminalFrontEndTest, AnswersAfterTheProbesTimeoutAreNoKeys) {
+  TerminalSettings settings = Settings();
+  settings.graphics = host::terminal::GraphicsChoice::Auto;
+  settings.probe_timeout = 50ms;
+  TerminalFrontEnd front_end(settings);
+  EXPECT_EQ(front_end.graphics(), host::terminal::Graphics::Symbols);
+  terminal().Type("\x1b_Gi=31;OK\x1b\\\x1b[6;18;9t\x1b[?62;c");
+  EXPECT_TRUE(TakeKeys(front_end, 1, 300ms).empty());
+}
+
 // A kitty image is taken off the screen and out of the terminal's memory when a text screen
 // replaces it and when the run ends, and nothing of it is left behind.
 TEST_F(TerminalFrontEndTest, AKittyPictureIsRemovedWhenTheTextComesBack) {

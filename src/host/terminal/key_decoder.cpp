@@ -1,9 +1,12 @@
 #include "host/terminal/key_decoder.h"
 
 #include <termkey.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <optional>
 #include <stdexcept>
+#include <string>
 
 #include "host/bios_keys.h"
 #include "host/cp437.h"
@@ -117,6 +120,9 @@ std::optional<std::uint16_t> WordForKey(const TermKeyKey& key) {
 // handle cleanly that never started).
 constexpr int kFlags = TERMKEY_FLAG_UTF8 | TERMKEY_FLAG_CONVERTKP | TERMKEY_FLAG_NOTERMIOS;
 
+// A terminal's answer is short; past this, what follows an unended one is taken as keys again.
+constexpr std::size_t kLongestAnswer = 1024;
+
 }  // namespace
 
 void KeyDecoder::Free::operator()(TermKey* handle) const {
@@ -151,11 +157,37 @@ void KeyDecoder::Stop() {
 }
 
 void KeyDecoder::ReadAvailable() {
-  termkey_advisereadable(handle_.get());
+  const int fd = termkey_get_fd(handle_.get());
+  char buffer[256];
+  const std::size_t room = std::min(termkey_get_buffer_remaining(handle_.get()), sizeof buffer);
+  if (fd < 0 || room == 0) return;
+  const ssize_t count = read(fd, buffer, room);
+  if (count == 0) end_of_input_ = true;
+  if (count <= 0) return;
+  Push(std::string_view(buffer, static_cast<std::size_t>(count)));
 }
 
 void KeyDecoder::Push(std::string_view bytes) {
-  termkey_push_bytes(handle_.get(), bytes.data(), bytes.size());
+  std::string keys;
+  for (std::size_t at = 0; at < bytes.size(); ++at) {
+    const char byte = bytes[at];
+    if (in_answer_) {
+      const bool ended = answer_escape_ && byte == '\\';
+      answer_escape_ = byte == '\x1b';
+      if (ended || ++answer_length_ > kLongestAnswer) in_answer_ = false;
+      continue;
+    }
+    // The answer's start arrives in one piece: the terminal writes the whole answer at once.
+    if (bytes.substr(at, 3) == "\x1b_G") {
+      in_answer_ = true;
+      answer_escape_ = false;
+      answer_length_ = 0;
+      at += 2;
+      continue;
+    }
+    keys += byte;
+  }
+  termkey_push_bytes(handle_.get(), keys.data(), keys.size());
 }
 
 void KeyDecoder::TakeKeys(std::vector<std::uint16_t>& words) {
@@ -167,7 +199,7 @@ void KeyDecoder::TakeKeys(std::vector<std::uint16_t>& words) {
       continue;
     }
     pending_ = result == TERMKEY_RES_AGAIN;
-    closed_ = result == TERMKEY_RES_EOF;
+    closed_ = result == TERMKEY_RES_EOF || (end_of_input_ && result == TERMKEY_RES_NONE);
     return;
   }
 }

@@ -1,7 +1,8 @@
 // The terminal's key sequences as BIOS keyboard words. libtermkey reads the sequences (function
 // keys with modifiers, cursor keys, ESC alone or as the start of a sequence) from the terminal's
 // terminfo entry and the usual CSI forms; this class turns its keys into words through the PC
-// keyboard's table.
+// keyboard's table. A terminal's answer to a graphics query (ESC _ G ... ESC \) that comes after
+// the launcher stopped waiting for it is no key: libtermkey would make Alt+_ and letters of it.
 #pragma once
 
 #include <chrono>
@@ -35,7 +36,7 @@ class KeyDecoder {
 
   // The terminal is readable: take in what has arrived.
   void ReadAvailable();
-  // Bytes of input (decoders made for a terminal type).
+  // Bytes of input.
   void Push(std::string_view bytes);
 
   // Appends the words of every whole key that has arrived. A lone ESC, which may start a
@@ -57,6 +58,12 @@ class KeyDecoder {
   std::unique_ptr<TermKey, Free> handle_;
   bool pending_ = false;
   bool closed_ = false;
+  bool end_of_input_ = false;
+  // Inside a graphics answer: how much of it has been dropped, and whether its last byte was the
+  // ESC that starts its terminator.
+  bool in_answer_ = false;
+  bool answer_escape_ = false;
+  std::size_t answer_length_ = 0;
 };
 
 }  // namespace host::terminal
