@@ -104,6 +104,20 @@ void CloseDescriptor(int& fd) {
   fd = -1;
 }
 
+// Keepers that have been told to end and are not reaped yet.
+std::vector<pid_t>& KeepersToReap() {
+  static std::vector<pid_t> keepers;
+  return keepers;
+}
+
+void ReapKeepers() {
+  auto& keepers = KeepersToReap();
+  std::erase_if(keepers, [](pid_t keeper) {
+    const pid_t waited = waitpid(keeper, nullptr, WNOHANG);
+    return waited == keeper || (waited < 0 && errno == ECHILD);
+  });
+}
+
 // Whether anything of process group `group` is left; reaps what of it has ended and is the
 // launcher's to reap (the launcher takes in the orphans of its children).
 bool GroupLeft(pid_t group) {
@@ -176,6 +190,7 @@ std::variant<ChildProcess, int> ChildProcess::Spawn(const SpawnRequest& request)
   // which can then wait for them as it ends the program's group.
   static const bool subreaper = prctl(PR_SET_CHILD_SUBREAPER, 1) == 0;
   (void)subreaper;
+  ReapKeepers();
 
   std::vector<std::string> argv = request.argv;
   std::vector<std::string> environment = request.environment;
@@ -366,20 +381,12 @@ void ChildProcess::Finish() {
     keeper_fd_ = -1;
   }
   if (keeper_ > 0) {
-    // It ends within moments of its pipe's end; the bound is for a keeper that was stopped.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-    int keeper_end = -1;
-    while (waitpid(keeper_, nullptr, WNOHANG) == 0) {
-      const auto now = std::chrono::steady_clock::now();
-      if (now >= deadline) break;
-      AwaitEnd(keeper_, keeper_end,
-               std::min<std::chrono::microseconds>(
-                   std::chrono::ceil<std::chrono::microseconds>(deadline - now),
-                   std::chrono::milliseconds(10)));
-    }
-    CloseDescriptor(keeper_end);
+    // It ends within moments of its pipe's end, by itself: nothing of the group is left for it
+    // to end. It is not waited for here; the next start or end of a program reaps it.
+    KeepersToReap().push_back(keeper_);
     keeper_ = -1;
   }
+  ReapKeepers();
 }
 
 std::vector<std::string> EnvironmentWith(const std::vector<std::string>& overrides) {
