@@ -245,6 +245,7 @@ export async function watchFrames(page, png) {
       const [cornerWidth, cornerHeight] = [Math.round(width / 10), Math.round(height / 25)];
       let equal = 0;
       let alike = 0;
+      let black = 0;
       let cornerAlike = 0;
       for (let y = 0; y < height; y += 1) {
         for (let x = 0; x < width; x += 1) {
@@ -252,6 +253,7 @@ export async function watchFrames(page, png) {
           const d = Math.max(Math.abs(want[i] - have[i]), Math.abs(want[i + 1] - have[i + 1]),
             Math.abs(want[i + 2] - have[i + 2]));
           if (d === 0) equal += 1;
+          if (have[i] === 0 && have[i + 1] === 0 && have[i + 2] === 0) black += 1;
           if (d <= 8) {
             alike += 1;
             if (x < cornerWidth && y < cornerHeight) cornerAlike += 1;
@@ -259,6 +261,7 @@ export async function watchFrames(page, png) {
         }
       }
       seen.push({ game, equal: equal / (width * height), alike: alike / (width * height),
+        black: black / (width * height),
         corner: cornerAlike / (cornerWidth * cornerHeight) });
     };
   }, png.toString('base64'));

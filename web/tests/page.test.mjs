@@ -90,12 +90,14 @@ describe('the page', () => {
     await page.keyboard.press('x');
     assert.equal(await waitForScreen(page, native['003.png']), 0, `picture 97\n${messages.join('\n')}`);
     await page.waitForFunction(() => window.launcherPage.gameExitCodes.length > 0, { timeout: 20000 });
-    // The game found the launcher's screen: from the emulator's first frame to its last, picture
+    // The game found the launcher's screen: from the emulator's first frame to its last, black
+    // (the screen loader holds the colours black for a few frames after its mode set) or picture
     // 97 as its DOSBox draws it, with nothing of DOSBox's own over it (its prompt once the batch
     // file has ended, in the top-left corner, where a game that writes nothing leaves the cursor).
     const frames = (await page.evaluate(() => window.launcherPage.framesSeen)).filter((f) => f.game);
-    assert.ok(frames.length > 0, 'no frame from the emulator');
-    assert.ok(frames.every((f) => f.alike > 0.9 && f.corner === 1), JSON.stringify(frames));
+    assert.ok(frames.some((f) => f.alike > 0.9), `picture 97 never came: ${JSON.stringify(frames)}`);
+    assert.ok(frames.every((f) => f.black === 1 || (f.alike > 0.9 && f.corner === 1)),
+      JSON.stringify(frames));
     assert.deepEqual(await page.evaluate(() => window.launcherPage.gameExitCodes), [1]);
     assert.equal(await waitForScreen(page, native['004.png']), 0, `continuation\n${messages.join('\n')}`);
     // A key pressed during the continuation screen's short pause is dropped, as on the PC.
