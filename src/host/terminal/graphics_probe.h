@@ -34,7 +34,10 @@ ProbeAnswers ParseProbeAnswers(std::string_view bytes);
 // mode) for at most `timeout`; a terminal that answers nothing costs the whole timeout.
 ProbeAnswers ProbeTerminal(int input_fd, int output_fd, std::chrono::milliseconds timeout);
 
-inline constexpr std::chrono::milliseconds kProbeTimeout{150};
+// Every terminal answers the device attributes, which end the wait at once; the timeout is spent
+// whole only on one that answers nothing. kitty, just opened, answers its first query after about
+// 150 ms, and a long connection takes as much again.
+inline constexpr std::chrono::milliseconds kProbeTimeout{500};
 
 // What the terminal is, from its environment.
 struct TerminalIdentity {
