@@ -173,6 +173,31 @@ std::uint16_t UnpackRuns(Pictures& pictures, StreamEnd& end) {
   // Every token fits the moves of the kernels (at most kShortToken bytes); only the last one
   // before either buffer's end may need cutting.
   static_assert(kShortToken >= 255);
+  // Far from both ends, a token is put in whole chunks of sixteen bytes, the first two always:
+  // what goes past the token's end is overwritten by the tokens after it, so the length decides
+  // no branch of its own. Only a token of more than 32 bytes takes more chunks. The source chunks
+  // may reach past the bytes read, within the staging buffer; the last token's spill is cleared
+  // again below.
+  constexpr std::size_t kChunk = 16;
+  constexpr std::size_t kSpill = 2 * kChunk;
+  static_assert(kPictureReadCount + kShortToken + 2 + kSpill <= kPictureBufferBytes);
+  std::size_t spill_end = 0;
+  while (s + 2 + kShortToken + kSpill <= source.size() &&
+         d + kShortToken + kSpill <= destination.size()) {
+    const std::uint8_t a = from[s];
+    const std::uint8_t b = from[s + 1];
+    if (a != 0) {
+      s += 2;
+      PutRunChunks(to + d, b, a);
+      d += a;
+    } else {
+      if (b == 0) break;  // the end marker, seen again below
+      PutChunks(to + d, from + s + 2, b);
+      s += 2 + std::size_t{b};
+      d += b;
+    }
+    spill_end = d + kSpill;
+  }
   while (s + 2 <= source.size()) {
     const std::uint8_t a = from[s];
     const std::uint8_t b = from[s + 1];
@@ -211,6 +236,9 @@ std::uint16_t UnpackRuns(Pictures& pictures, StreamEnd& end) {
         break;
       }
     }
+  }
+  if (spill_end > d) {
+    std::memset(to + d, 0, std::min(spill_end, destination.size()) - d);
   }
   return static_cast<std::uint16_t>(d);
 }

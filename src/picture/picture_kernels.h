@@ -68,6 +68,25 @@ inline void PutShortRun(std::uint8_t* to, std::uint8_t value, std::size_t count)
   }
 }
 
+// A token put ahead of its end: `count` bytes (1 to kShortToken) from `from`, in chunks of
+// sixteen, at least two; up to 31 bytes past the token's end are overwritten as well (and read,
+// for the literal block), which the caller must have room for and put right.
+inline void PutChunks(std::uint8_t* to, const std::uint8_t* from, std::size_t count) {
+  using kernel_detail::Move;
+  Move<16>(to, from);
+  Move<16>(to + 16, from + 16);
+  for (std::size_t at = 32; at < count; at += 16) Move<16>(to + at, from + at);
+}
+
+// A run put the same way.
+inline void PutRunChunks(std::uint8_t* to, std::uint8_t value, std::size_t count) {
+  const std::uint64_t eight = 0x0101010101010101ull * value;
+  const std::uint64_t sixteen[2] = {eight, eight};
+  std::memcpy(to, sixteen, 16);
+  std::memcpy(to + 16, sixteen, 16);
+  for (std::size_t at = 32; at < count; at += 16) std::memcpy(to + at, sixteen, 16);
+}
+
 // One scan line: `record` holds five plane rows of `width` bytes one after the other; bit 7 - m
 // of byte j of plane k is bit k of pixel 8j + m. Writes the 8 x width pixels to `pixels`.
 void PlanesToPixelLine(const std::uint8_t* record, std::size_t width, std::uint8_t* pixels);

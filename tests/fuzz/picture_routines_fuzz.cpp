@@ -12,7 +12,8 @@
 // of the staging buffer at 64 x W x H or beyond; the CGA copy writes only the first 16,000 bytes;
 // the picture-area clear and the drawing write nothing but the screen of the mode; the fast
 // kernels of the load (the short moves, a scan line's planes to pixels) give what their plain
-// reference loops give, on the staging bytes with the width in cells.
+// reference loops give, on the staging bytes with the width in cells; the decoding gives what a
+// plain byte-at-a-time decoding gives: the same bytes, length and reason for stopping.
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -102,6 +103,52 @@ void CheckKernels(std::span<const std::uint8_t> bytes, std::uint8_t width_cells)
   Require(fast == plain);
 }
 
+// The run-length decoding one token and one byte at a time, into a buffer cleared first: what
+// the decoded stream is, where it stopped and why.
+struct PlainDecoding {
+  std::array<std::uint8_t, picture::kPictureBufferBytes> bytes{};
+  std::size_t length = 0;
+  picture::StreamEnd end = picture::StreamEnd::ReadLimit;
+};
+
+void DecodePlainly(std::span<const std::uint8_t> source, PlainDecoding& out) {
+  out.bytes.fill(0);
+  out.end = picture::StreamEnd::ReadLimit;
+  std::size_t s = 0;
+  std::size_t d = 0;
+  const auto put = [&](std::uint8_t value) {
+    if (d == out.bytes.size()) return false;
+    out.bytes[d++] = value;
+    return true;
+  };
+  while (s + 2 <= source.size()) {
+    const std::uint8_t a = source[s];
+    const std::uint8_t b = source[s + 1];
+    s += 2;
+    if (a == 0 && b == 0) {
+      out.end = picture::StreamEnd::EndMarker;
+      break;
+    }
+    bool cut = false;
+    for (std::size_t i = 0; i < (a != 0 ? a : b) && !cut; ++i) {
+      if (a != 0) {
+        cut = !put(b);
+      } else if (s == source.size()) {
+        cut = true;
+      } else {
+        cut = !put(source[s]);
+        if (!cut) ++s;
+      }
+    }
+    if (cut) {
+      out.end =
+          d == out.bytes.size() ? picture::StreamEnd::BufferLimit : picture::StreamEnd::ReadLimit;
+      break;
+    }
+  }
+  out.length = d;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -135,8 +182,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   picture::ClearPictureBuffers(*pictures);
   std::copy_n(file.begin(), std::min<std::size_t>(file.size(), picture::kPictureReadCount),
               buffers.staging_buffer.begin());
-  const std::uint16_t decoded = picture::UnpackRuns(*pictures);
+  static PlainDecoding plain;
+  DecodePlainly(
+      std::span<const std::uint8_t>(buffers.staging_buffer).first(picture::kPictureReadCount),
+      plain);
+  picture::StreamEnd stream_end = picture::StreamEnd::EndMarker;
+  const std::uint16_t decoded = picture::UnpackRuns(*pictures, stream_end);
   Require(decoded <= buffers.unpack_buffer.size());
+  Require(decoded == plain.length && stream_end == plain.end &&
+          buffers.unpack_buffer == plain.bytes);
   picture::TakePictureHeader(*pictures, (flags & 1) != 0 ? header_length : decoded);
 
   static std::array<std::uint8_t, picture::kPictureBufferBytes> staging_before;
