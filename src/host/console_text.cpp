@@ -32,7 +32,7 @@ std::size_t WholeCharacters(const std::string& text) {
 
 class ConsoleBuffer : public std::streambuf {
  public:
-  explicit ConsoleBuffer(HANDLE console) : console_(console) {}
+  explicit ConsoleBuffer(DWORD which) : which_(which) {}
   ConsoleBuffer(const ConsoleBuffer&) = delete;
   ConsoleBuffer& operator=(const ConsoleBuffer&) = delete;
   ~ConsoleBuffer() override { Write(pending_.size()); }
@@ -57,28 +57,27 @@ class ConsoleBuffer : public std::streambuf {
     const std::wstring wide = windows::Widen(std::string_view(pending_).substr(0, count));
     pending_.erase(0, count);
     DWORD written = 0;
-    WriteConsoleW(console_, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
+    // Asked each time: a launcher that lets its console go has none left to write to.
+    WriteConsoleW(GetStdHandle(which_), wide.data(), static_cast<DWORD>(wide.size()), &written,
+                  nullptr);
   }
 
-  HANDLE console_;
+  DWORD which_;
   std::string pending_;
 };
 
-// The console behind a standard handle, or null when the handle leads elsewhere.
-HANDLE ConsoleOf(DWORD which) {
+// Whether a standard handle leads to a console.
+bool IsConsole(DWORD which) {
   HANDLE handle = GetStdHandle(which);
   DWORD mode = 0;
-  if (handle == nullptr || handle == INVALID_HANDLE_VALUE || GetConsoleMode(handle, &mode) == 0) {
-    return nullptr;
-  }
-  return handle;
+  return handle != nullptr && handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode) != 0;
 }
 
 // One stream sent to a console, and given back its own buffer at the end.
 class Redirection {
  public:
-  Redirection(std::ostream& stream, HANDLE console)
-      : stream_(stream), buffer_(console), saved_(stream.rdbuf()) {
+  Redirection(std::ostream& stream, DWORD which)
+      : stream_(stream), buffer_(which), saved_(stream.rdbuf()) {
     stream_.flush();
     stream_.rdbuf(&buffer_);
   }
@@ -102,11 +101,11 @@ struct ConsoleText::Consoles {
 };
 
 ConsoleText::ConsoleText() : consoles_(std::make_unique<Consoles>()) {
-  if (HANDLE console = ConsoleOf(STD_OUTPUT_HANDLE)) {
-    consoles_->output = std::make_unique<Redirection>(std::cout, console);
+  if (IsConsole(STD_OUTPUT_HANDLE)) {
+    consoles_->output = std::make_unique<Redirection>(std::cout, STD_OUTPUT_HANDLE);
   }
-  if (HANDLE console = ConsoleOf(STD_ERROR_HANDLE)) {
-    consoles_->error = std::make_unique<Redirection>(std::cerr, console);
+  if (IsConsole(STD_ERROR_HANDLE)) {
+    consoles_->error = std::make_unique<Redirection>(std::cerr, STD_ERROR_HANDLE);
   }
 }
 #else

@@ -9,6 +9,7 @@
 #include "host/window_module.h"
 #ifdef _WIN32
 #include "host/windows/no_terminal.h"
+#include "host/windows/own_console.h"
 #else
 #include "host/terminal/tty.h"
 #include "host/terminal_module.h"
@@ -20,6 +21,10 @@ namespace {
 MadeFrontEnd Window(std::unique_ptr<pc::FrontEnd> window) {
   // The one place that knows it has made a window, and so the one that asks for its place.
   const auto* place = dynamic_cast<const DesktopWindow*>(window.get());
+#ifdef _WIN32
+  // Opened from the desktop, the launcher's console would stand empty beside its window.
+  windows::LeaveOwnConsole();
+#endif
   return {std::move(window), FrontEndKind::Sdl, place};
 }
 

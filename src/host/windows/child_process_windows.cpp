@@ -136,6 +136,12 @@ std::variant<ChildProcess, int> ChildProcess::Spawn(const SpawnRequest& request)
     startup.hStdOutput = output.value;
     startup.hStdError = output.value;
   }
+  // A launcher that let its console go has no standard handles to pass on: a console program
+  // started then is given a console of its own, and that console's handles.
+  if (startup.hStdInput == nullptr && startup.hStdOutput == nullptr &&
+      startup.hStdError == nullptr) {
+    startup.dwFlags = 0;
+  }
 
   // The child, and every process it starts, ends when the launcher does.
   Handle job(CreateJobObjectW(nullptr, nullptr));
