@@ -10,6 +10,7 @@
 #include "host/rasteriser.h"  // before Xlib's macros
 #include "sdl/x_session.h"
 #include "support/run_program.h"
+#include "support/tone.h"
 
 namespace {
 
@@ -29,6 +30,15 @@ host::Image HeadlessTitle() {
   return sdl_testing::ReadPng(pictures.front());
 }
 
+// Under Wine, SDL draws through Windows' own video driver, which Wine puts on the X server.
+std::vector<std::string> WineEnvironment(const sdl_testing::XvfbServer& server) {
+  std::vector<std::string> environment = server.environment();
+  for (std::string& entry : environment) {
+    if (entry.starts_with("SDL_VIDEODRIVER=")) entry = "SDL_VIDEODRIVER=windows";
+  }
+  return environment;
+}
+
 TEST(WineWindowTest, TheWindowsLauncherShowsTheTitleAsTheHeadlessRunDoes) {
   const char* windows_launcher = std::getenv("LAUNCHER_WINDOWS_BINARY");
   if (windows_launcher == nullptr || *windows_launcher == '\0') {
@@ -39,15 +49,10 @@ TEST(WineWindowTest, TheWindowsLauncherShowsTheTitleAsTheHeadlessRunDoes) {
   ASSERT_EQ(title.width, 640);
 
   sdl_testing::XvfbServer server(1024, 768);
-  // Under Wine, SDL draws through Windows' own video driver, which Wine puts on the X server.
-  std::vector<std::string> environment = server.environment();
-  for (std::string& entry : environment) {
-    if (entry.starts_with("SDL_VIDEODRIVER=")) entry = "SDL_VIDEODRIVER=windows";
-  }
   sdl_testing::ChildProcess launcher(
       {LAUNCHER_SOURCE_DIR "/scripts/wine-run", "--fresh-server", windows_launcher, "--frontend",
        "sdl", "--mute", "--square-pixels", "--dir", LAUNCHER_BUILD_DIR "/demo"},
-      environment);
+      WineEnvironment(server));
   Window window = 0;
   // Wine takes its time the first time round.
   ASSERT_TRUE(sdl_testing::WaitUntil(
@@ -61,6 +66,134 @@ TEST(WineWindowTest, TheWindowsLauncherShowsTheTitleAsTheHeadlessRunDoes) {
   server.PressKey(XK_Escape);
   EXPECT_TRUE(sdl_testing::WaitUntil([&] { return !launcher.running(); }, 20s))
       << launcher.standard_error();
+}
+
+// What only a desktop shows of the Windows launcher, in one run started as a double click in
+// Explorer starts it, on a console of its own (`start`): that console is let go at once, F12 writes
+// the screen as shown, Alt+Enter fills the screen and gives the window back, the beep sounds
+// through SDL's disk audio, and a zk2.exe that is no program is said in a message box (an X
+// window under Wine), after which the run goes on to the exit screen.
+TEST(WineWindowTest, OpenedFromTheDesktopTheWindowsLauncherDoesWhatTheLinuxOneDoes) {
+  const char* windows_launcher = std::getenv("LAUNCHER_WINDOWS_BINARY");
+  if (windows_launcher == nullptr || *windows_launcher == '\0') {
+    GTEST_SKIP() << "no Windows build named (LAUNCHER_WINDOWS_BINARY)";
+  }
+  if (!sdl_testing::XvfbServer::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+  const host::Image title = HeadlessTitle();
+  ASSERT_EQ(title.width, 640);
+
+  testing_support::ScratchDirectory scratch;
+  const std::filesystem::path game = scratch.path() / "game";
+  const std::filesystem::path shots = scratch.path() / "shots";
+  std::filesystem::create_directories(game);
+  std::filesystem::create_directories(shots);
+  for (const char* picture : {"dm96.c", "dm97.c"}) {
+    std::filesystem::copy_file(std::filesystem::path(LAUNCHER_BUILD_DIR "/demo") / picture,
+                               game / picture);
+  }
+  const std::string no_program = "this is no program\r\n";
+  testing_support::WriteFileBytes(game / "zk2.exe",
+                                  std::vector<std::uint8_t>(no_program.begin(), no_program.end()));
+
+  sdl_testing::XvfbServer server(1024, 768);
+  std::vector<std::string> environment = WineEnvironment(server);
+  // Wine takes a path of the X server's machine on its drive Z:.
+  environment.push_back("SDL_AUDIODRIVER=disk");
+  environment.push_back("SDL_DISKAUDIOFILE=Z:" + (scratch.path() / "speaker.raw").string());
+  sdl_testing::ChildProcess launcher(
+      {LAUNCHER_SOURCE_DIR "/scripts/wine-run", "--fresh-server", "start", "/wait", "/unix",
+       windows_launcher, "--frontend", "sdl", "--square-pixels", "--dir", "Z:" + game.string(),
+       "--screenshot-dir", "Z:" + shots.string()},
+      environment);
+  Window window = 0;
+  ASSERT_TRUE(sdl_testing::WaitUntil(
+      [&] { return (window = server.FindWindow("launcher")) != 0 || !launcher.running(); }, 90s));
+  ASSERT_NE(window, 0u) << launcher.standard_error();
+  // Beside the launcher's window, only Wine's own windows of a pixel or so: no console.
+  const auto others = [&] {
+    std::vector<std::string> found;
+    for (const Window other : server.ViewableWindows()) {
+      const host::Image shown = server.Capture(other);
+      if (other != window && shown.width > 8) found.push_back(server.WindowName(other));
+    }
+    return found;
+  };
+  server.Focus(window);
+  host::Image shown;
+  EXPECT_TRUE(sdl_testing::WaitUntil(
+      [&] { return sdl_testing::SameImage(shown = server.Capture(window), title); }, 20s))
+      << sdl_testing::Difference(shown, title);
+  EXPECT_EQ(others(), std::vector<std::string>{});
+
+  // F12: the screen as shown, at the window's size, and the menu stays.
+  server.PressKey(XK_F12);
+  std::filesystem::path screenshot;
+  EXPECT_TRUE(sdl_testing::WaitUntil(
+      [&] {
+        for (const auto& entry : std::filesystem::directory_iterator(shots)) {
+          if (entry.path().extension() == ".png") screenshot = entry.path();
+        }
+        return !screenshot.empty();
+      },
+      10s));
+  if (!screenshot.empty()) {
+    // Written and closed before it is read: a moment for the last bytes.
+    std::this_thread::sleep_for(500ms);
+    EXPECT_TRUE(sdl_testing::SameImage(sdl_testing::ReadPng(screenshot), title));
+  }
+
+  // Alt+Enter fills the screen, and again gives the window its size back.
+  const auto size_becomes = [&](int width, int height) {
+    return sdl_testing::WaitUntil(
+        [&] {
+          XWindowAttributes attributes{};
+          XGetWindowAttributes(server.display(), window, &attributes);
+          return attributes.width == width && attributes.height == height;
+        },
+        10s);
+  };
+  server.PressKey(XK_Return, {XK_Alt_L});
+  EXPECT_TRUE(size_becomes(1024, 768));
+  server.PressKey(XK_Return, {XK_Alt_L});
+  EXPECT_TRUE(size_becomes(640, 400));
+  EXPECT_TRUE(sdl_testing::WaitUntil(
+      [&] { return sdl_testing::SameImage(shown = server.Capture(window), title); }, 10s))
+      << sdl_testing::Difference(shown, title);
+
+  // The beep, the pictures, then the game that cannot start: a box of its own.
+  server.PressKey(XK_a);
+  EXPECT_TRUE(sdl_testing::WaitUntil(
+      [&] { return !sdl_testing::SameImage(server.Capture(window), title); }, 10s));
+  // The key that leaves picture 96 counts once its key wait has begun: it is pressed until the
+  // game has been tried.
+  std::vector<std::string> box;
+  ASSERT_TRUE(sdl_testing::WaitUntil(
+      [&] {
+        if (!(box = others()).empty()) return true;
+        server.PressKey(XK_k);
+        std::this_thread::sleep_for(500ms);
+        return false;
+      },
+      30s));
+  EXPECT_EQ(box, std::vector<std::string>{"launcher"});
+  for (const Window other : server.ViewableWindows()) {
+    if (other != window && server.WindowName(other) == "launcher") {
+      server.Focus(other);
+      server.PressKey(XK_Return);
+    }
+  }
+  EXPECT_TRUE(sdl_testing::WaitUntil([&] { return others().empty(); }, 10s));
+  // The exit screen's three seconds, and the run ends with 0.
+  const auto status = launcher.Wait(30s);
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(*status, 0);
+
+  // 2,000 turns of 50 us at 1,193,182 / 500 Hz.
+  const testing_support::Tone tone = testing_support::FindTone(
+      testing_support::ReadRawSamples(scratch.path() / "speaker.raw"), 48000);
+  ASSERT_TRUE(tone.found);
+  EXPECT_NEAR(tone.seconds, 0.1, 0.002);
+  EXPECT_NEAR(tone.frequency_hz, 1193182.0 / 500.0, 1193182.0 / 500.0 * 0.01);
 }
 
 }  // namespace
