@@ -122,6 +122,106 @@ void PlaneBlockToPixels(const std::uint8_t* low, const std::uint8_t* high,
   }
 }
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#define PICTURE_WIDE_BLOCKS 1
+// Thirty-two byte columns at once where the processor has AVX2: the same steps as above, on two
+// blocks of sixteen side by side, one in each 128-bit half (the interleaves of AVX2 work within
+// each half).
+using Wide8 = std::uint8_t __attribute__((vector_size(32)));
+using Wide64 = std::uint64_t __attribute__((vector_size(32)));
+#define PICTURE_WIDE __attribute__((target("avx2"), always_inline)) inline
+
+#if defined(__clang__)
+#define PICTURE_SHUFFLE(a, b, ...) __builtin_shufflevector(a, b, __VA_ARGS__)
+#else
+#define PICTURE_SHUFFLE(a, b, ...) __builtin_shuffle(a, b, Wide8{__VA_ARGS__})
+#endif
+PICTURE_WIDE Wide8 WideInterleave8Low(Wide8 a, Wide8 b) {
+  return PICTURE_SHUFFLE(a, b, 0, 32, 1, 33, 2, 34, 3, 35, 4, 36, 5, 37, 6, 38, 7, 39, 16, 48, 17,
+                         49, 18, 50, 19, 51, 20, 52, 21, 53, 22, 54, 23, 55);
+}
+PICTURE_WIDE Wide8 WideInterleave8High(Wide8 a, Wide8 b) {
+  return PICTURE_SHUFFLE(a, b, 8, 40, 9, 41, 10, 42, 11, 43, 12, 44, 13, 45, 14, 46, 15, 47, 24, 56,
+                         25, 57, 26, 58, 27, 59, 28, 60, 29, 61, 30, 62, 31, 63);
+}
+PICTURE_WIDE Wide8 WideInterleave16Low(Wide8 a, Wide8 b) {
+  return PICTURE_SHUFFLE(a, b, 0, 1, 32, 33, 2, 3, 34, 35, 4, 5, 36, 37, 6, 7, 38, 39, 16, 17, 48,
+                         49, 18, 19, 50, 51, 20, 21, 52, 53, 22, 23, 54, 55);
+}
+PICTURE_WIDE Wide8 WideInterleave16High(Wide8 a, Wide8 b) {
+  return PICTURE_SHUFFLE(a, b, 8, 9, 40, 41, 10, 11, 42, 43, 12, 13, 44, 45, 14, 15, 46, 47, 24, 25,
+                         56, 57, 26, 27, 58, 59, 28, 29, 60, 61, 30, 31, 62, 63);
+}
+PICTURE_WIDE Wide8 WideInterleave32Low(Wide8 a, Wide8 b) {
+  return PICTURE_SHUFFLE(a, b, 0, 1, 2, 3, 32, 33, 34, 35, 4, 5, 6, 7, 36, 37, 38, 39, 16, 17, 18,
+                         19, 48, 49, 50, 51, 20, 21, 22, 23, 52, 53, 54, 55);
+}
+PICTURE_WIDE Wide8 WideInterleave32High(Wide8 a, Wide8 b) {
+  return PICTURE_SHUFFLE(a, b, 8, 9, 10, 11, 40, 41, 42, 43, 12, 13, 14, 15, 44, 45, 46, 47, 24, 25,
+                         26, 27, 56, 57, 58, 59, 28, 29, 30, 31, 60, 61, 62, 63);
+}
+#undef PICTURE_SHUFFLE
+
+template <unsigned Shift, std::uint64_t LowBits>
+PICTURE_WIDE void WideSwapBits(Wide64& high, Wide64& low) {
+  const Wide64 t = ((high >> Shift) ^ low) & LowBits;
+  low ^= t;
+  high ^= t << Shift;
+}
+
+// Columns 0-31 of `planes` (five rows `plane_row_bytes` apart) to the 256 pixels at `pixels`.
+__attribute__((target("avx2"))) void WideBlockToPixels(const std::uint8_t* planes,
+                                                       std::size_t plane_row_bytes,
+                                                       std::uint8_t* pixels) {
+  Wide64 row[8] = {};
+#pragma GCC unroll 8
+  for (std::size_t k = 0; k < 5; ++k) std::memcpy(&row[k], planes + k * plane_row_bytes, 32);
+#pragma GCC unroll 8
+  for (std::size_t k = 0; k < 4; ++k) WideSwapBits<4, 0x0F0F0F0F0F0F0F0Full>(row[k], row[k + 4]);
+  WideSwapBits<2, 0x3333333333333333ull>(row[0], row[2]);
+  WideSwapBits<2, 0x3333333333333333ull>(row[1], row[3]);
+  WideSwapBits<2, 0x3333333333333333ull>(row[4], row[6]);
+  WideSwapBits<2, 0x3333333333333333ull>(row[5], row[7]);
+  WideSwapBits<1, 0x5555555555555555ull>(row[0], row[1]);
+  WideSwapBits<1, 0x5555555555555555ull>(row[2], row[3]);
+  WideSwapBits<1, 0x5555555555555555ull>(row[4], row[5]);
+  WideSwapBits<1, 0x5555555555555555ull>(row[6], row[7]);
+  Wide8 pixel[8];
+#pragma GCC unroll 8
+  for (std::size_t m = 0; m < 8; ++m) pixel[m] = reinterpret_cast<Wide8>(row[7 - m]);
+  Wide8 pairs[8];
+#pragma GCC unroll 8
+  for (std::size_t i = 0; i < 4; ++i) {
+    pairs[i] = WideInterleave8Low(pixel[2 * i], pixel[2 * i + 1]);
+    pairs[i + 4] = WideInterleave8High(pixel[2 * i], pixel[2 * i + 1]);
+  }
+#pragma GCC unroll 2
+  for (std::size_t half = 0; half < 2; ++half) {
+    const std::size_t p = 4 * half;
+    const Wide8 first_low = WideInterleave16Low(pairs[p], pairs[p + 1]);
+    const Wide8 first_high = WideInterleave16High(pairs[p], pairs[p + 1]);
+    const Wide8 last_low = WideInterleave16Low(pairs[p + 2], pairs[p + 3]);
+    const Wide8 last_high = WideInterleave16High(pairs[p + 2], pairs[p + 3]);
+    const Wide8 columns[4] = {
+        WideInterleave32Low(first_low, last_low), WideInterleave32High(first_low, last_low),
+        WideInterleave32Low(first_high, last_high), WideInterleave32High(first_high, last_high)};
+    // The low half is the first block's, the high half the second's.
+#pragma GCC unroll 4
+    for (std::size_t i = 0; i < 4; ++i) {
+      const auto* bytes = reinterpret_cast<const std::uint8_t*>(&columns[i]);
+      std::memcpy(pixels + 64 * half + 16 * i, bytes, 16);
+      std::memcpy(pixels + 128 + 64 * half + 16 * i, bytes + 16, 16);
+    }
+  }
+}
+#undef PICTURE_WIDE
+
+bool HasWideBlocks() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+#endif
+
 // Eight pixels from byte column j of each plane, one plane at a time.
 void PlaneColumnToPixels(const std::uint8_t* record, std::size_t width, std::size_t j,
                          std::uint8_t* pixels) {
@@ -154,8 +254,22 @@ void PlanesToPixelLines(const std::uint8_t* records, std::size_t width, std::siz
   const std::size_t tail = width - kPlaneBlockColumns / 2;
   const auto record = [&](std::size_t y) { return records + record_bytes * y; };
   const auto line = [&](std::size_t y) { return pixels + line_bytes * y; };
+#if defined(PICTURE_WIDE_BLOCKS)
+  [[maybe_unused]] const bool wide = HasWideBlocks();
+#else
+  [[maybe_unused]] const bool wide = false;
+#endif
   const auto whole_line = [&](std::size_t y) {
-    for (std::size_t b = 0; b < whole_blocks; ++b) {
+    std::size_t b = 0;
+#if defined(PICTURE_WIDE_BLOCKS)
+    if (wide) {
+      for (; b + 2 <= whole_blocks; b += 2) {
+        const std::size_t j = b * kPlaneBlockColumns;
+        WideBlockToPixels(record(y) + j, width, line(y) + 8 * j);
+      }
+    }
+#endif
+    for (; b < whole_blocks; ++b) {
       const std::size_t j = b * kPlaneBlockColumns;
       PlaneBlockToPixels<true>(record(y) + j, record(y) + j + 8, width, line(y) + 8 * j,
                                line(y) + 8 * j + 64);
