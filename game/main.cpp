@@ -10,6 +10,9 @@
 #include <string_view>
 
 #include "stand_in.h"
+#ifdef _WIN32
+#include "host/windows/own_console.h"
+#endif
 
 namespace {
 
@@ -33,6 +36,11 @@ int main() {
   const char* front_end = std::getenv("LAUNCHER_FRONTEND");
   const std::string_view looking = front_end != nullptr ? front_end : "";
   if (looking == "window") {
+#ifdef _WIN32
+    // Started by a launcher that let its console go, a console program is given one of its
+    // own: in the window it would only stand empty.
+    host::windows::LeaveOwnConsole();
+#endif
     if (const auto choice = stand_in::ChooseInWindow()) return *choice;
   } else if (looking == "terminal") {
     if (const auto choice = stand_in::ChooseOnTerminal()) return *choice;
