@@ -196,4 +196,63 @@ TEST(WineWindowTest, OpenedFromTheDesktopTheWindowsLauncherDoesWhatTheLinuxOneDo
   EXPECT_NEAR(tone.frequency_hz, 1193182.0 / 500.0, 1193182.0 / 500.0 * 0.01);
 }
 
+// The stand-in game, started by a launcher opened from the desktop, asks in its window: the
+// console it is given as a console program is let go too.
+TEST(WineWindowTest, TheStandInStartedFromTheDesktopAsksInItsWindowWithNoConsoleBeside) {
+  const char* windows_launcher = std::getenv("LAUNCHER_WINDOWS_BINARY");
+  if (windows_launcher == nullptr || *windows_launcher == '\0') {
+    GTEST_SKIP() << "no Windows build named (LAUNCHER_WINDOWS_BINARY)";
+  }
+  if (!sdl_testing::XvfbServer::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+  const std::filesystem::path windows_demo =
+      std::filesystem::path(windows_launcher).parent_path() / "../../demo";
+  if (!std::filesystem::exists(windows_demo / "zk2.exe")) GTEST_SKIP() << "no Windows stand-in";
+  sdl_testing::XvfbServer server(1024, 768);
+  sdl_testing::ChildProcess launcher(
+      {LAUNCHER_SOURCE_DIR "/scripts/wine-run", "--fresh-server", "start", "/wait", "/unix",
+       windows_launcher, "--frontend", "sdl", "--mute", "--dir", "Z:" + windows_demo.string()},
+      WineEnvironment(server));
+  Window window = 0;
+  ASSERT_TRUE(sdl_testing::WaitUntil(
+      [&] { return (window = server.FindWindow("launcher")) != 0 || !launcher.running(); }, 90s));
+  ASSERT_NE(window, 0u);
+  server.Focus(window);
+  server.PressKey(XK_a);
+  // Wine names a console's window after its program's path.
+  const auto consoles = [&] {
+    std::vector<std::string> found;
+    for (const Window other : server.ViewableWindows()) {
+      if (server.WindowName(other).starts_with("Z:\\")) found.push_back(server.WindowName(other));
+    }
+    return found;
+  };
+  Window game = 0;
+  ASSERT_TRUE(sdl_testing::WaitUntil(
+      [&] {
+        if ((game = server.FindWindow("zk2.exe")) != 0) return true;
+        for (const Window other : server.ViewableWindows()) {
+          if (server.WindowName(other).starts_with("zk2.exe")) game = other;
+        }
+        if (game != 0) return true;
+        server.PressKey(XK_k);
+        std::this_thread::sleep_for(500ms);
+        return false;
+      },
+      30s));
+  std::this_thread::sleep_for(1s);
+  EXPECT_EQ(consoles(), std::vector<std::string>{});
+  // Its window closed: the end.
+  EXPECT_TRUE(sdl_testing::WaitUntil(
+      [&] {
+        if (server.FindWindow("launcher") != 0) return true;
+        server.Close(game);
+        std::this_thread::sleep_for(500ms);
+        return false;
+      },
+      20s));
+  server.Focus(server.FindWindow("launcher"));
+  server.PressKey(XK_space);
+  EXPECT_EQ(launcher.Wait(30s), 0);
+}
+
 }  // namespace
