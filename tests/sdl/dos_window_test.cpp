@@ -59,15 +59,7 @@ TEST_P(DosWindowTest, TheGameFindsTheLaunchersScreenAndTheWindowComesBackWithThe
   ASSERT_EQ(headless.exit_status, 0) << headless.standard_error;
   const auto trace = testing_support::Lines(testing_support::ReadFileText(trace_path));
   const auto expected = testing_support::ExpectedDosScreen(record.path(), trace);
-  std::string continuation;
-  bool after_game = false;
-  for (const std::string& line : trace) {
-    std::istringstream words(line);
-    std::string word, number, kind, why;
-    if (!(words >> word >> number >> kind >> why) || word != "snapshot") continue;
-    if (why == "game") after_game = true;
-    if (after_game && why == "key-wait" && continuation.empty()) continuation = number;
-  }
+  const std::string continuation = testing_support::ContinuationSnapshot(trace);
   ASSERT_FALSE(continuation.empty()) << "the headless run showed no continuation screen";
   const host::Image continuation_screen =
       sdl_testing::ReadPng(record.path() / (continuation + ".png"));

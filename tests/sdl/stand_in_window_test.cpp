@@ -170,16 +170,8 @@ TEST_F(StandInWindowTest, TheLauncherStartedFromATerminalHasItsGameAskInAWindow)
        record.path().string(), "--trace", trace_path.string()},
       {"ZK2_EXIT_CODE=1"});
   ASSERT_EQ(headless.exit_status, 0) << headless.standard_error;
-  std::string continuation;
-  bool after_game = false;
-  for (const std::string& line :
-       testing_support::Lines(testing_support::ReadFileText(trace_path))) {
-    std::istringstream words(line);
-    std::string word, number, kind, why;
-    if (!(words >> word >> number >> kind >> why) || word != "snapshot") continue;
-    if (why == "game") after_game = true;
-    if (after_game && why == "key-wait" && continuation.empty()) continuation = number;
-  }
+  const std::string continuation = testing_support::ContinuationSnapshot(
+      testing_support::Lines(testing_support::ReadFileText(trace_path)));
   ASSERT_FALSE(continuation.empty()) << "the headless run showed no continuation screen";
   const host::Image continuation_screen =
       sdl_testing::ReadPng(record.path() / (continuation + ".png"));

@@ -138,15 +138,7 @@ TEST_P(WineDosWindowTest, DosBoxTakesTheWindowsPlaceAndTheGameFindsTheHeadlessRu
   ASSERT_NO_FATAL_FAILURE(RunHeadless());
   const auto headless_found = ReadFileBytes(game_ / testing_support::kScreenProbeOutput);
   ASSERT_FALSE(headless_found.empty());
-  std::string continuation;
-  bool after_game = false;
-  for (const std::string& line : trace_) {
-    std::istringstream words(line);
-    std::string word, number, kind, why;
-    if (!(words >> word >> number >> kind >> why) || word != "snapshot") continue;
-    if (why == "game") after_game = true;
-    if (after_game && why == "key-wait" && continuation.empty()) continuation = number;
-  }
+  const std::string continuation = testing_support::ContinuationSnapshot(trace_);
   ASSERT_FALSE(continuation.empty()) << "the headless run showed no continuation screen";
   const host::Image continuation_screen =
       sdl_testing::ReadPng(record_.path() / (continuation + ".png"));

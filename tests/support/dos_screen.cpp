@@ -9,6 +9,18 @@
 
 namespace testing_support {
 
+std::string ContinuationSnapshot(const std::vector<std::string>& trace) {
+  bool after_game = false;
+  for (const std::string& line : trace) {
+    std::istringstream words(line);
+    std::string word, number, kind, why;
+    if (!(words >> word >> number >> kind >> why) || word != "snapshot") continue;
+    if (why == "game") after_game = true;
+    if (after_game && why == "key-wait") return number;
+  }
+  return {};
+}
+
 std::vector<std::uint8_t> ExpectedDosScreen(const std::filesystem::path& record_directory,
                                             const std::vector<std::string>& trace) {
   std::string stem;

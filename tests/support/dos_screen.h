@@ -15,6 +15,10 @@ namespace testing_support {
 std::vector<std::uint8_t> ExpectedDosScreen(const std::filesystem::path& record_directory,
                                             const std::vector<std::string>& trace);
 
+// The number of the first snapshot taken at a key wait after the game's start: the continuation
+// screen's, as `--record` names its PNG. Empty when there is none.
+std::string ContinuationSnapshot(const std::vector<std::string>& trace);
+
 // The demo's pictures, in both forms.
 void PutDemoPictures(const std::filesystem::path& game_directory);
 

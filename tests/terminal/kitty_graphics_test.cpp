@@ -34,17 +34,6 @@ std::string Quote(const std::string& text) {
   return quoted + "'";
 }
 
-host::Image Crop(const host::Image& image, int width, int height) {
-  host::Image part{width, height, {}};
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      const host::Rgb c = image.At(x, y);
-      part.rgb.insert(part.rgb.end(), {c.r, c.g, c.b});
-    }
-  }
-  return part;
-}
-
 bool Blank(const std::string& line) {
   return std::all_of(line.begin(), line.end(), [](char c) { return c == ' '; });
 }
@@ -232,7 +221,8 @@ TEST_P(KittyGraphics, ThePictureInRealPixelsAndNothingLeftOfIt) {
   double distance = 0;
   const bool shown = sdl_testing::WaitUntil(
       [&] {
-        distance = testing_support::MeanOklabDistance(Crop(run.Capture(), width, height), frame);
+        distance = testing_support::MeanOklabDistance(
+            testing_support::Crop(run.Capture(), width, height), frame);
         return distance < c.bound;
       },
       30s);

@@ -461,6 +461,18 @@ Image TerminalView::Pixels(int columns, int rows) const {
   return part;
 }
 
+Image Crop(const Image& image, int width, int height) {
+  Image part{width, height, {}};
+  part.rgb.reserve(static_cast<std::size_t>(width * height) * 3);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const Rgb c = image.At(x, y);
+      part.rgb.insert(part.rgb.end(), {c.r, c.g, c.b});
+    }
+  }
+  return part;
+}
+
 Image Resample(const Image& image, int width, int height) {
   Image out{width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width * height) * 3)};
   for (int y = 0; y < height; ++y) {

@@ -65,6 +65,9 @@ host::Rgb Colour256(int index);
 // `image` averaged down (or up) to `width` x `height`.
 host::Image Resample(const host::Image& image, int width, int height);
 
+// The top-left `width` x `height` pixels of `image`.
+host::Image Crop(const host::Image& image, int width, int height);
+
 // The mean distance in OKLab (x 100: 1 is about a just noticeable difference) between two
 // images of one size, after a box blur of each over (2 r + 1) x (2 r + 1) pixels in linear light
 // (the eye averages neighbouring pixels, and dithering counts on it).

@@ -25,17 +25,6 @@ host::Image DemoScreen(launcher::GraphicsMode mode, std::uint8_t number) {
   return testing_support::PictureShownByLauncher(LAUNCHER_DEMO_DIR, mode, number);
 }
 
-host::Image Crop(const host::Image& image, int width, int height) {
-  host::Image part{width, height, {}};
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      const host::Rgb c = image.At(x, y);
-      part.rgb.insert(part.rgb.end(), {c.r, c.g, c.b});
-    }
-  }
-  return part;
-}
-
 TEST(XtermSixel, ThePictureInRealPixels) {
   const auto xterm = sdl_testing::FindProgram("xterm");
   if (!xterm || !sdl_testing::XvfbServer::Installed()) GTEST_SKIP() << "no xterm or no Xvfb";
@@ -82,8 +71,8 @@ TEST(XtermSixel, ThePictureInRealPixels) {
       [&] {
         const host::Image capture = server.Capture(window);
         if (capture.width < place.width_px || capture.height < place.height_px) return false;
-        const host::Image picture =
-            testing_support::Resample(Crop(capture, place.width_px, place.height_px), 320, 200);
+        const host::Image picture = testing_support::Resample(
+            testing_support::Crop(capture, place.width_px, place.height_px), 320, 200);
         distance = testing_support::MeanOklabDistance(picture, frame);
         return distance < 3.0;
       },

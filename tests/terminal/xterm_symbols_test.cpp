@@ -24,23 +24,13 @@ constexpr int kColumns = 80, kRows = 25;
 // Debian's fonts-dejavu-core.
 const std::filesystem::path kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
 
-host::Image Crop(const host::Image& image, int width, int height) {
-  host::Image part{width, height, {}};
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      const host::Rgb c = image.At(x, y);
-      part.rgb.insert(part.rgb.end(), {c.r, c.g, c.b});
-    }
-  }
-  return part;
-}
-
 // The mean distance from `frame` of the picture in the top-left `place` cells of `screen`.
 double DistanceShown(const host::Image& screen, const host::terminal::PicturePlace& place,
                      int cell_width, int cell_height, const host::Image& frame) {
   return testing_support::MeanOklabDistance(
-      testing_support::Resample(Crop(screen, place.columns * cell_width, place.rows * cell_height),
-                                frame.width, frame.height),
+      testing_support::Resample(
+          testing_support::Crop(screen, place.columns * cell_width, place.rows * cell_height),
+          frame.width, frame.height),
       frame);
 }
 
