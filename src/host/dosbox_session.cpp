@@ -1,9 +1,6 @@
 #include "host/dosbox_session.h"
 
 #ifndef _WIN32
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -21,17 +18,11 @@
 #include "host/dos/screen_loader.h"
 #ifdef _WIN32
 #include "host/windows/directory_junction.h"
-#include "host/windows/dosbox_directory_windows.h"
 #include "host/windows/short_path.h"
 #endif
 
 namespace host {
 namespace {
-
-constexpr const char* kDirectoryPrefix = "launcher-dosbox-";
-constexpr const char* kLockFile = "lock";
-// A directory without its lock file may be one that a launcher has only just made.
-constexpr auto kUnlockedDirectoryAge = std::chrono::minutes(1);
 
 // DOSBox reads its mount commands as words separated by blanks, with quotes and more: only
 // paths made of these characters go into them.
@@ -62,54 +53,6 @@ bool DosFileName(std::string_view name) {
          plain(extension) && (dot == std::string_view::npos || !extension.empty());
 }
 
-// Removing a private directory never empties the game directory that its drive C leads to.
-void RemoveTree(const std::filesystem::path& path) {
-#ifdef _WIN32
-  windows::RemoveTreeNotFollowing(path);  // remove_all would go through the junction
-#else
-  std::error_code ignored;
-  std::filesystem::remove_all(path, ignored);  // never goes through the link
-#endif
-}
-
-// A name of the private directories' own; any other name in the temporary folder is let be,
-// whatever it holds (a Windows name may be no UTF-16 text, which has no UTF-8 form).
-bool NamedAsPrivate(const std::filesystem::path& path) {
-#ifdef _WIN32
-  const std::string_view prefix = kDirectoryPrefix;
-  return path.filename().native().starts_with(std::wstring(prefix.begin(), prefix.end()));
-#else
-  return path.filename().native().starts_with(kDirectoryPrefix);
-#endif
-}
-
-#ifdef _WIN32
-using windows::KeepLog;
-using windows::LeftBehind;
-using windows::LockDirectory;
-using windows::MakePrivateDirectory;
-using windows::TemporaryBase;
-using windows::UnlockDirectory;
-#else
-std::filesystem::path TemporaryBase() {
-  if (const char* tmpdir = std::getenv("TMPDIR");
-      tmpdir != nullptr && tmpdir[0] == '/' && PlainPath(tmpdir)) {
-    return tmpdir;
-  }
-  return "/tmp";
-}
-
-std::filesystem::path MakePrivateDirectory() {
-  const std::filesystem::path base = TemporaryBase();
-  std::string pattern = (base / kDirectoryPrefix).string() + "XXXXXX";
-  if (mkdtemp(pattern.data()) == nullptr) {
-    throw std::runtime_error("cannot make a directory for DOSBox in " + base.string() + ": " +
-                             std::strerror(errno));
-  }
-  return pattern;
-}
-#endif
-
 void WriteBytes(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
   std::ofstream out(path, std::ios::binary);
   out.write(reinterpret_cast<const char*>(bytes.data()),
@@ -128,51 +71,12 @@ std::string Upper(std::string_view text) {
   return upper;
 }
 
-#ifndef _WIN32
-// DOSBox's own output, kept beside the private directory where it outlives the session; its
-// path, or nothing when it said nothing or could not be kept.
-std::optional<std::filesystem::path> KeepLog(const std::filesystem::path& log) {
-  std::error_code size_error;
-  if (std::filesystem::file_size(log, size_error) == 0 || size_error) return std::nullopt;
-  std::string pattern = (TemporaryBase() / kDirectoryPrefix).string() + "XXXXXX.log";
-  const int fd = mkstemps(pattern.data(), 4);
-  if (fd < 0) return std::nullopt;
-  close(fd);
-  std::error_code error;
-  std::filesystem::copy_file(log, pattern, std::filesystem::copy_options::overwrite_existing,
-                             error);
-  if (error) {
-    std::filesystem::remove(pattern, error);
-    return std::nullopt;
-  }
-  return pattern;
+// The launcher's directory for DOSBox sessions: in the temporary folder, or the system's when
+// the temporary folder's path has characters that DOSBox's mount command cannot take.
+std::filesystem::path DosBoxDirectory() {
+  const std::filesystem::path base = TemporaryBase();
+  return DosBoxUserDirectory(PlainPath(base.string()) ? base : SystemTemporaryBase());
 }
-
-bool LeftBehind(const std::filesystem::directory_entry& entry) {
-  std::error_code error;
-  if (!entry.is_directory(error) || entry.is_symlink(error)) return false;
-  struct stat status {};
-  if (lstat(entry.path().c_str(), &status) != 0 || status.st_uid != geteuid()) return false;
-  const int fd = open((entry.path() / kLockFile).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-  if (fd < 0) {
-    const auto age = std::filesystem::file_time_type::clock::now() - entry.last_write_time(error);
-    return !error && age > kUnlockedDirectoryAge;
-  }
-  const bool unheld = flock(fd, LOCK_EX | LOCK_NB) == 0;
-  close(fd);
-  return unheld;
-}
-
-int LockDirectory(const std::filesystem::path& path) {
-  const int fd = open((path / kLockFile).c_str(), O_CREAT | O_RDWR | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd >= 0) flock(fd, LOCK_EX);
-  return fd;
-}
-
-void UnlockDirectory(int fd) {
-  if (fd >= 0) close(fd);
-}
-#endif
 
 }  // namespace
 
@@ -203,19 +107,11 @@ std::string DosBoxPlacesLooked() {
 }
 #endif
 
-void RemoveLeftDosBoxDirectories(const std::filesystem::path& base) {
-  std::error_code error;
-  for (std::filesystem::directory_iterator it(base, error), end; !error && it != end;
-       it.increment(error)) {
-    if (!NamedAsPrivate(it->path())) continue;
-    if (!LeftBehind(*it)) continue;
-    RemoveTree(it->path());
-  }
-}
-
 DosBoxSession::DosBoxSession(const DosBoxSettings& settings, const std::filesystem::path& program,
                              std::span<const std::string> arguments)
-    : program_name_(program.filename().string()) {
+    : program_name_(program.filename().string()),
+      user_directory_(DosBoxDirectory()),
+      directory_(user_directory_) {
   if (!DosFileName(program_name_)) {
     throw std::runtime_error(program.string() + ": \"" + program_name_ +
                              "\" is not a DOS file name, so DOSBox cannot run it");
@@ -227,7 +123,7 @@ DosBoxSession::DosBoxSession(const DosBoxSettings& settings, const std::filesyst
     }
     command += " " + argument;
   }
-  const std::filesystem::path& directory = directory_.path;
+  const std::filesystem::path& directory = directory_.path();
   if (!PlainPath(directory.string())) {
     throw std::runtime_error("the directory for DOSBox, " + directory.string() +
                              ", has characters that DOSBox's mount command cannot take");
@@ -321,23 +217,6 @@ DosBoxSession::DosBoxSession(const DosBoxSettings& settings, const std::filesyst
   dosbox_.emplace(std::move(std::get<ChildProcess>(spawned)));
 }
 
-DosBoxSession::PrivateDirectory::PrivateDirectory() {
-  RemoveLeftDosBoxDirectories(TemporaryBase());
-  path = MakePrivateDirectory();
-  lock_fd = LockDirectory(path);
-}
-
-DosBoxSession::PrivateDirectory::~PrivateDirectory() {
-#ifdef _WIN32
-  // Windows removes no file that is open: the lock goes first.
-  UnlockDirectory(lock_fd);
-  RemoveTree(path);
-#else
-  RemoveTree(path);
-  UnlockDirectory(lock_fd);
-#endif
-}
-
 // DOSBox is ended before its directory goes.
 DosBoxSession::~DosBoxSession() {
   dosbox_.reset();
@@ -352,8 +231,8 @@ std::optional<pc::ChildExit> DosBoxSession::WaitForEnd(std::chrono::microseconds
 
 pc::ChildExit DosBoxSession::ReadResult(const ProcessEnd& end) const {
   pc::ChildExit exit;
-  const auto result = pc::FindProgramFile(directory_.path / "d", kResultFile);
-  std::ifstream in(result.value_or(directory_.path / "d" / kResultFile));
+  const auto result = pc::FindProgramFile(directory_.path() / "d", kResultFile);
+  std::ifstream in(result.value_or(directory_.path() / "d" / kResultFile));
   int code = -1;
   if (in >> code && code >= 0 && code <= 255) {
     exit.exit_code = static_cast<std::uint8_t>(code);
@@ -366,9 +245,9 @@ pc::ChildExit DosBoxSession::ReadResult(const ProcessEnd& end) const {
                         ? "DOSBox was ended by " + DescribeSignal(end.signal)
                         : "DOSBox ended (status " + std::to_string(end.exit_status) + ")";
 #ifdef _WIN32
-  const auto log = KeepLog(directory_.path / "stdout.txt");
+  const auto log = KeepDosBoxLog(user_directory_, directory_.path() / "stdout.txt");
 #else
-  const auto log = KeepLog(directory_.path / "dosbox.log");
+  const auto log = KeepDosBoxLog(user_directory_, directory_.path() / "dosbox.log");
 #endif
   exit.notice_kind = pc::NoticeKind::DosBox;
   exit.notice = how + " before " + program_name_ + " did; taken as exit code 0" +

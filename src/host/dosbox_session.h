@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/child_process.h"
+#include "host/dos/session_directory.h"
 #include "host/window_place.h"
 #include "platform/dos_process.h"
 
@@ -42,19 +43,9 @@ class DosBoxSession {
  private:
   pc::ChildExit ReadResult(const ProcessEnd& end) const;
 
-  // Removed with everything in it (the link, not what it leads to) when the session ends. A lock
-  // on a file inside tells the directories of running launchers from those left by killed ones.
-  struct PrivateDirectory {
-    PrivateDirectory();
-    ~PrivateDirectory();
-    PrivateDirectory(const PrivateDirectory&) = delete;
-    PrivateDirectory& operator=(const PrivateDirectory&) = delete;
-    std::filesystem::path path;
-    int lock_fd = -1;
-  };
-
   std::string program_name_;
-  PrivateDirectory directory_;
+  std::filesystem::path user_directory_;  // where the session directories and kept logs are
+  SessionDirectory directory_;            // removed when the session ends
   std::optional<ChildProcess> dosbox_;
 };
 
@@ -63,8 +54,5 @@ class DosBoxSession {
 std::optional<std::filesystem::path> FindDosBox(const std::optional<std::filesystem::path>& chosen);
 // Where FindDosBox looked, for the message that none was found: "none on PATH".
 std::string DosBoxPlacesLooked();
-
-// Removes the private directories under `base` that no running launcher holds any more.
-void RemoveLeftDosBoxDirectories(const std::filesystem::path& base);
 
 }  // namespace host

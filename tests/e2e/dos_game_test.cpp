@@ -127,31 +127,61 @@ TEST_P(GameTimeoutTest, EndsAGameThatRunsLongerAndGoesOnAsAfterExitCodeZero) {
 }
 
 // A DOSBox that fails says what it says into its log, never into the notice: one line that
-// names the log, which is kept after the run. Private directories that killed runs left in the
-// temporary directory go; those of running launchers (which hold their lock) stay.
-TEST_F(DosGameTest, AFailingDosBoxIsToldInOneLineNamingItsKeptLogAndLeftDirectoriesGo) {
-  testing_support::PutScreenProbe(game_.path());
+// names the log, which is kept after the run. Of what is in the temporary directory, the run
+// removes only the session directories that killed runs left in the launcher's own directory:
+// marked as the launcher marks them, unlocked, and holding nothing the session did not write.
+// Directories that only look like them, or that a running launcher holds, or that hold anything
+// else, stay whole, and so does the game directory behind a left directory's drive C.
+TEST_F(DosGameTest, AFailingDosBoxIsToldInOneLineAndOnlyLeftSessionDirectoriesGo) {
   ScratchDirectory temporary;
+  const std::filesystem::path game = temporary.path() / "launcher-dosbox-mygame";
+  std::filesystem::create_directory(game);
+  testing_support::PutScreenProbe(game);
+  testing_support::WriteFileBytes(game / "save.dat", {1, 2, 3});
   const std::filesystem::path fake_dosbox = record_.path() / "dosbox";
   const std::string script =
       "#!/bin/sh\nprintf '\\033[2J\\033[1;1Hsomething broke\\n\\033[0m'\nexit 3\n";
   testing_support::WriteFileBytes(fake_dosbox, {script.begin(), script.end()});
   std::filesystem::permissions(fake_dosbox, std::filesystem::perms::owner_all);
 
-  const std::filesystem::path left = temporary.path() / "launcher-dosbox-Left01";
-  const std::filesystem::path held = temporary.path() / "launcher-dosbox-Held01";
-  const std::filesystem::path game_files = record_.path() / "kept";
-  for (const auto& directory : {left, held, game_files})
+  // Look-alikes in the temporary directory itself, one as the launcher once named its own.
+  const std::filesystem::path kept_copy = temporary.path() / "launcher-dosbox-AB12CD.keep";
+  const std::filesystem::path old_style = temporary.path() / "launcher-dosbox-Old001";
+  for (const auto& directory : {kept_copy, old_style}) {
     std::filesystem::create_directory(directory);
-  testing_support::WriteFileBytes(game_files / "save.dat", {1, 2, 3});
-  std::filesystem::create_directory_symlink(game_files, left / "c");
-  testing_support::WriteFileBytes(left / "lock", {});
-  testing_support::WriteFileBytes(held / "lock", {});
+    testing_support::WriteFileBytes(directory / "notes.txt", {'n'});
+    testing_support::WriteFileBytes(directory / "lock", {});
+  }
+  // The launcher's own directory, with what earlier runs left in it.
+  const std::filesystem::path own = temporary.path() / ("launcher-" + std::to_string(geteuid()));
+  std::filesystem::create_directory(own);
+  std::filesystem::permissions(own, std::filesystem::perms::owner_all);
+  const std::string marker =
+      "Made by the launcher for one run of DOSBox, and removed by it when the run is over.\n";
+  const auto session = [&](const char* name, bool marked) {
+    const std::filesystem::path directory = own / name;
+    std::filesystem::create_directories(directory / "d");
+    testing_support::WriteFileBytes(directory / "lock", {});
+    testing_support::WriteFileBytes(directory / "d" / "RUN.BAT", {'@'});
+    testing_support::WriteFileBytes(directory / "dosbox.conf", {'#'});
+    if (marked) {
+      testing_support::WriteFileBytes(directory / "launcher-session",
+                                      {marker.begin(), marker.end()});
+    }
+    return directory;
+  };
+  const std::filesystem::path left = session("dosbox-Left01", true);
+  std::filesystem::create_directory_symlink(game, left / "c");
+  const std::filesystem::path held = session("dosbox-Held01", true);
   const int held_lock = open((held / "lock").c_str(), O_RDONLY | O_CLOEXEC);
   ASSERT_GE(held_lock, 0);
   ASSERT_EQ(flock(held_lock, LOCK_EX), 0);
+  const std::filesystem::path foreign = session("dosbox-Alien1", true);
+  testing_support::WriteFileBytes(foreign / "notes.txt", {'n'});
+  // Its lock made but not yet taken: a launcher that is making it now.
+  const std::filesystem::path unmarked = session("dosbox-Race01", false);
 
-  std::vector<std::string> arguments = {"--frontend", "headless", "--dir",    game_.path().string(),
+  std::vector<std::string> arguments = {"--frontend", "headless", "--dir",    game.string(),
                                         "--keys",     "a,k",      "--dosbox", fake_dosbox.string()};
   const ProgramResult result = RunLauncher(arguments, {"TMPDIR=" + temporary.path().string()});
   close(held_lock);
@@ -163,17 +193,39 @@ TEST_F(DosGameTest, AFailingDosBoxIsToldInOneLineNamingItsKeptLogAndLeftDirector
       "output is in ";
   ASSERT_TRUE(lines[0].starts_with(prefix)) << lines[0];
   const std::filesystem::path log = lines[0].substr(prefix.size());
-  EXPECT_EQ(log.parent_path(), temporary.path());
+  EXPECT_EQ(log.parent_path(), own);
   EXPECT_NE(ReadFileText(log).find("something broke"), std::string::npos);
 
   EXPECT_FALSE(std::filesystem::exists(left));
-  EXPECT_TRUE(std::filesystem::exists(game_files / "save.dat"));
-  EXPECT_TRUE(std::filesystem::exists(held));
-  std::vector<std::string> kept;
-  for (const auto& entry : std::filesystem::directory_iterator(temporary.path())) {
-    kept.push_back(entry.path().filename().string());
+  EXPECT_EQ(ReadFileBytes(game / "save.dat"), (std::vector<std::uint8_t>{1, 2, 3}));
+  for (const auto& kept : {kept_copy, old_style, held, foreign, unmarked}) {
+    EXPECT_TRUE(std::filesystem::exists(kept / "lock")) << kept;
   }
-  EXPECT_EQ(kept.size(), 2u) << "the run's own directory was not removed";
+  EXPECT_TRUE(std::filesystem::exists(kept_copy / "notes.txt"));
+  EXPECT_TRUE(std::filesystem::exists(foreign / "notes.txt"));
+  std::vector<std::string> in_own;
+  for (const auto& entry : std::filesystem::directory_iterator(own)) {
+    in_own.push_back(entry.path().filename().string());
+  }
+  EXPECT_EQ(in_own.size(), 4u) << "the run's own directory was not removed";
+}
+
+// Another user's directory where the launcher's own would be is never used: the game cannot
+// start, in one line, and the run goes on.
+TEST_F(DosGameTest, ADirectoryOthersMayEnterInPlaceOfTheLaunchersOwnIsNotUsed) {
+  ScratchDirectory temporary;
+  testing_support::PutScreenProbe(game_.path());
+  const std::filesystem::path own = temporary.path() / ("launcher-" + std::to_string(geteuid()));
+  std::filesystem::create_directory(own);
+  std::filesystem::permissions(own, std::filesystem::perms::all);
+  std::vector<std::string> arguments = {"--frontend", "headless", "--dir", game_.path().string(),
+                                        "--keys",     "a,k"};
+  const ProgramResult result = RunLauncher(arguments, {"TMPDIR=" + temporary.path().string()});
+  EXPECT_EQ(result.exit_status, 0) << result.standard_error;
+  EXPECT_EQ(Lines(result.standard_error),
+            std::vector<std::string>{"launcher: cannot start the game: " + own.string() +
+                                     ": other users may open it"});
+  EXPECT_TRUE(std::filesystem::is_empty(own));
 }
 
 }  // namespace

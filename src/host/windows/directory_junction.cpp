@@ -102,35 +102,4 @@ std::error_code MakeJunction(const std::filesystem::path& target,
   return error;
 }
 
-void RemoveTreeNotFollowing(const std::filesystem::path& directory) {
-  std::vector<std::filesystem::path> entries;
-  std::error_code error;
-  for (std::filesystem::directory_iterator it(directory, error), end; !error && it != end;
-       it.increment(error)) {
-    entries.push_back(it->path());
-  }
-  for (const std::filesystem::path& entry : entries) {
-    const DWORD attributes = GetFileAttributesW(entry.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) continue;
-    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
-      // The junction or link alone, never what it leads to.
-      if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-        RemoveDirectoryW(entry.c_str());
-      } else {
-        DeleteFileW(entry.c_str());
-      }
-      continue;
-    }
-    if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) {
-      SetFileAttributesW(entry.c_str(), attributes & ~DWORD{FILE_ATTRIBUTE_READONLY});
-    }
-    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-      RemoveTreeNotFollowing(entry);
-    } else {
-      DeleteFileW(entry.c_str());
-    }
-  }
-  RemoveDirectoryW(directory.c_str());
-}
-
 }  // namespace host::windows

@@ -13,9 +13,4 @@ namespace host::windows {
 std::error_code MakeJunction(const std::filesystem::path& target,
                              const std::filesystem::path& link);
 
-// Removes `directory` and all in it, without ever going through a junction or a link: one is
-// removed itself, and the folder it leads to keeps all its files. (The C++ library's remove_all
-// sees a junction as the folder it leads to, and would empty that folder.)
-void RemoveTreeNotFollowing(const std::filesystem::path& directory);
-
 }  // namespace host::windows
