@@ -144,7 +144,7 @@ int main(int argc, char** argv) {
     WaitFor([] { return !FindWindow(IsDosBox).has_value(); });
     waitpid(dosbox, nullptr, 0);
 
-    std::vector<std::string> arguments = {launcher.string(), "--frontend", "sdl",
+    std::vector<std::string> arguments = {launcher.string(), "--frontend", "window",
                                           "--mute",          "--dir",      game_dir.string()};
     for (int i = 5; i < argc; ++i) arguments.emplace_back(argv[i]);
     const pid_t pid = Spawn(arguments, {});

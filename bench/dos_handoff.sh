@@ -13,5 +13,5 @@ Xvfb -displayfd "$fd" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 trap 'kill $xvfb 2>/dev/null || true' EXIT
 read -r -u "$fd" display
-DISPLAY=:$display SDL_VIDEODRIVER=x11 "$build/bench/dos_handoff" "$build/src/host/launcher" \
+DISPLAY=:$display SDL_VIDEODRIVER=x11 "$build/bench/dos_handoff" "$build/src/app/launcher" \
   "$build/bench/green_game.com" "$build/demo" "$runs" "$@"

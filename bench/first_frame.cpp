@@ -64,7 +64,8 @@ int main(int argc, char** argv) {
 
   char scratch_pattern[] = "/tmp/first-frame-XXXXXX";
   const std::filesystem::path game = mkdtemp(scratch_pattern);  // an empty game directory
-  std::vector<std::string> launcher_run = {launcher, "--frontend", "sdl", "--dir", game.string()};
+  std::vector<std::string> launcher_run = {launcher, "--frontend", "window", "--dir",
+                                           game.string()};
   for (int i = 4; i < argc; ++i) launcher_run.emplace_back(argv[i]);
   const auto is_launcher = [](const std::string& name) { return name.ends_with("launcher"); };
   const auto is_bare = [](const std::string& name) { return name == "bare SDL2 window"; };

@@ -24,10 +24,10 @@
 #include <random>
 #include <vector>
 
+#include "pc/machine.h"
+#include "pc/quiet_front_end.h"
 #include "picture/picture_file.h"
 #include "picture/picture_state.h"
-#include "platform/machine.h"
-#include "platform/quiet_front_end.h"
 #include "support/picture_files.h"
 
 namespace {

@@ -8,13 +8,13 @@
 #include <optional>
 #include <vector>
 
-#include "host/console_font.h"
-#include "host/rasteriser.h"
+#include "frame/console_font.h"
+#include "frame/rasteriser.h"
 #include "launcher/launcher.h"
 #include "launcher/launcher_state.h"
-#include "platform/front_end.h"
-#include "platform/machine.h"
-#include "platform/quiet_front_end.h"
+#include "pc/front_end.h"
+#include "pc/machine.h"
+#include "pc/quiet_front_end.h"
 
 namespace {
 

@@ -6,15 +6,15 @@
 #include <cstdint>
 #include <random>
 
-#include "host/console_font.h"
-#include "host/terminal/cell_grid.h"
-#include "host/terminal/cell_painter.h"
-#include "host/terminal/picture_output.h"
+#include "frame/cell_grid.h"
+#include "frame/cell_painter.h"
+#include "frame/console_font.h"
+#include "front_ends/terminal/picture_output.h"
 #include "launcher/launcher_state.h"
 #include "launcher/picture_show.h"
+#include "pc/machine.h"
+#include "pc/quiet_front_end.h"
 #include "picture/picture_display.h"
-#include "platform/machine.h"
-#include "platform/quiet_front_end.h"
 
 namespace {
 
@@ -37,13 +37,13 @@ struct Bench {
 };
 
 void FullScreen(benchmark::State& state, std::uint8_t mode, int columns, int rows,
-                host::terminal::ColourEncoding encoding) {
+                host::ColourEncoding encoding) {
   Bench bench(mode);
-  host::terminal::CellPainter painter;
+  host::CellPainter painter;
   std::size_t bytes = 0;
   for (auto _ : state) {
     painter.Forget();
-    const auto grid = host::terminal::TextCells(bench.machine);
+    const auto grid = host::TextCells(bench.machine);
     const std::string out = painter.Paint(grid, columns, rows, encoding);
     bytes = out.size();
     benchmark::DoNotOptimize(out.data());
@@ -74,8 +74,8 @@ host::Image Frame(std::uint8_t mode, bool demo) {
 // A whole picture: the rasteriser's frame and libchafa's output for it, in a terminal of
 // `columns` x `rows` cells of 10 x 20 pixels.
 void Picture(benchmark::State& state, std::uint8_t mode, bool demo,
-             host::terminal::Graphics graphics, host::terminal::ColourEncoding encoding,
-             int columns, int rows) {
+             host::terminal::Graphics graphics, host::ColourEncoding encoding, int columns,
+             int rows) {
   const host::Image frame = Frame(mode, demo);
   host::terminal::PictureOutput output(graphics, encoding);
   const auto place = host::terminal::PlacePicture(graphics, columns, rows, {10, 20});
@@ -90,13 +90,13 @@ void Picture(benchmark::State& state, std::uint8_t mode, bool demo,
 }
 
 void BM_TextScreen16Colours(benchmark::State& state) {
-  FullScreen(state, 0x03, 80, 25, host::terminal::ColourEncoding::Ansi16);
+  FullScreen(state, 0x03, 80, 25, host::ColourEncoding::Ansi16);
 }
 void BM_TextScreenTrueColour(benchmark::State& state) {
-  FullScreen(state, 0x03, 80, 25, host::terminal::ColourEncoding::TrueColour);
+  FullScreen(state, 0x03, 80, 25, host::ColourEncoding::TrueColour);
 }
 
-using host::terminal::ColourEncoding;
+using host::ColourEncoding;
 using host::terminal::Graphics;
 constexpr bool kDemo = true, kNoise = false;
 BENCHMARK_CAPTURE(Picture, mcga96_symbols_24bit, 0x13, kDemo, Graphics::Symbols,
@@ -124,15 +124,14 @@ BENCHMARK_CAPTURE(Picture, noise_symbols_256, 0x13, kNoise, Graphics::Symbols,
 
 void BM_TextScreenOneCellChanged(benchmark::State& state) {
   Bench bench(0x03);
-  host::terminal::CellPainter painter;
-  painter.Paint(host::terminal::TextCells(bench.machine), 80, 25,
-                host::terminal::ColourEncoding::Ansi16);
+  host::CellPainter painter;
+  painter.Paint(host::TextCells(bench.machine), 80, 25, host::ColourEncoding::Ansi16);
   std::uint8_t character = 0;
   std::size_t bytes = 0;
   for (auto _ : state) {
     bench.machine.memory().Write8(pc::kTextSegment, 12 * 160 + 40 * 2, ++character);
-    const std::string out = painter.Paint(host::terminal::TextCells(bench.machine), 80, 25,
-                                          host::terminal::ColourEncoding::Ansi16);
+    const std::string out =
+        painter.Paint(host::TextCells(bench.machine), 80, 25, host::ColourEncoding::Ansi16);
     bytes = out.size();
     benchmark::DoNotOptimize(out.data());
   }

@@ -2,7 +2,7 @@
 # The processor time the launcher takes while it waits at the title screen in a terminal: it
 # runs in a tmux pane of its own tmux server for SECONDS (default 30), and the user and system
 # time it used is read from /proc.
-#   bench/terminal_idle_cpu.sh build/default/src/host/launcher [SECONDS]
+#   bench/terminal_idle_cpu.sh build/default/src/app/launcher [SECONDS]
 set -euo pipefail
 launcher=$(realpath "$1")
 seconds=${2:-30}

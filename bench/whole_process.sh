@@ -6,7 +6,7 @@
 #   bench/whole_process.sh [BUILD_DIR]
 set -euo pipefail
 build=${1:-build/default}
-launcher=$build/src/host/launcher
+launcher=$build/src/app/launcher
 empty=$(mktemp -d)
 game=$(mktemp -d)
 trap 'rm -rf "$empty" "$game"' EXIT

@@ -2,9 +2,9 @@
 # The window front end's processor time while the launcher waits at its menu: the launcher runs
 # in its window on an X server of its own (Xvfb), and the processor time of all its threads is
 # read from /proc over SECONDS seconds (default 10), after a second to settle.
-#   bench/window_idle_cpu.sh [build/default/src/host/launcher] [SECONDS] [extra launcher options]
+#   bench/window_idle_cpu.sh [build/default/src/app/launcher] [SECONDS] [extra launcher options]
 set -euo pipefail
-launcher=${1:-build/default/src/host/launcher}
+launcher=${1:-build/default/src/app/launcher}
 seconds=${2:-10}
 shift $(( $# > 2 ? 2 : $# ))
 command -v Xvfb >/dev/null || { echo "Xvfb is not installed" >&2; exit 1; }
@@ -14,7 +14,7 @@ Xvfb -displayfd "$fd" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 read -r -u "$fd" display
 trap 'kill $launcher_pid $xvfb 2>/dev/null || true' EXIT
-DISPLAY=:$display "$launcher" --frontend sdl "$@" >/dev/null 2>&1 &
+DISPLAY=:$display "$launcher" --frontend window "$@" >/dev/null 2>&1 &
 launcher_pid=$!
 sleep 1
 

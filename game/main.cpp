@@ -9,10 +9,8 @@
 #include <iostream>
 #include <string_view>
 
+#include "os/own_console.h"
 #include "stand_in.h"
-#ifdef _WIN32
-#include "host/windows/own_console.h"
-#endif
 
 namespace {
 
@@ -36,11 +34,9 @@ int main() {
   const char* front_end = std::getenv("LAUNCHER_FRONTEND");
   const std::string_view looking = front_end != nullptr ? front_end : "";
   if (looking == "window") {
-#ifdef _WIN32
-    // Started by a launcher that let its console go, a console program is given one of its
-    // own: in the window it would only stand empty.
-    host::windows::LeaveOwnConsole();
-#endif
+    // Started on Windows by a launcher that let its console go, a console program is given one
+    // of its own: in the window it would only stand empty.
+    host::LeaveOwnConsole();
     if (const auto choice = stand_in::ChooseInWindow()) return *choice;
   } else if (looking == "terminal") {
     if (const auto choice = stand_in::ChooseOnTerminal()) return *choice;

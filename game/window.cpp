@@ -2,7 +2,8 @@
 #include <cstring>
 #include <memory>
 
-#include "host/console_font.h"
+#include "frame/console_font.h"
+#include "os/environment.h"
 #include "sdl_calls.h"
 #include "stand_in.h"
 
@@ -62,25 +63,11 @@ std::vector<Uint32> Draw(const host::ConsoleFont* font, int width, int height) {
   return pixels;
 }
 
-// Where X11 and Wayland are the displays, a session without either has none; asking SDL would
-// only make it complain.
-bool DisplayAnnounced() {
-#if defined(__unix__) && !defined(__APPLE__)
-  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
-    const char* value = std::getenv(name);
-    if (value != nullptr && *value != '\0') return true;
-  }
-  return false;
-#else
-  return true;
-#endif
-}
-
 }  // namespace
 
 std::optional<int> ChooseInWindow() {
   // SDL2 is loaded only now, with a display to show the window on.
-  if (!DisplayAnnounced() || Sdl() == nullptr) return std::nullopt;
+  if (!host::DisplayAvailable() || Sdl() == nullptr) return std::nullopt;
   SdlVideo video;
   if (!video.ok || !RealDisplay()) return std::nullopt;
 

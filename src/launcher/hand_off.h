@@ -6,7 +6,7 @@
 #include <span>
 
 #include "launcher/launcher_state.h"
-#include "platform/machine.h"
+#include "pc/machine.h"
 
 namespace launcher {
 

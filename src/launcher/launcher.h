@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "launcher/launcher_state.h"
-#include "platform/machine.h"
+#include "pc/machine.h"
 
 namespace launcher {
 

@@ -4,8 +4,8 @@
 #include <array>
 #include <cstdint>
 
+#include "pc/machine.h"
 #include "picture/picture_state.h"
-#include "platform/machine.h"
 
 namespace launcher {
 

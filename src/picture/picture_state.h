@@ -6,9 +6,9 @@
 #include <array>
 #include <cstdint>
 
+#include "pc/machine.h"
 #include "picture/graphics_mode.h"
 #include "picture/picture_buffers.h"
-#include "platform/machine.h"
 
 namespace picture {
 

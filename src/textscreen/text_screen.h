@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/machine.h"
+#include "pc/machine.h"
 
 namespace textscreen {
 

@@ -218,8 +218,8 @@ TEST_F(DosGameTest, ADirectoryOthersMayEnterInPlaceOfTheLaunchersOwnIsNotUsed) {
   const std::filesystem::path own = temporary.path() / ("launcher-" + std::to_string(geteuid()));
   std::filesystem::create_directory(own);
   std::filesystem::permissions(own, std::filesystem::perms::all);
-  std::vector<std::string> arguments = {"--frontend", "headless", "--dir", game_.path().string(),
-                                        "--keys",     "a,k"};
+  std::vector<std::string> arguments = {"--frontend",          "headless", "--dir",
+                                        game_.path().string(), "--keys",   "a,k"};
   const ProgramResult result = RunLauncher(arguments, {"TMPDIR=" + temporary.path().string()});
   EXPECT_EQ(result.exit_status, 0) << result.standard_error;
   EXPECT_EQ(Lines(result.standard_error),

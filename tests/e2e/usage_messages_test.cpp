@@ -28,7 +28,7 @@ TEST(UsageMessages, OptionAndKeyListErrorsAreOneLineInTheUsersWords) {
   } cases[] = {
       {"unknown front end",
        {"--frontend", "foo"},
-       {"--frontend", "\"foo\"", "auto, sdl, terminal or headless"}},
+       {"--frontend", "\"foo\"", "auto, window, terminal or headless"}},
       {"a number for a front end", {"--frontend", "3"}, {"--frontend", "\"3\"", "not a front end"}},
       {"unknown colours", {"--colors", "99"}, {"--colors", "\"99\"", "24bit, 256, 16 or 8"}},
       {"a word for a number", {"--turn-us", "abc"}, {"--turn-us", "\"abc\"", "not a whole number"}},
@@ -80,8 +80,9 @@ TEST(UsageMessages, OutputThatCannotBeWrittenNamesTheOptionAndTheCause) {
 TEST(UsageMessages, AnUnreachableDisplayIsFoundOutBeforeTheRun) {
   ScratchDirectory game;
   // SDL's desktop libraries keep what they allocate: not the launcher's leaks.
-  const std::vector<std::string> no_display = {"DISPLAY=:239", "WAYLAND_DISPLAY=",
-                                               "SDL_VIDEODRIVER=", "ASAN_OPTIONS=detect_leaks=0"};
+  const std::vector<std::string> no_display = {
+      "DISPLAY=:239", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=", "ASAN_OPTIONS=detect_leaks=0"};
+  // "sdl", the window's older name, still chooses it.
   const auto window = RunLauncher({"--frontend", "sdl", "--dir", game.path().string()}, no_display);
   EXPECT_EQ(window.exit_status, 1) << window.standard_error;
   EXPECT_EQ(LineCount(window.standard_error), 1) << window.standard_error;

@@ -62,7 +62,7 @@ TEST_P(WindowModuleTest, AWindowWithoutAWorkingModuleIsOneLineAndHeadlessStillRu
   }
 
   // The module is looked for only once a display is there to show the window on.
-  const auto window = RunProgram(program, {"--frontend", "sdl", "--dir", game.path().string()},
+  const auto window = RunProgram(program, {"--frontend", "window", "--dir", game.path().string()},
                                  kUnreachableDisplay);
   EXPECT_EQ(window.exit_status, 1) << window.standard_error;
   EXPECT_EQ(LineCount(window.standard_error), 1) << window.standard_error;

@@ -29,11 +29,11 @@
 
 #include "launcher/launcher_state.h"
 #include "launcher/picture_show.h"
+#include "pc/front_end.h"
+#include "pc/machine.h"
 #include "picture/picture_display.h"
 #include "picture/picture_file.h"
 #include "picture/picture_limits.h"
-#include "platform/front_end.h"
-#include "platform/machine.h"
 
 namespace {
 

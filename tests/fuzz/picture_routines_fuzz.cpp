@@ -24,13 +24,13 @@
 #include <span>
 #include <vector>
 
+#include "pc/front_end.h"
+#include "pc/machine.h"
+#include "pc/quiet_front_end.h"
 #include "picture/picture_display.h"
 #include "picture/picture_file.h"
 #include "picture/picture_kernels.h"
 #include "picture/picture_state.h"
-#include "platform/front_end.h"
-#include "platform/machine.h"
-#include "platform/quiet_front_end.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "launcher/launcher_state.h"
-#include "platform/machine.h"
+#include "pc/machine.h"
 #include "support/run_program.h"
 #include "support/test_front_end.h"
 

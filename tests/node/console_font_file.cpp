@@ -5,7 +5,7 @@
 #include <memory>
 #include <stdexcept>
 
-#include "host/console_font.h"
+#include "frame/console_font.h"
 
 namespace host {
 

@@ -4,7 +4,7 @@
 
 #include <sstream>
 
-#include "platform/video.h"
+#include "pc/video.h"
 #include "support/run_program.h"
 
 namespace testing_support {

@@ -32,12 +32,28 @@ TextMemory ExpectedTitleScreen() {
   TextMemory m = BlankTextMemory(0x20, 0x00);
   // The attribute lines start at column 3 of rows 1-22; an 80-byte line runs on into columns
   // 0-2 of the row below.
-  const std::vector<std::vector<CellRun>> attribute_lines = {
-      {{80, 0x0B}}, {{80, 0x09}}, {{80, 0x01}}, {{80, 0x0B}}, {{80, 0x01}}, {{80, 0x01}},
-      {{80, 0x01}}, {{80, 0x09}}, {{80, 0x01}}, {{30, 0x0B}, {20, 0x03}},
-      {{30, 0x0B}, {20, 0x03}}, {{80, 0x01}}, {{37, 0x0B}, {7, 0x03}}, {{80, 0x01}},
-      {{80, 0x01}}, {{80, 0x01}}, {{54, 0x04}, {12, 0x0C}}, {{54, 0x04}, {20, 0x0C}},
-      {{36, 0x04}, {21, 0x0C}}, {{42, 0x04}, {11, 0x0C}}, {{80, 0x01}}, {{42, 0x04}, {20, 0x0C}}};
+  const std::vector<std::vector<CellRun>> attribute_lines = {{{80, 0x0B}},
+                                                             {{80, 0x09}},
+                                                             {{80, 0x01}},
+                                                             {{80, 0x0B}},
+                                                             {{80, 0x01}},
+                                                             {{80, 0x01}},
+                                                             {{80, 0x01}},
+                                                             {{80, 0x09}},
+                                                             {{80, 0x01}},
+                                                             {{30, 0x0B}, {20, 0x03}},
+                                                             {{30, 0x0B}, {20, 0x03}},
+                                                             {{80, 0x01}},
+                                                             {{37, 0x0B}, {7, 0x03}},
+                                                             {{80, 0x01}},
+                                                             {{80, 0x01}},
+                                                             {{80, 0x01}},
+                                                             {{54, 0x04}, {12, 0x0C}},
+                                                             {{54, 0x04}, {20, 0x0C}},
+                                                             {{36, 0x04}, {21, 0x0C}},
+                                                             {{42, 0x04}, {11, 0x0C}},
+                                                             {{80, 0x01}},
+                                                             {{42, 0x04}, {20, 0x0C}}};
   for (std::size_t k = 0; k < attribute_lines.size(); ++k) {
     PutAttributes(m, 1 + static_cast<int>(k), 3, attribute_lines[k]);
   }
@@ -51,7 +67,9 @@ TextMemory ExpectedTitleScreen() {
   PutText(m, 17, 15, "ZEBOR KASTRIN es un personaje creado por  XAVO TERNADI");
   PutText(m, 18, 3, "La serie ZEBOR KASTRIN EN EUROPA ha sido escrita por  RAMON ELOY FUSTERADO");
   PutText(m, 19, 24, "Programaci\xA2n:  LUCAS y TEODORO BRAUX");
-  PutText(m, 20, 28, "Dise\xA4o gr\xA0" "fico:  NUBO TALLER");
+  PutText(m, 20, 28,
+          "Dise\xA4o gr\xA0"
+          "fico:  NUBO TALLER");
   // The publisher's line: the magazine's name begins at column 45, where the light red starts.
   PutText(m, 22, 11, "Publicado en 1996 por la revista  QUIMBOLERA");
   return m;
@@ -74,7 +92,8 @@ TextMemory ExpectedContinuationScreen() {
   return m;
 }
 
-std::string DescribeDifferences(const TextMemory& expected, const std::vector<std::uint8_t>& actual) {
+std::string DescribeDifferences(const TextMemory& expected,
+                                const std::vector<std::uint8_t>& actual) {
   if (actual.size() != expected.size()) {
     return "text memory holds " + std::to_string(actual.size()) + " bytes, not 4000";
   }

@@ -32,7 +32,8 @@ TextMemory ExpectedContinuationScreen();
 
 // "row 3, column 7: character 'x' (78h) attribute 0Bh, expected ..." for the first few cells
 // that differ; empty when the memories are equal.
-std::string DescribeDifferences(const TextMemory& expected, const std::vector<std::uint8_t>& actual);
+std::string DescribeDifferences(const TextMemory& expected,
+                                const std::vector<std::uint8_t>& actual);
 
 inline constexpr std::string_view kExitNotice = "Fin del programa. \xADHasta la pr\xA2xima!";
 

@@ -4,8 +4,8 @@
 
 #include <stdexcept>
 
-#include "host/child_process.h"
-#include "host/windows/wide_text.h"
+#include "os/child_process.h"
+#include "os/wide_text_windows.h"
 #include "support/run_program.h"
 
 namespace testing_support {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "host/scripted_keys.h"
-#include "platform/front_end.h"
-#include "platform/machine.h"
+#include "frame/scripted_keys.h"
+#include "pc/front_end.h"
+#include "pc/machine.h"
 
 namespace testing_support {
 

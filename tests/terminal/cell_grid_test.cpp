@@ -1,5 +1,5 @@
 // The model PC's text screen as terminal cells, cell for cell.
-#include "host/terminal/cell_grid.h"
+#include "frame/cell_grid.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +9,10 @@
 
 namespace {
 
+using host::Cell;
+using host::CellGrid;
 using host::Rgb;
-using host::terminal::Cell;
-using host::terminal::CellGrid;
-using host::terminal::TextCells;
+using host::TextCells;
 
 constexpr Rgb kBlack{0x00, 0x00, 0x00};
 constexpr Rgb kBlue{0x00, 0x00, 0xAA};

@@ -1,5 +1,5 @@
 // Writing only the cells that changed, and leaving the last screen to the shell.
-#include "host/terminal/cell_painter.h"
+#include "frame/cell_painter.h"
 
 #include <gtest/gtest.h>
 
@@ -12,11 +12,11 @@
 
 namespace {
 
-using host::terminal::CellGrid;
-using host::terminal::CellPainter;
-using host::terminal::ColourEncoding;
-using host::terminal::HandOverScreen;
-using host::terminal::TextCells;
+using host::CellGrid;
+using host::CellPainter;
+using host::ColourEncoding;
+using host::HandOverScreen;
+using host::TextCells;
 
 // CUP is ESC [ row ; column H, both counted from 1.
 std::string Cup(int row, int column) {

@@ -1,5 +1,5 @@
 // Which pictures a terminal gets: its answers to the graphics queries, its name, tmux.
-#include "host/terminal/graphics_probe.h"
+#include "front_ends/terminal/graphics_probe.h"
 
 #include <gtest/gtest.h>
 

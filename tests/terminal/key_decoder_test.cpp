@@ -1,6 +1,6 @@
 // Terminal key sequences to the words an IBM PC/AT keyboard interrupt stores: the scan code of
 // the key in the high byte, the character (0 for keys without one) in the low byte.
-#include "host/terminal/key_decoder.h"
+#include "front_ends/terminal/key_decoder.h"
 
 #include <gtest/gtest.h>
 

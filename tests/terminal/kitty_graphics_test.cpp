@@ -12,12 +12,12 @@
 #include <vector>
 
 // The launcher's headers first: X11's macros (CursorShape, None, Status) would change them.
-#include "host/terminal/picture_output.h"
+#include "front_ends/terminal/picture_output.h"
 #include "launcher/launcher_state.h"
 #include "support/run_program.h"
 #include "terminal/terminal_view.h"
 // clang-format off
-#include "sdl/x_session.h"
+#include "window/x_session.h"
 // clang-format on
 
 namespace {
@@ -116,7 +116,7 @@ class KittyRun {
   // Waits for kitty's window; false, with kitty's own words in `why`, where kitty ends first
   // (no OpenGL 3.3, most likely).
   bool Started(std::string& why) {
-    const bool shown = sdl_testing::WaitUntil(
+    const bool shown = window_testing::WaitUntil(
         [&] {
           window_ = server_.FindWindow("launcher in kitty");
           return window_ != 0 || !process_->running();
@@ -131,7 +131,7 @@ class KittyRun {
     return false;
   }
 
-  const sdl_testing::XvfbServer& server() const { return server_; }
+  const window_testing::XvfbServer& server() const { return server_; }
   host::Image Capture() const { return server_.Capture(window_); }
   int cell_width() { return Capture().width / kColumns; }
   int cell_height() { return Capture().height / kRows; }
@@ -151,9 +151,9 @@ class KittyRun {
 
  private:
   std::string kitty_, socket_;
-  sdl_testing::XvfbServer server_;
+  window_testing::XvfbServer server_;
   std::vector<std::string> environment_;
-  std::optional<sdl_testing::ChildProcess> process_;
+  std::optional<window_testing::ChildProcess> process_;
   Window window_ = 0;
 };
 
@@ -177,8 +177,8 @@ class KittyGraphics : public ::testing::TestWithParam<KittyCase> {};
 
 TEST_P(KittyGraphics, ThePictureInRealPixelsAndNothingLeftOfIt) {
   const KittyCase& c = GetParam();
-  const auto kitty = sdl_testing::FindProgram("kitty");
-  if (!kitty || !sdl_testing::XvfbServer::Installed()) GTEST_SKIP() << "no kitty or no Xvfb";
+  const auto kitty = window_testing::FindProgram("kitty");
+  if (!kitty || !window_testing::XvfbServer::Installed()) GTEST_SKIP() << "no kitty or no Xvfb";
   if (!fs::exists(fs::path(LAUNCHER_DEMO_DIR) / "dm96.v")) {
     GTEST_SKIP() << "the demo pictures have not been built";
   }
@@ -205,10 +205,10 @@ TEST_P(KittyGraphics, ThePictureInRealPixelsAndNothingLeftOfIt) {
   if (!run.Started(why)) GTEST_SKIP() << "kitty cannot start here: " << why;
   const int cell_width = run.cell_width(), cell_height = run.cell_height();
   ASSERT_GE(cell_height * kRows, 200) << "cells of " << cell_width << " x " << cell_height;
-  ASSERT_TRUE(sdl_testing::WaitUntil([&] { return run.Shows("kitty is ready"); }, 30s))
+  ASSERT_TRUE(window_testing::WaitUntil([&] { return run.Shows("kitty is ready"); }, 30s))
       << run.standard_error();
   std::ofstream(dir / "go");
-  ASSERT_TRUE(sdl_testing::WaitUntil([&] { return run.Shows("Selecciona modo"); }, 30s))
+  ASSERT_TRUE(window_testing::WaitUntil([&] { return run.Shows("Selecciona modo"); }, 30s))
       << run.standard_error();
   run.server().PressKey(c.mode_key);  // picture 96 waits for a key
 
@@ -219,7 +219,7 @@ TEST_P(KittyGraphics, ThePictureInRealPixelsAndNothingLeftOfIt) {
   const host::Image frame = testing_support::Resample(
       testing_support::PictureShownByLauncher(LAUNCHER_DEMO_DIR, c.mode, 96), width, height);
   double distance = 0;
-  const bool shown = sdl_testing::WaitUntil(
+  const bool shown = window_testing::WaitUntil(
       [&] {
         distance = testing_support::MeanOklabDistance(
             testing_support::Crop(run.Capture(), width, height), frame);
@@ -234,18 +234,18 @@ TEST_P(KittyGraphics, ThePictureInRealPixelsAndNothingLeftOfIt) {
 
   // Picture 97, then the game: it has the terminal with no image over its text.
   run.server().PressKey(XK_space);
-  ASSERT_TRUE(sdl_testing::WaitUntil([&] { return run.Shows("Your choice:"); }, 30s));
+  ASSERT_TRUE(window_testing::WaitUntil([&] { return run.Shows("Your choice:"); }, 30s));
   EXPECT_EQ(Joined(RowsWithLeftovers(run.Capture(), run.Text(), cell_width, cell_height)), "none")
       << "rows of the game's screen with an image left on them";
   run.server().PressKey(c.game_key);
   if (c.game_key == XK_1) {
-    ASSERT_TRUE(sdl_testing::WaitUntil([&] { return run.Shows("MURO DE ORO"); }, 30s));
+    ASSERT_TRUE(window_testing::WaitUntil([&] { return run.Shows("MURO DE ORO"); }, 30s));
     EXPECT_EQ(Joined(RowsWithLeftovers(run.Capture(), run.Text(), cell_width, cell_height)), "none")
         << "rows of the continuation screen with an image left on them";
     run.server().PressKey(XK_space);
   }
 
-  ASSERT_TRUE(sdl_testing::WaitUntil([&] { return fs::exists(dir / "done.txt"); }, 30s));
+  ASSERT_TRUE(window_testing::WaitUntil([&] { return fs::exists(dir / "done.txt"); }, 30s));
   EXPECT_EQ(testing_support::ReadFileText(dir / "status.txt"), "0\n");
   const std::string answer = testing_support::ReadFileText(dir / "answer.txt");
   EXPECT_NE(answer.find("ENOENT"), std::string::npos) << "kitty still holds the image: " << answer;

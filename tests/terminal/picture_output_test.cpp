@@ -1,7 +1,7 @@
 // The graphics modes' pictures in a terminal as the terminal shows them: the output decoded back
 // to pixels (cells with their block elements and colours, sixel through libsixel, kitty images
 // from their payload) against the rasteriser's frame, which the headless PNG holds too.
-#include "host/terminal/picture_output.h"
+#include "front_ends/terminal/picture_output.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <string>
 
-#include "host/console_font.h"
+#include "frame/console_font.h"
 #include "launcher/launcher_state.h"
 #include "launcher/picture_show.h"
 #include "picture/picture_display.h"
@@ -19,9 +19,9 @@
 
 namespace {
 
+using host::ColourEncoding;
 using host::Image;
 using host::terminal::CellPixels;
-using host::terminal::ColourEncoding;
 using host::terminal::FitPicture;
 using host::terminal::Graphics;
 using host::terminal::PictureOutput;

@@ -1,5 +1,5 @@
 // Screen colours as SGR parameters, and the choice of colours for a terminal.
-#include "host/terminal/terminal_colours.h"
+#include "frame/terminal_colours.h"
 
 #include <gtest/gtest.h>
 
@@ -8,13 +8,13 @@
 
 namespace {
 
+using host::AppendColourParameters;
+using host::ColourChoice;
+using host::ColourEncoding;
+using host::ColourPlan;
+using host::NearestOf256;
+using host::PlanColours;
 using host::Rgb;
-using host::terminal::AppendColourParameters;
-using host::terminal::ColourChoice;
-using host::terminal::ColourEncoding;
-using host::terminal::ColourPlan;
-using host::terminal::NearestOf256;
-using host::terminal::PlanColours;
 
 std::string Parameters(Rgb colour, bool foreground, ColourEncoding encoding) {
   std::string out;

@@ -1,6 +1,6 @@
 // The terminal front end on a pseudo-terminal: its modes while the launcher runs and after, keys
 // typed into it, the bell, notices, and signals from outside.
-#include "host/terminal/terminal_front_end.h"
+#include "front_ends/terminal/terminal_front_end.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -23,12 +23,12 @@
 #include <thread>
 #include <vector>
 
-#include "host/signal_owner.h"
+#include "os/signal_owner.h"
 #include "support/test_front_end.h"
 
 namespace {
 
-using host::terminal::ColourChoice;
+using host::ColourChoice;
 using host::terminal::TerminalFrontEnd;
 using host::terminal::TerminalSettings;
 using namespace std::chrono_literals;

@@ -11,7 +11,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "host/console_font.h"
+#include "frame/console_font.h"
 #include "launcher/picture_show.h"
 #include "picture/picture_display.h"
 #include "support/test_front_end.h"

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/rasteriser.h"
+#include "frame/rasteriser.h"
 #include "launcher/launcher_state.h"
 
 namespace testing_support {

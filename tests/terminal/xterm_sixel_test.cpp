@@ -6,15 +6,15 @@
 #include <filesystem>
 
 // The launcher's headers first: X11's macros (CursorShape, None, Status) would change them.
-#include "host/console_font.h"
-#include "host/terminal/picture_output.h"
+#include "frame/console_font.h"
+#include "front_ends/terminal/picture_output.h"
 #include "launcher/launcher_state.h"
 #include "launcher/picture_show.h"
 #include "picture/picture_display.h"
 #include "support/test_front_end.h"
 #include "terminal/terminal_view.h"
 // clang-format off
-#include "sdl/x_session.h"
+#include "window/x_session.h"
 // clang-format on
 
 namespace {
@@ -26,37 +26,37 @@ host::Image DemoScreen(launcher::GraphicsMode mode, std::uint8_t number) {
 }
 
 TEST(XtermSixel, ThePictureInRealPixels) {
-  const auto xterm = sdl_testing::FindProgram("xterm");
-  if (!xterm || !sdl_testing::XvfbServer::Installed()) GTEST_SKIP() << "no xterm or no Xvfb";
+  const auto xterm = window_testing::FindProgram("xterm");
+  if (!xterm || !window_testing::XvfbServer::Installed()) GTEST_SKIP() << "no xterm or no Xvfb";
   if (!std::filesystem::exists(std::filesystem::path(LAUNCHER_DEMO_DIR) / "dm96.v")) {
     GTEST_SKIP() << "the demo pictures have not been built";
   }
-  sdl_testing::XvfbServer server(1024, 768);
+  window_testing::XvfbServer server(1024, 768);
   // 80 x 25 cells of 10 x 20 pixels, no border; sixel with 256 colour registers.
-  sdl_testing::ChildProcess run({xterm->string(),
-                                 "-ti",
-                                 "vt340",
-                                 "-xrm",
-                                 "XTerm*numColorRegisters: 256",
-                                 "-xrm",
-                                 "XTerm*decGraphicsID: vt340",
-                                 "-fn",
-                                 "10x20",
-                                 "-geometry",
-                                 "80x25+0+0",
-                                 "-b",
-                                 "0",
-                                 "-title",
-                                 "launcher in xterm",
-                                 "-e",
-                                 LAUNCHER_BINARY,
-                                 "--frontend",
-                                 "terminal",
-                                 "--mute",
-                                 LAUNCHER_DEMO_DIR},
-                                server.environment());
+  window_testing::ChildProcess run({xterm->string(),
+                                    "-ti",
+                                    "vt340",
+                                    "-xrm",
+                                    "XTerm*numColorRegisters: 256",
+                                    "-xrm",
+                                    "XTerm*decGraphicsID: vt340",
+                                    "-fn",
+                                    "10x20",
+                                    "-geometry",
+                                    "80x25+0+0",
+                                    "-b",
+                                    "0",
+                                    "-title",
+                                    "launcher in xterm",
+                                    "-e",
+                                    LAUNCHER_BINARY,
+                                    "--frontend",
+                                    "terminal",
+                                    "--mute",
+                                    LAUNCHER_DEMO_DIR},
+                                   server.environment());
   Window window = 0;
-  ASSERT_TRUE(sdl_testing::WaitUntil(
+  ASSERT_TRUE(window_testing::WaitUntil(
       [&] { return (window = server.FindWindow("launcher in xterm")) != 0; }, 10s));
   std::this_thread::sleep_for(500ms);  // the title screen
   server.Focus(window);
@@ -67,7 +67,7 @@ TEST(XtermSixel, ThePictureInRealPixels) {
   const auto place =
       host::terminal::PlacePicture(host::terminal::Graphics::Sixel, 80, 25, {10, 20});
   double distance = 0;
-  const bool shown = sdl_testing::WaitUntil(
+  const bool shown = window_testing::WaitUntil(
       [&] {
         const host::Image capture = server.Capture(window);
         if (capture.width < place.width_px || capture.height < place.height_px) return false;

@@ -8,11 +8,11 @@
 #include <string>
 
 // The launcher's headers first: X11's macros (CursorShape, None, Status) would change them.
-#include "host/terminal/picture_output.h"
+#include "front_ends/terminal/picture_output.h"
 #include "launcher/launcher_state.h"
 #include "terminal/terminal_view.h"
 // clang-format off
-#include "sdl/x_session.h"
+#include "window/x_session.h"
 // clang-format on
 
 namespace {
@@ -35,37 +35,37 @@ double DistanceShown(const host::Image& screen, const host::terminal::PicturePla
 }
 
 TEST(XtermSymbols, TheBlockElementsAsTheFontDrawsThem) {
-  const auto xterm = sdl_testing::FindProgram("xterm");
-  if (!xterm || !sdl_testing::XvfbServer::Installed()) GTEST_SKIP() << "no xterm or no Xvfb";
+  const auto xterm = window_testing::FindProgram("xterm");
+  if (!xterm || !window_testing::XvfbServer::Installed()) GTEST_SKIP() << "no xterm or no Xvfb";
   if (!std::filesystem::exists(kFont)) GTEST_SKIP() << "no " << kFont;
   if (!std::filesystem::exists(std::filesystem::path(LAUNCHER_DEMO_DIR) / "dm96.v")) {
     GTEST_SKIP() << "the demo pictures have not been built";
   }
-  sdl_testing::XvfbServer server(1280, 1024);
-  sdl_testing::ChildProcess run({xterm->string(),
-                                 "-fa",
-                                 "DejaVu Sans Mono",
-                                 "-fs",
-                                 "14",
-                                 "-geometry",
-                                 std::to_string(kColumns) + "x" + std::to_string(kRows) + "+0+0",
-                                 "-b",
-                                 "0",
-                                 "-title",
-                                 "launcher in xterm",
-                                 "-e",
-                                 LAUNCHER_BINARY,
-                                 "--frontend",
-                                 "terminal",
-                                 "--graphics",
-                                 "symbols",
-                                 "--colors",
-                                 "24bit",
-                                 "--mute",
-                                 LAUNCHER_DEMO_DIR},
-                                server.environment());
+  window_testing::XvfbServer server(1280, 1024);
+  window_testing::ChildProcess run({xterm->string(),
+                                    "-fa",
+                                    "DejaVu Sans Mono",
+                                    "-fs",
+                                    "14",
+                                    "-geometry",
+                                    std::to_string(kColumns) + "x" + std::to_string(kRows) + "+0+0",
+                                    "-b",
+                                    "0",
+                                    "-title",
+                                    "launcher in xterm",
+                                    "-e",
+                                    LAUNCHER_BINARY,
+                                    "--frontend",
+                                    "terminal",
+                                    "--graphics",
+                                    "symbols",
+                                    "--colors",
+                                    "24bit",
+                                    "--mute",
+                                    LAUNCHER_DEMO_DIR},
+                                   server.environment());
   Window window = 0;
-  ASSERT_TRUE(sdl_testing::WaitUntil(
+  ASSERT_TRUE(window_testing::WaitUntil(
       [&] { return (window = server.FindWindow("launcher in xterm")) != 0; }, 10s));
   std::this_thread::sleep_for(500ms);  // the title screen
   server.Focus(window);
@@ -74,11 +74,10 @@ TEST(XtermSymbols, TheBlockElementsAsTheFontDrawsThem) {
   const host::Image frame =
       testing_support::PictureShownByLauncher(LAUNCHER_DEMO_DIR, launcher::GraphicsMode::Mcga, 96);
   const auto place = host::terminal::PlacePicture(Graphics::Symbols, kColumns, kRows, {});
-  host::terminal::PictureOutput output(Graphics::Symbols,
-                                       host::terminal::ColourEncoding::TrueColour);
+  host::terminal::PictureOutput output(Graphics::Symbols, host::ColourEncoding::TrueColour);
   double distance = 0, modelled = 0;
   int cell_width = 0, cell_height = 0;
-  const bool shown = sdl_testing::WaitUntil(
+  const bool shown = window_testing::WaitUntil(
       [&] {
         const host::Image capture = server.Capture(window);
         if (capture.width / kColumns != cell_width || capture.height / kRows != cell_height) {

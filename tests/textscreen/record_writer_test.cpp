@@ -129,7 +129,8 @@ TEST(Screens, TitleScreenOverAnAllZeroAttributeLayer) {
   textscreen::WriteScreenRecord(t.machine, textscreen::TitleAttributeRecord, TextLayer::Attributes);
   textscreen::WriteScreenRecord(t.machine, textscreen::TitleTextRecord, TextLayer::Characters);
   const auto actual = TextMemoryOf(t.machine);
-  EXPECT_EQ(testing_support::DescribeDifferences(testing_support::ExpectedTitleScreen(), actual), "");
+  EXPECT_EQ(testing_support::DescribeDifferences(testing_support::ExpectedTitleScreen(), actual),
+            "");
 
   // A few cells the layout states in words.
   EXPECT_EQ(AttributeAt(t.machine, 2, 0), 0x0B);   // run-on of row 1
@@ -166,7 +167,8 @@ TEST(Screens, ContinuationScreenOverAnAllZeroAttributeLayer) {
   textscreen::FillTextLayer(t.machine, TextLayer::Attributes, 0);
   textscreen::WriteScreenRecord(t.machine, textscreen::ContinuationAttributeRecord,
                                 TextLayer::Attributes);
-  textscreen::WriteScreenRecord(t.machine, textscreen::ContinuationTextRecord, TextLayer::Characters);
+  textscreen::WriteScreenRecord(t.machine, textscreen::ContinuationTextRecord,
+                                TextLayer::Characters);
   EXPECT_EQ(testing_support::DescribeDifferences(testing_support::ExpectedContinuationScreen(),
                                                  TextMemoryOf(t.machine)),
             "");

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <string>
 
-#include "host/png_writer.h"
+#include "frame/png_writer.h"
 #include "picture_encoder.h"
 #include "png_reader.h"
 #include "support/run_program.h"

@@ -10,7 +10,7 @@
 #include <span>
 #include <vector>
 
-#include "host/rasteriser.h"
+#include "frame/rasteriser.h"
 #include "launcher/launcher_state.h"
 #include "picture/picture_file.h"
 #include "support/test_front_end.h"

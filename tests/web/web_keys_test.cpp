@@ -1,4 +1,4 @@
-#include "host/web/web_keys.h"
+#include "front_ends/web/web_keys.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,12 @@
 // Junctions for DOSBox's drive C, and the removal of the session directory that holds one: the
 // game folder behind it keeps every file.
-#include "host/windows/directory_junction.h"
-
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <optional>
 
-#include "host/dos/session_directory.h"
+#include "handoff/dosbox/session_directory.h"
+#include "os/directory_link.h"
 #include "support/run_program.h"
 
 namespace {
@@ -27,7 +26,7 @@ TEST(DirectoryJunction, LeadsToTheGameFolderAndTheSessionsRemovalLeavesTheFolder
   WriteFileBytes(tree / "d" / "RESULT.TXT", {'1'});
   WriteFileBytes(tree / "dosbox.conf", {'#'});
   SetFileAttributesW((tree / "dosbox.conf").c_str(), FILE_ATTRIBUTE_READONLY);
-  const std::error_code error = host::windows::MakeJunction(game, tree / "c");
+  const std::error_code error = host::MakeDirectoryLink(game, tree / "c");
   const bool junction = !error;
   if (junction) {
     EXPECT_EQ(ReadFileText(tree / "c" / "ZK2.EXE"), "MZ");

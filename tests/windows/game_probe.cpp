@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "host/windows/wide_text.h"
+#include "os/wide_text_windows.h"
 
 int wmain(int argc, wchar_t** /*argv*/) {
   std::wstring folder(MAX_PATH * 4, L'\0');

@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-#include "host/rasteriser.h"
+#include "frame/rasteriser.h"
 
 namespace demo_art {
 

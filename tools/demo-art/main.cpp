@@ -12,7 +12,7 @@
 #include <string>
 
 #include "canvas.h"
-#include "host/png_writer.h"
+#include "frame/png_writer.h"
 #include "lettering.h"
 
 namespace demo_art {

@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "host/rasteriser.h"
+#include "frame/rasteriser.h"
 
 namespace dmpic {
 

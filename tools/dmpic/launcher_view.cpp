@@ -4,11 +4,11 @@
 #include <cctype>
 #include <memory>
 
-#include "host/console_font.h"
+#include "frame/console_font.h"
 #include "launcher/picture_show.h"
+#include "pc/quiet_front_end.h"
 #include "picture/picture_display.h"
 #include "picture/picture_file.h"
-#include "platform/quiet_front_end.h"
 
 namespace dmpic {
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "host/rasteriser.h"
+#include "frame/rasteriser.h"
 #include "launcher/launcher_state.h"
 #include "picture/picture_limits.h"
 

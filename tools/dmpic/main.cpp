@@ -9,13 +9,13 @@
 #include <map>
 #include <string>
 
-#include "host/console_text.h"
-#include "host/notice_line.h"
-#include "host/path_option.h"
-#include "host/png_writer.h"
-#include "host/program_arguments.h"
-#include "host/whole_file.h"
+#include "app/path_option.h"
+#include "frame/notice_line.h"
+#include "frame/png_writer.h"
 #include "launcher_view.h"
+#include "os/console_text.h"
+#include "os/program_arguments.h"
+#include "os/whole_file.h"
 #include "picture/picture_file.h"
 #include "picture_encoder.h"
 #include "picture_info.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "colours.h"
-#include "host/rasteriser.h"
+#include "frame/rasteriser.h"
 #include "picture/picture_limits.h"
 
 namespace dmpic {

@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "host/open_file.h"
+#include "os/open_file.h"
 
 namespace dmpic {
 

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "host/rasteriser.h"
+#include "frame/rasteriser.h"
 
 namespace dmpic {
 

@@ -63,7 +63,7 @@ export function nativeRun(keys, exitCode = 0) {
   const directory = mkdtempSync(join(tmpdir(), 'launcher-web-test-'));
   try {
     execFileSync(
-      join(nativeBuild, 'src', 'host', 'launcher'),
+      join(nativeBuild, 'src', 'app', 'launcher'),
       ['--frontend', 'headless', '--dir', join(nativeBuild, 'demo'), '--record', directory, '--keys', keys],
       { env: { ...process.env, ZK2_EXIT_CODE: String(exitCode) }, stdio: ['ignore', 'ignore', 'pipe'] },
     );

@@ -1,0 +1,139 @@
+#include "app/front_end_table.h"
+
+#include <iostream>
+#include <stdexcept>
+#include <string>
+
+#include "frame/notice_line.h"
+#include "front_ends/headless/headless_front_end.h"
+#include "front_ends/terminal/terminal_module.h"
+#include "front_ends/window/window_module.h"
+#include "os/environment.h"
+#include "os/own_console.h"
+
+namespace host {
+namespace {
+
+void Tell(std::string_view text) {
+  std::cerr << FormatNotice(text);
+}
+
+// --- window ---------------------------------------------------------------------------------
+
+window::WindowSettings WindowSettingsOf(const Options& options) {
+  window::WindowSettings settings;
+  settings.nine_dot_cells = options.nine_dot_cells;
+  settings.square_pixels = options.square_pixels;
+  settings.mute = options.mute;
+  settings.font = options.font;
+  std::error_code error;
+  settings.screenshot_directory = std::filesystem::absolute(
+      options.screenshot_directory.value_or(options.game_directory), error);
+  // The game directory's own name tells which episode runs ("demo", "EPISOD2").
+  const std::filesystem::path game =
+      std::filesystem::absolute(options.game_directory, error).lexically_normal();
+  const std::string game_name =
+      (game.has_filename() ? game.filename() : game.parent_path().filename()).string();
+  settings.title = game_name.empty() ? "launcher" : game_name + " - launcher";
+  return settings;
+}
+
+MadeFrontEnd Window(std::unique_ptr<pc::FrontEnd> window) {
+  // The one place that knows it has made a window, and so the one that asks for its place.
+  const auto* place = dynamic_cast<const DesktopWindow*>(window.get());
+  // Opened from the desktop, the launcher's console would stand empty beside its window.
+  LeaveOwnConsole();
+  MadeFrontEnd made{std::move(window), {}};
+  made.stage.front_end = "window";
+  made.stage.watched = true;
+  made.stage.desktop = true;
+  if (place != nullptr) made.stage.window_place = [place] { return place->Place(); };
+  return made;
+}
+
+MadeFrontEnd MakeWindow(const Options& options, Recorder* /*recorder*/) {
+  std::string why_not;
+  if (auto window = window::LoadWindowFrontEnd(WindowSettingsOf(options), why_not)) {
+    return Window(std::move(window));
+  }
+  throw std::runtime_error(why_not);
+}
+
+std::optional<MadeFrontEnd> TryWindow(const Options& options, Recorder* /*recorder*/) {
+  std::string why_not;
+  if (auto window = window::LoadWindowFrontEnd(WindowSettingsOf(options), why_not)) {
+    return Window(std::move(window));
+  }
+  // A display that is named but cannot be reached is worth a word; no display at all is the
+  // usual case on a console and needs none.
+  if (DisplayNamed()) Tell(why_not);
+  return std::nullopt;
+}
+
+// --- terminal -------------------------------------------------------------------------------
+
+MadeFrontEnd MakeTerminal(const Options& options, Recorder* /*recorder*/) {
+  terminal::TerminalSettings settings;
+  settings.mute = options.mute;
+  settings.colours = options.terminal_colours;
+  settings.graphics = options.terminal_graphics;
+  MadeFrontEnd made{terminal::LoadTerminalFrontEnd(settings), {}};
+  made.stage.front_end = "terminal";
+  made.stage.watched = true;
+  // DOSBox can only be shown on a display of its own.
+  made.stage.desktop = DisplayNamed();
+  return made;
+}
+
+std::optional<MadeFrontEnd> TryTerminal(const Options& options, Recorder* recorder) {
+  if (const auto why_not = terminal::WhyNoTerminalFrontEnd()) {
+    Tell(*why_not + "; running headless");
+    return std::nullopt;
+  }
+  return MakeTerminal(options, recorder);
+}
+
+// --- headless -------------------------------------------------------------------------------
+
+MadeFrontEnd MakeHeadless(const Options& options, Recorder* recorder) {
+  MadeFrontEnd made{std::make_unique<headless::HeadlessFrontEnd>(options.keys, recorder), {}};
+  made.stage.front_end = "headless";
+  return made;
+}
+
+std::optional<MadeFrontEnd> TryHeadless(const Options& options, Recorder* recorder) {
+  return MakeHeadless(options, recorder);
+}
+
+const std::vector<FrontEndRow>& Rows() {
+  static const std::vector<FrontEndRow> rows = {
+      {"window", {"sdl"}, "a window", MakeWindow, TryWindow},
+      {"terminal", {}, "text and pictures in the terminal", MakeTerminal, TryTerminal},
+      {"headless", {}, "scripted", MakeHeadless, TryHeadless},
+  };
+  return rows;
+}
+
+}  // namespace
+
+std::span<const FrontEndRow> FrontEndTable() {
+  return Rows();
+}
+
+MadeFrontEnd MakeFrontEnd(const Options& options, Recorder* recorder) {
+  if (options.front_end != "auto") {
+    for (const FrontEndRow& row : Rows()) {
+      if (options.front_end == row.name) return row.make(options, recorder);
+    }
+    throw std::runtime_error("no front end \"" + options.front_end + "\"");
+  }
+  // A scripted run (keys given, screens recorded) is a headless one wherever it runs.
+  if (!options.keys.empty() || options.record_directory) return MakeHeadless(options, recorder);
+  for (const FrontEndRow& row : Rows()) {
+    if (row.try_auto == nullptr) continue;
+    if (auto made = row.try_auto(options, recorder)) return std::move(*made);
+  }
+  return MakeHeadless(options, recorder);
+}
+
+}  // namespace host

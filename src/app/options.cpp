@@ -1,0 +1,299 @@
+#include "app/options.h"
+
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <filesystem>
+#include <iostream>
+#include <string_view>
+#include <utility>
+
+#include "app/front_end_table.h"
+#include "app/install_layout.h"
+#include "app/path_option.h"
+#include "app/picture_drawing.h"
+#include "app/version.h"
+#include "frame/notice_line.h"
+
+namespace host {
+namespace {
+
+// Option errors in the user's words: the option, what was given, and what it takes.
+[[noreturn]] void Refuse(const std::string& option, const std::string& why) {
+  throw CLI::ValidationError(option, why);
+}
+
+std::string Quoted(std::string_view text) {
+  return "\"" + std::string(text) + "\"";
+}
+
+std::string Lower(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lower;
+}
+
+// A choice among names: only the names are taken (never the numbers behind them), in any case.
+// A later name for a value already named is an alias: taken, but not offered.
+template <typename Value>
+CLI::Option* AddChoice(CLI::App& app, const std::string& option, Value& target,
+                       const std::vector<std::pair<std::string, Value>>& names,
+                       const std::string& what, const std::string& help) {
+  std::vector<std::string> offered;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const bool alias =
+        std::any_of(names.begin(), names.begin() + static_cast<std::ptrdiff_t>(i),
+                    [&](const auto& earlier) { return earlier.second == names[i].second; });
+    if (!alias) offered.push_back(names[i].first);
+  }
+  std::string listed;
+  for (std::size_t i = 0; i < offered.size(); ++i) {
+    listed += (i == 0 ? "" : i + 1 == offered.size() ? " or " : ", ") + offered[i];
+  }
+  std::string default_name;
+  for (const auto& [name, value] : names) {
+    if (value == target) default_name = name;
+  }
+  return app
+      .add_option_function<std::string>(
+          option,
+          [&target, names, option, what, listed](const std::string& given) {
+            for (const auto& [name, value] : names) {
+              if (name == Lower(given)) {
+                target = value;
+                return;
+              }
+            }
+            Refuse(option, Quoted(given) + " is not " + what + "; use " + listed);
+          },
+          help + " (default: " + default_name + ")")
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
+      ->option_text("KIND");
+}
+
+// An existing directory or file, said in plain words when it is not one.
+enum class PathKind { Directory, File };
+CLI::Validator Existing(PathKind kind) {
+  return CLI::Validator(
+      [kind](std::string& given) -> std::string {
+        std::error_code error;
+        const auto status = std::filesystem::status(PathFromUtf8(given), error);
+        const char* wanted = kind == PathKind::Directory ? "directory" : "file";
+        if (given.empty()) return std::string("an empty name is no ") + wanted;
+        if (!std::filesystem::exists(status))
+          return "no " + std::string(wanted) + " " + Quoted(given);
+        if (kind == PathKind::Directory && !std::filesystem::is_directory(status)) {
+          return Quoted(given) + " is not a directory";
+        }
+        if (kind == PathKind::File && std::filesystem::is_directory(status)) {
+          return Quoted(given) + " is a directory, not a program";
+        }
+        return {};
+      },
+      kind == PathKind::Directory ? "DIR" : "FILE");
+}
+
+// A parse error of the option library, as one line in the user's words.
+std::string UsageLine(const CLI::ParseError& error) {
+  std::string what = error.what();
+  if (dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr) {
+    const auto colon = what.find(": ");
+    const std::string given = colon == std::string::npos ? what : what.substr(colon + 2);
+    return given.starts_with("-") ? "unknown option " + Quoted(given)
+                                  : "unexpected argument " + Quoted(given);
+  }
+  if (dynamic_cast<const CLI::ArgumentMismatch*>(&error) != nullptr) {
+    const auto colon = what.find(':');
+    return (colon == std::string::npos ? what : what.substr(0, colon)) + " needs a value";
+  }
+  return what;
+}
+
+}  // namespace
+
+std::variant<Options, int> ParseOptions(int argc, char** argv) {
+  Options options;
+  CLI::App app{
+      "Starts the episode: title screen and graphics-mode menu, the two pictures, the game, and\n"
+      "the continuation and exit screens, on a model of the PC it was written for.",
+      "launcher"};
+  app.set_version_flag("--version", std::string("launcher ") + kVersion);
+  app.allow_windows_style_options(false);  // the same options on Windows: /dir is a path there
+  app.get_formatter()->column_width(30);
+
+  std::vector<std::pair<std::string, std::string>> front_ends = {{"auto", "auto"}};
+  std::string front_end_help;
+  for (const FrontEndRow& row : FrontEndTable()) {
+    front_ends.emplace_back(row.name, row.name);
+    for (const char* alias : row.aliases) front_ends.emplace_back(alias, row.name);
+    front_end_help += std::string(row.name) + " (" + row.what + "), ";
+  }
+  AddChoice<std::string>(app, "--frontend", options.front_end, front_ends, "a front end",
+                         front_end_help + "or auto: the best one available");
+  auto* dir_option =
+      AddPathOption(app, "--dir", options.game_directory,
+                    "The game directory with the pictures and the game (default: the current one)")
+          ->check(Existing(PathKind::Directory))
+          ->option_text("DIR");
+  auto* dir_argument =
+      AddPathOption(app, "DIR", options.game_directory, "The game directory, as --dir")
+          ->check(Existing(PathKind::Directory))
+          ->excludes(dir_option)
+          ->option_text(" ");
+  bool demo = false;
+  app.add_flag("--demo", demo,
+               "Without a game directory given: the demo installed with the launcher, its own "
+               "pictures and stand-in game");
+  app.add_option_function<std::string>(
+         "--turn-us",
+         [&options](const std::string& given) {
+           constexpr std::uint32_t kLongest = 1'000'000;
+           std::uint64_t value = 0;
+           const auto [end, error] =
+               std::from_chars(given.data(), given.data() + given.size(), value);
+           if (given.empty() || error == std::errc::invalid_argument ||
+               end != given.data() + given.size()) {
+             Refuse("--turn-us", Quoted(given) + " is not a whole number of microseconds (1 to " +
+                                     std::to_string(kLongest) + ")");
+           }
+           if (error == std::errc::result_out_of_range || value < 1 || value > kLongest) {
+             Refuse("--turn-us",
+                    given + " microseconds is outside 1 to " + std::to_string(kLongest));
+           }
+           options.turn_us = static_cast<std::uint32_t>(value);
+         },
+         "Modelled length of one turn of the launcher's busy loops, in microseconds (default: " +
+             std::to_string(options.turn_us) + ")")
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
+      ->option_text("N");
+  std::string keys;
+  app.add_option("--keys", keys,
+                 "Keys typed during the run: comma-separated [WHEN:]KEY, WHEN one of start, tone, "
+                 "mode, load, game; KEY a character, a name (esc, enter, comma, f7, ctrl+f5, ...) "
+                 "or 0xHHHH (default: none; keys come from the keyboard)")
+      ->option_text("LIST");
+  AddPathOption(app, "--record", options.record_directory,
+                "Write a snapshot of the screen at every key wait, at the game's start and at the "
+                "end into DIR, and the speaker's sound as DIR/speaker.wav (default: none)")
+      ->option_text("DIR");
+  AddPathOption(app, "--trace", options.trace_file,
+                "Write one line for every request the launcher makes of the PC into FILE "
+                "(default: none)")
+      ->option_text("FILE");
+  AddPathOption(app, "--font", options.font,
+                "Console font (PSF) for text-mode pictures of the screen (default: "
+                "$LAUNCHER_FONT or Debian's Uni2-VGA16)")
+      ->check(Existing(PathKind::File))
+      ->option_text("FILE");
+  AddPathOption(app, "--dosbox", options.dosbox,
+                "DOSBox, to run a game that is a DOS program (default: dosbox on PATH)")
+      ->check(Existing(PathKind::File))
+      ->option_text("PATH");
+  AddPathOption(app, "--dosbox-conf", options.dosbox_config,
+                "A DOSBox configuration file read after the launcher's own, whose settings win")
+      ->check(Existing(PathKind::File))
+      ->option_text("FILE");
+  app.add_option_function<std::string>(
+         "--game-timeout",
+         [&options](const std::string& given) {
+           constexpr std::uint32_t kLongest = 86400;
+           std::uint64_t value = 0;
+           const auto [end, error] =
+               std::from_chars(given.data(), given.data() + given.size(), value);
+           if (given.empty() || error == std::errc::invalid_argument ||
+               end != given.data() + given.size()) {
+             Refuse("--game-timeout", Quoted(given) + " is not a whole number of seconds (0 to " +
+                                          std::to_string(kLongest) + ")");
+           }
+           if (error == std::errc::result_out_of_range || value > kLongest) {
+             Refuse("--game-timeout",
+                    given + " seconds is outside 0 to " + std::to_string(kLongest));
+           }
+           options.game_timeout_s = static_cast<std::uint32_t>(value);
+         },
+         "End a game that runs longer than SECONDS and go on as after exit code 0; 0 is no "
+         "limit (default: " +
+             std::to_string(kHeadlessGameTimeoutS) + " headless, otherwise none)")
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
+      ->option_text("SECONDS");
+
+  app.add_flag("--mute", options.mute, "No sound: no beep (in a terminal, no bell), DOSBox silent");
+  AddChoice<ColourChoice>(app, "--colors", options.terminal_colours,
+                          {{"auto", ColourChoice::Auto},
+                           {"24bit", ColourChoice::TrueColour},
+                           {"256", ColourChoice::Ansi256},
+                           {"16", ColourChoice::Ansi16},
+                           {"8", ColourChoice::Ansi8}},
+                          "a colour setting",
+                          "Terminal colours: 24bit, 256, 16, 8, or auto (COLORTERM and the "
+                          "terminfo entry)");
+  using terminal::GraphicsChoice;
+  AddChoice<GraphicsChoice>(app, "--graphics", options.terminal_graphics,
+                            {{"auto", GraphicsChoice::Auto},
+                             {"kitty", GraphicsChoice::Kitty},
+                             {"sixel", GraphicsChoice::Sixel},
+                             {"symbols", GraphicsChoice::Symbols}},
+                            "a kind of terminal pictures",
+                            "Terminal pictures: kitty, sixel, symbols (cell symbols in colours), "
+                            "or auto (asks the terminal; symbols inside tmux)");
+
+  std::string draw_pictures;
+  app.add_option("--draw-pictures", draw_pictures)->group("");  // not in --help
+
+  app.add_flag("--nine-dot", options.nine_dot_cells,
+               "Window: text in 9-dot cells (720 x 400) as on VGA, instead of 8-dot cells");
+  app.add_flag("--square-pixels", options.square_pixels,
+               "Window: show 320 x 200 and 640 x 400 with square pixels instead of at 4:3");
+  AddPathOption(app, "--screenshot-dir", options.screenshot_directory,
+                "Window: where F12 and Print Screen write screenshots (default: the game "
+                "directory)")
+      ->check(Existing(PathKind::Directory))
+      ->option_text("DIR");
+
+  try {
+    app.parse(argc, argv);
+    if (app.count("--keys") > 0) options.keys = ParseKeyScript(keys);
+    if (!draw_pictures.empty()) options.draw_pictures = ParsePictureDrawing(draw_pictures);
+    for (const auto& [option, path] : {std::pair{"--record", &options.record_directory},
+                                       std::pair{"--trace", &options.trace_file}}) {
+      if (*path && (*path)->empty()) Refuse(option, "an empty name is no place to write to");
+    }
+    if (demo && dir_option->count() == 0 && dir_argument->count() == 0) {
+      const std::optional<std::filesystem::path> found = FindDemoDirectory();
+      if (!found) {
+        std::string text = "--demo: no demo directory installed with the launcher";
+        const std::vector<std::filesystem::path> looked = DemoDirectoryCandidates();
+        for (std::size_t i = 0; i < looked.size(); ++i) {
+          text += (i == 0 ? " (looked in " : ", ") + looked[i].string();
+        }
+        std::cerr << FormatNotice(looked.empty() ? text : text + ")");
+        return kExitCannotStart;
+      }
+      options.game_directory = *found;
+    }
+    // DOSBox is started in a directory of its own: a path relative to where the launcher was
+    // started is resolved now, once.
+    if (options.dosbox) {
+      std::error_code error;
+      auto absolute = std::filesystem::absolute(*options.dosbox, error);
+      if (!error) options.dosbox = std::move(absolute);
+    }
+  } catch (const CLI::CallForHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::CallForVersion& e) {
+    return app.exit(e);
+  } catch (const CLI::ParseError& e) {
+    std::cerr << FormatNotice(UsageLine(e) + " (see launcher --help)");
+    return kExitUsage;
+  } catch (const KeyScriptError& e) {
+    std::cerr << FormatNotice(e.what());
+    return kExitUsage;
+  } catch (const PictureDrawingError& e) {
+    std::cerr << FormatNotice(e.what());
+    return kExitUsage;
+  }
+  return options;
+}
+
+}  // namespace host

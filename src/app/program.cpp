@@ -1,0 +1,91 @@
+#include "app/program.h"
+
+#include <iostream>
+#include <memory>
+#include <optional>
+
+#include "app/front_end_table.h"
+#include "app/picture_drawing.h"
+#include "app/run.h"
+#include "frame/notice_line.h"
+#include "frame/recorder.h"
+#include "frame/trace_file.h"
+#include "handoff/game_runner.h"
+
+namespace host {
+namespace {
+
+// A message of the program itself, on standard error, as one line whatever the names in it hold.
+void Tell(std::string_view text) {
+  std::cerr << FormatNotice(text);
+}
+
+}  // namespace
+
+int RunProgram(const Options& options) {
+  std::unique_ptr<TraceFile> trace;
+  if (options.trace_file) {
+    try {
+      trace = std::make_unique<TraceFile>(*options.trace_file);
+    } catch (const std::exception& e) {
+      Tell(e.what());
+      return kExitCannotStart;
+    }
+  }
+
+  std::optional<ConsoleFont> font;
+  std::unique_ptr<Recorder> recorder;
+  MadeFrontEnd made;
+  try {
+    if (options.record_directory) {
+      font = ConsoleFont::Load(options.font.value_or(ConsoleFont::DefaultPath()));
+      recorder = std::make_unique<Recorder>(*options.record_directory, *font);
+    }
+    made = MakeFrontEnd(options, recorder.get());
+  } catch (const std::exception& e) {
+    Tell(e.what());
+    return kExitCannotStart;
+  }
+
+  GameRunnerSettings runner_settings;
+  runner_settings.stage = std::move(made.stage);
+  runner_settings.dosbox = options.dosbox;
+  runner_settings.dosbox_config = options.dosbox_config;
+  runner_settings.mute = options.mute;
+  runner_settings.game_timeout = std::chrono::seconds(
+      options.game_timeout_s.value_or(runner_settings.stage.watched ? 0 : kHeadlessGameTimeoutS));
+  GameRunner runner(std::move(runner_settings));
+
+  RunSetup setup;
+  setup.front_end = std::move(made.front_end);
+  setup.game_runner = &runner;
+  setup.attach_game_runner = [&runner](const pc::Machine& machine) { runner.Attach(machine); };
+  setup.turn = std::chrono::microseconds(options.turn_us);
+  setup.game_directory = options.game_directory;
+  if (trace) setup.trace = &trace->stream();
+  if (options.draw_pictures) {
+    setup.instead = [&](launcher::Launcher& launcher) {
+      DrawPictures(launcher, *options.draw_pictures, recorder.get());
+    };
+  }
+  const RunResult result = RunLauncher(std::move(setup));
+  int status = result.status;
+  if (!result.told.empty()) Tell(result.told);
+  if (recorder) {
+    try {
+      recorder->WriteSpeakerWav(result.modelled_time);
+    } catch (const std::exception& e) {
+      Tell(e.what());
+      status = kExitCannotStart;
+    }
+  }
+  if (trace) {
+    if (const std::string failure = trace->Finish(); !failure.empty()) {
+      Tell(failure);
+      status = kExitCannotStart;
+    }
+  }
+  return status;
+}
+
+}  // namespace host

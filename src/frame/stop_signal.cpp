@@ -1,0 +1,24 @@
+#include "frame/stop_signal.h"
+
+#include <string>
+
+#include "os/child_process.h"
+#include "os/signal_owner.h"
+#include "pc/front_end.h"
+
+namespace host {
+namespace {
+
+constexpr int kExitBySignalBase = 128;
+
+}  // namespace
+
+void StopForSignal(int signal) {
+  throw pc::HostStop(kExitBySignalBase + signal, "ended by " + DescribeSignal(signal));
+}
+
+void CheckStopSignal() {
+  if (const int signal = CaughtStopSignal(); signal != 0) StopForSignal(signal);
+}
+
+}  // namespace host

@@ -1,0 +1,90 @@
+// The graphics modes' screen in a terminal, drawn by libchafa: as cell symbols (half blocks,
+// quadrants and the other block elements) in the terminal's colours, or as real pixels through
+// sixel or the kitty graphics protocol. Colours are mapped in a perceptual colour space, with
+// dithering where the terminal has 256 colours or fewer, so that hues and the CGA's dithered
+// areas survive.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "frame/rasteriser.h"
+#include "frame/terminal_colours.h"
+
+namespace host::terminal {
+
+enum class Graphics : std::uint8_t { Symbols, Sixel, Kitty };
+
+// The cell symbols a terminal's font has: the Linux console's fonts hold the half blocks but not
+// all the block elements.
+enum class SymbolSet : std::uint8_t { HalfBlocks, BlockElements };
+
+// A cell's size on the screen, in the terminal's pixels (zero when the terminal does not say).
+struct CellPixels {
+  int width = 0;
+  int height = 0;
+  bool operator==(const CellPixels&) const = default;
+};
+
+// Where a picture goes: `columns` x `rows` cells from the top-left corner, and for sixel and
+// kitty the size in pixels of the image sent and of the cells it is sent for.
+struct PicturePlace {
+  int columns = 0;
+  int rows = 0;
+  int width_px = 0;
+  int height_px = 0;
+  CellPixels cell;
+  bool operator==(const PicturePlace&) const = default;
+};
+
+// The size, in half-block pixels (two to a cell, one above the other), of a 320 x 200 screen
+// shown in a terminal of `columns` x `rows`: as large as fits, never larger than 320 x 200
+// pixels would take, with the 4:3 shape of the monitor (a half block is about square). The height
+// is even, so every cell row holds two pixel lines.
+struct PictureSize {
+  int width = 0;
+  int height = 0;
+  bool operator==(const PictureSize&) const = default;
+};
+PictureSize FitPicture(int columns, int rows);
+
+// The cell size assumed where the terminal tells none.
+inline constexpr CellPixels kUsualCell{8, 16};
+
+// The place of the 4:3 picture in a terminal of `columns` x `rows` cells of `cell` pixels: as
+// large as the cells allow. Symbols follow FitPicture. Sixel keeps the last row free, since an
+// image that reaches the bottom line scrolls the screen.
+PicturePlace PlacePicture(Graphics graphics, int columns, int rows, CellPixels cell);
+
+// Draws pictures with one libchafa set-up for the terminal's kind of graphics and colours.
+class PictureOutput {
+ public:
+  PictureOutput(Graphics graphics, ColourEncoding encoding,
+                SymbolSet symbols = SymbolSet::BlockElements);
+  ~PictureOutput();
+  PictureOutput(const PictureOutput&) = delete;
+  PictureOutput& operator=(const PictureOutput&) = delete;
+
+  Graphics graphics() const { return graphics_; }
+
+  // The output that draws `image` at `place` from the top-left corner of the screen, in pieces
+  // that each start with a cursor position: for symbols one a cell row (so that a repaint can
+  // leave out the rows that have not changed), for sixel and kitty one for the image.
+  std::vector<std::string> Draw(const Image& image, const PicturePlace& place);
+
+  // What removes a picture that this output drew, from the screen and from the terminal's memory
+  // (a kitty image); for sixel and symbols nothing beyond clearing the cells is needed.
+  std::string Remove() const;
+
+ private:
+  struct Chafa;
+  Graphics graphics_;
+  std::unique_ptr<Chafa> chafa_;
+};
+
+// The kitty image number the launcher's pictures go under.
+inline constexpr int kKittyImageId = 4096;
+
+}  // namespace host::terminal

@@ -1,0 +1,90 @@
+#include "front_ends/web/web_game_runner.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <memory>
+
+#include "front_ends/web/page_bridge.h"
+#include "handoff/dosbox/dosbox_batch.h"
+#include "handoff/dosbox/dosbox_config.h"
+#include "handoff/dosbox/screen_file.h"
+#include "handoff/dosbox/screen_loader.h"
+#include "handoff/program_kind.h"
+
+namespace host::web {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Where the emulator's DOSBox finds the game directory (C:) and our own files (D:), relative to
+// its working directory.
+constexpr const char* kCDrive = "game";
+constexpr const char* kDDrive = "launch";
+
+pc::StartFailure Failure(pc::DosError error, std::string message) {
+  return pc::StartFailure{error, std::move(message)};
+}
+
+}  // namespace
+
+std::optional<pc::StartFailure> WebGameRunner::Start(const std::filesystem::path& program,
+                                                     std::span<const std::string> arguments) {
+  std::array<std::uint8_t, 4> first{};
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(program.c_str(), "rb"),
+                                                           std::fclose);
+  if (!in) {
+    return Failure(pc::DosError::AccessDenied, program.filename().string() + ": cannot read it");
+  }
+  const std::size_t got = std::fread(first.data(), 1, first.size(), in.get());
+  switch (ClassifyProgram(std::span(first).first(got), HostSystem::Page)) {
+    case ProgramKind::NotAProgram:
+      return Failure(pc::DosError::BadFormat, program.filename().string() + " is empty");
+    case ProgramKind::Host:
+      return Failure(pc::DosError::BadFormat,
+                     program.filename().string() +
+                         " is a program for another system; the page runs DOS programs only");
+    case ProgramKind::Dos:
+      break;
+  }
+  if (!arguments.empty()) {
+    return Failure(pc::DosError::InvalidFunction, "the page starts the game without arguments");
+  }
+  // DOSBox as the native build runs it: the game directory as C:, our batch file and the screen
+  // loader with the launcher's screen on D:, silent, the exit code written down at the end.
+  const auto text = [](const std::string& t) {
+    return std::span(reinterpret_cast<const std::uint8_t*>(t.data()), t.size());
+  };
+  const std::string batch = DosBoxBatchFile(program.filename().string(), BatchEnd::StayOpen);
+  PageAddGameFile(std::string(kDDrive) + "/" + kBatchFile, text(batch));
+  PageAddGameFile(std::string(kDDrive) + "/" + kScreenLoaderName, ScreenLoaderImage());
+  PageAddGameFile(std::string(kDDrive) + "/" + kIdleProgramName, kIdleProgramImage);
+  if (machine_ != nullptr) {
+    PageAddGameFile(std::string(kDDrive) + "/" + kScreenFileName, ScreenFile(*machine_));
+  }
+  DosBoxConfigRequest request;
+  request.c_drive = kCDrive;
+  request.d_drive = kDDrive;
+  // The emulator's DOSBox stops on a language file; the screen loader overwrites what its
+  // messages leave on the screen before the game starts.
+  request.batch_file = kBatchFile;
+  request.aspect = false;  // the page brings the emulator's frames to 4:3 as it does ours
+  if (!PageStartGame(DosBoxConfiguration(request), program.parent_path().string(), kCDrive,
+                     std::string(kDDrive) + "/" + kResultFile)) {
+    return Failure(pc::DosError::AccessDenied,
+                   "this page has no DOS emulator to run " + program.filename().string() + " in");
+  }
+  return std::nullopt;
+}
+
+std::optional<pc::ChildExit> WebGameRunner::WaitForEnd(std::chrono::microseconds max_wait) {
+  const int code = PageGameExitCode();
+  if (code >= 0) return pc::ChildExit{static_cast<std::uint8_t>(code), pc::ChildEnding::Normal, {}};
+  emscripten_sleep(static_cast<unsigned>(std::clamp<std::int64_t>(
+      std::chrono::ceil<std::chrono::milliseconds>(max_wait).count(), 1, 50)));
+  return std::nullopt;
+}
+
+}  // namespace host::web

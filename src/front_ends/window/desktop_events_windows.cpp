@@ -1,0 +1,16 @@
+#include <windows.h>
+
+#include "front_ends/window/desktop_events.h"
+
+namespace host::window {
+
+DesktopEvents::DesktopEvents(SDL_Window* /*window*/) {}
+
+// The thread's message queue is the connection: SDL reads the window's messages from it. (SDL's
+// own timed wait oversleeps there by several milliseconds.)
+bool DesktopEvents::Wait(std::chrono::milliseconds timeout) {
+  MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(timeout.count()), QS_ALLINPUT);
+  return true;
+}
+
+}  // namespace host::window

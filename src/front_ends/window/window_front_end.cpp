@@ -1,0 +1,389 @@
+#include "front_ends/window/window_front_end.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
+#include <iostream>
+#include <stdexcept>
+#include <string>
+
+#include "frame/image_scale.h"
+#include "frame/notice_line.h"
+#include "frame/png_writer.h"
+#include "frame/rasteriser.h"
+#include "frame/screen_lines.h"
+#include "frame/stop_signal.h"
+#include "os/environment.h"
+#include "os/local_time.h"
+#include "os/signal_owner.h"
+#include "pc/machine.h"
+
+namespace host::window {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A launcher that changes the screen at request after request is shown at the display's pace,
+// not drawn (and waited for) at every request.
+constexpr auto kFramePacing = 14ms;
+// SDL is asked for events at least this often, whatever the display connection says.
+constexpr auto kLongestUnasked = 100ms;
+// Busy waits closer together than this keep one real-time schedule.
+constexpr auto kSpinJoin = 20ms;
+// The length of one half of the cursor's blink, in nanoseconds.
+constexpr std::int64_t kBlinkHalfNs =
+    std::int64_t{kCursorBlinkFrames} * 1'000'000'000 / kTextFrameRateHz;
+
+// Why the desktop named in the environment could not be opened, in the user's words.
+std::string UnreachableDisplay() {
+  std::string named;
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* value = std::getenv(name);
+    if (value == nullptr || *value == 0) continue;
+    if (!named.empty()) named += " or ";
+    named += std::string(name) + "=" + value;
+  }
+  return "no window: the display " + named + " cannot be reached (no display server answers there)";
+}
+
+constexpr int kSmallestScreenshotWidth = 640;
+
+std::string ScreenshotName(int attempt) {
+  const std::time_t now = std::time(nullptr);
+  const std::tm local = LocalTime(now);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y-%m-%d-%H%M%S", &local);
+  std::string name = std::string("launcher-") + stamp;
+  if (attempt > 1) name += "-" + std::to_string(attempt);
+  return name + ".png";
+}
+
+}  // namespace
+
+WindowFrontEnd::WindowFrontEnd(ConsoleFont font, WindowSettings settings)
+    : video_(SDL_INIT_VIDEO), font_(std::move(font)), settings_(std::move(settings)) {
+  if (!video_.ok())
+    throw std::runtime_error(std::string("cannot start SDL's video: ") + SDL_GetError());
+  const PixelSize text_screen{settings_.nine_dot_cells ? 720 : 640, 400};
+  screen_ =
+      std::make_unique<SdlScreen>(settings_.title.c_str(), text_screen, settings_.square_pixels);
+  desktop_ = std::make_unique<DesktopEvents>(screen_->window());
+  SDL_StartTextInput();
+}
+
+void WindowFrontEnd::OpenSpeaker() {
+  if (speaker_opened_ || settings_.mute) return;
+  speaker_opened_ = true;
+  speaker_ = std::make_unique<SdlSpeaker>();
+  if (!speaker_->playing()) speaker_.reset();
+}
+
+WindowFrontEnd::~WindowFrontEnd() = default;
+
+void WindowFrontEnd::TakeInput(const pc::Machine& machine, pc::Moment /*moment*/,
+                               std::chrono::microseconds max_wait,
+                               std::vector<std::uint16_t>& keys) {
+  const auto start = Clock::now();
+  ThrowIfClosed();
+  // A stop signal ends the run as it does in every front end.
+  CheckStopSignal();
+  if (max_wait.count() > 0) {
+    // The launcher polls an empty keyboard buffer: the screen is drawn, then the desktop's
+    // events are waited for, up to the blink of the cursor or the end of the wait.
+    const auto until = start + max_wait;
+    Refresh(machine, true);
+    // The sound device opens once the first screen is in view: opening it can take a good part
+    // of a second, and no tone can sound before the launcher has seen a key.
+    OpenSpeaker();
+    for (auto now = start; typed_.empty() && now < until; now = Clock::now()) {
+      TakeEvents(std::min(until, NextCursorPhase(machine, now)));
+      Refresh(machine, true);
+      ThrowIfClosed();
+      CheckStopSignal();
+    }
+  } else if (start - last_look_ >= 1ms) {
+    // Requests come in bursts; between them the desktop is asked at most once a millisecond.
+    TakeEvents(start);
+    Refresh(machine, false);
+    ThrowIfClosed();
+  }
+  if (!game_running_) keys.insert(keys.end(), typed_.begin(), typed_.end());
+  typed_.clear();
+}
+
+void WindowFrontEnd::Spin(const pc::Machine& machine, std::chrono::microseconds modelled) {
+  OpenSpeaker();
+  if (speaker_) speaker_->Play(machine.modelled_time());
+  const auto now = Clock::now();
+  const auto start = (spin_until_ && now - *spin_until_ < kSpinJoin) ? *spin_until_ : now;
+  const auto until = start + modelled;
+  spin_until_ = until;
+  // What the launcher put on the screen before its busy wait is in view during it.
+  Refresh(machine, true);
+  for (auto t = now; t < until && !close_requested_; t = Clock::now()) {
+    TakeEvents(std::min(until, NextCursorPhase(machine, t)));
+    Refresh(machine, true);
+  }
+}
+
+void WindowFrontEnd::SpeakerChanged(const pc::Machine& /*machine*/, const pc::SpeakerEvent& event) {
+  OpenSpeaker();
+  if (speaker_) speaker_->Add(event);
+}
+
+// The game's window takes the launcher's place on the desktop (see Place): the launcher's goes
+// out of sight, and takes no keys, until the game has ended.
+void WindowFrontEnd::ChildStarting(const pc::Machine& machine) {
+  Refresh(machine, true);
+  SDL_HideWindow(screen_->window());
+  game_running_ = true;
+  keys_.Reset();
+  typed_.clear();
+}
+
+void WindowFrontEnd::ChildEnded(const pc::Machine& machine) {
+  // Keys pressed in the window while the game ran were meant for the game, not the launcher.
+  TakeEvents(Clock::now());
+  game_running_ = false;
+  keys_.Reset();
+  typed_.clear();
+  // The window comes back with the launcher's next screen (the continuation or the exit screen),
+  // not with picture 97 as the game found it.
+  reveal_pending_ = true;
+  drawn_ = StampOf(machine);
+}
+
+void WindowFrontEnd::Reveal() {
+  if (!reveal_pending_) return;
+  reveal_pending_ = false;
+  SDL_ShowWindow(screen_->window());
+  SDL_RaiseWindow(screen_->window());
+  screen_->ShowAgain();
+}
+
+std::optional<WindowPlace> WindowFrontEnd::Place() const {
+  SDL_Window* window = screen_->window();
+  WindowPlace place;
+  SDL_GetWindowPosition(window, &place.x, &place.y);
+  SDL_GetWindowSize(window, &place.width, &place.height);
+  place.fullscreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+  if (place.width <= 0 || place.height <= 0) return std::nullopt;
+  return place;
+}
+
+void WindowFrontEnd::Ended(const pc::Machine& machine, std::uint8_t /*return_code*/) {
+  Reveal();
+  // As on DOS, the exit notice stays in view after the launcher has returned: until a key, a
+  // close or the end of the exit screen's time.
+  TakeEvents(Clock::now());
+  keys_.Reset();
+  typed_.clear();
+  Refresh(machine, true);
+  const auto until = Clock::now() + settings_.exit_screen_time;
+  for (;;) {
+    const auto now = Clock::now();
+    if (!typed_.empty() || close_requested_ || now >= until) break;
+    TakeEvents(std::min(until, NextCursorPhase(machine, now)));
+    Refresh(machine, true);
+  }
+  typed_.clear();
+  SDL_HideWindow(screen_->window());
+  if (speaker_) speaker_->Drain(std::chrono::seconds(1));
+  if (StandardOutputIsTerminal()) std::cout << TextScreenLines(machine) << std::flush;
+}
+
+void WindowFrontEnd::Notice(pc::NoticeKind kind, std::string_view text) {
+  std::cerr << FormatNotice(text);
+  // A game that does not start ends the episode there: that the user must see, even with no
+  // terminal in sight. Notices about pictures stay on standard error and the show goes on.
+  if (kind != pc::NoticeKind::GameCannotStart) return;
+  const std::string message = NoticeLine(text);
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, "launcher", message.c_str(), screen_->window());
+  window_dirty_ = true;
+}
+
+void WindowFrontEnd::TakeEvents(Clock::time_point until) {
+  const auto now = Clock::now();
+  // Signals (Ctrl+C where the launcher was started) become quit events only when SDL looks.
+  // Drawing reads the display connection too, and may leave events read but not yet taken.
+  bool look = drawn_since_pump_ || now - last_pump_ >= kLongestUnasked;
+  if (!look && SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 0) {
+    // Rounded up: a wait shorter than a millisecond would only spin.
+    const auto wait = until > now ? std::chrono::ceil<std::chrono::milliseconds>(until - now)
+                                  : std::chrono::milliseconds(0);
+    look = desktop_->Wait(wait);
+  }
+  if (look) {
+    SDL_PumpEvents();
+    last_pump_ = Clock::now();
+    drawn_since_pump_ = false;
+  }
+  SDL_Event event;
+  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
+    TakeEvent(event);
+  }
+  std::vector<std::uint16_t> words;
+  keys_.Flush(words);
+  if (!game_running_) typed_.insert(typed_.end(), words.begin(), words.end());
+  last_look_ = Clock::now();
+}
+
+void WindowFrontEnd::TakeEvent(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      close_requested_ = true;
+      return;
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+        close_requested_ = true;
+        window_closed_ = true;
+      } else {
+        window_dirty_ = true;  // exposed, resized, moved between displays
+      }
+      return;
+    case SDL_RENDER_DEVICE_RESET:
+      screen_->RecoverTextures();
+      return;
+    case SDL_RENDER_TARGETS_RESET:
+      window_dirty_ = true;
+      return;
+    case SDL_KEYDOWN:
+    case SDL_TEXTINPUT: {
+      std::vector<std::uint16_t> words;
+      switch (keys_.Take(event, words)) {
+        case WindowKey::Screenshot:
+          SaveScreenshot();
+          break;
+        case WindowKey::ToggleFullscreen:
+          screen_->ToggleFullscreen();
+          break;
+        case WindowKey::None:
+          break;
+      }
+      // While the game runs the launcher is not reading the keyboard.
+      if (!game_running_) typed_.insert(typed_.end(), words.begin(), words.end());
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+bool WindowFrontEnd::CursorShows(const pc::Machine& machine, Clock::time_point at) const {
+  const std::int64_t since =
+      std::chrono::duration_cast<std::chrono::nanoseconds>(at - epoch_).count();
+  return (since / kBlinkHalfNs) % 2 == 0 && CursorBlinks(machine);
+}
+
+bool WindowFrontEnd::CursorBlinks(const pc::Machine& machine) const {
+  const pc::VideoState& video = machine.video();
+  if (video.mode != pc::VideoMode::Text80x25 || video.cursor_row >= 25 ||
+      video.cursor_column >= 80) {
+    return false;
+  }
+  if (!CursorScanLines(video.cursor, 16)) return false;
+  // A cursor in its cell's background colour changes no pixel: nothing to draw for its blink.
+  const std::uint8_t attribute = machine.memory().Read8(
+      pc::kTextSegment,
+      static_cast<std::uint16_t>((video.cursor_row * 80 + video.cursor_column) * 2 + 1));
+  const auto& palette = TextPalette();
+  return palette[attribute & 0x0Fu] != palette[(attribute >> 4) & 0x07u];
+}
+
+WindowFrontEnd::Clock::time_point WindowFrontEnd::NextCursorPhase(const pc::Machine& machine,
+                                                                  Clock::time_point after) const {
+  // A cursor that shows nothing need not wake the front end.
+  if (!CursorBlinks(machine)) return Clock::time_point::max();
+  const std::int64_t since =
+      std::chrono::duration_cast<std::chrono::nanoseconds>(after - epoch_).count();
+  const std::int64_t next = (since / kBlinkHalfNs + 1) * kBlinkHalfNs;
+  return epoch_ + std::chrono::duration_cast<Clock::duration>(std::chrono::nanoseconds(next));
+}
+
+void WindowFrontEnd::Refresh(const pc::Machine& machine, bool now) {
+  const auto t = Clock::now();
+  const bool cursor = CursorShows(machine, t);
+  const ScreenStamp stamp = StampOf(machine);
+  const bool content_changed = !drawn_ || *drawn_ != stamp || cursor != drawn_cursor_;
+  if (!content_changed && !window_dirty_) return;
+  if (!now && t - last_draw_ < kFramePacing) return;
+  if (content_changed) {
+    RasterOptions options;
+    options.nine_dot_cells = settings_.nine_dot_cells;
+    options.cursor_visible = cursor;
+    screen_->Show(Rasterise(machine, font_, options));
+    drawn_ = stamp;
+    drawn_cursor_ = cursor;
+    Reveal();
+  } else {
+    screen_->ShowAgain();
+  }
+  window_dirty_ = false;
+  drawn_since_pump_ = true;
+  last_draw_ = Clock::now();
+}
+
+void WindowFrontEnd::ThrowIfClosed() const {
+  if (!close_requested_ || game_running_) return;
+  throw pc::HostStop(kExitWindowClosed,
+                     window_closed_ ? "the window was closed" : "stopped by a request to quit");
+}
+
+void WindowFrontEnd::SaveScreenshot() {
+  const Image& model = screen_->shown();
+  if (model.width == 0) return;
+  // What the user sees: the picture in the shape and at the size the window draws it, and never
+  // smaller than 640 pixels across, so that it does not look squashed beside the window.
+  const PixelSize shape = ShownSize({model.width, model.height}, settings_.square_pixels);
+  PixelSize size = screen_->drawn_size();
+  if (size.width < kSmallestScreenshotWidth) {
+    size = {kSmallestScreenshotWidth, kSmallestScreenshotWidth * shape.height / shape.width};
+  }
+  const Image image = ScaleImage(model, size.width, size.height);
+  std::filesystem::path path;
+  for (int attempt = 1;; ++attempt) {
+    path = settings_.screenshot_directory / ScreenshotName(attempt);
+    std::error_code error;
+    if (!std::filesystem::exists(path, error)) break;
+  }
+  try {
+    WritePng(path, image);
+    std::cerr << FormatNotice("screenshot saved as " + path.string());
+  } catch (const std::exception& e) {
+    std::cerr << FormatNotice(std::string("cannot save the screenshot: ") + e.what());
+  }
+}
+
+std::unique_ptr<pc::FrontEnd> MakeWindowFrontEnd(const WindowSettings& settings,
+                                                 std::string* why_not) {
+  if (!DisplayAvailable()) {
+    if (why_not != nullptr) *why_not = "no display to open a window on (DISPLAY is not set)";
+    return nullptr;
+  }
+  // Set before SDL's video starts: a launcher idle at its menu lets the screen saver run, and a
+  // window on a compositing desktop keeps its compositor.
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  // Unless the user chose SDL's video driver, only a desktop's own will do: SDL would otherwise
+  // go on to draw off screen when the named display cannot be reached, and the user would look
+  // at a terminal that nothing is shown in.
+  const bool driver_chosen = EnvironmentSet("SDL_VIDEODRIVER");
+  if (!driver_chosen) {
+    std::string drivers;
+    if (EnvironmentSet("DISPLAY")) drivers = "x11";
+    if (EnvironmentSet("WAYLAND_DISPLAY")) drivers += drivers.empty() ? "wayland" : ",wayland";
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers.c_str(), SDL_HINT_OVERRIDE);
+  }
+  const SdlSubsystems probe(SDL_INIT_VIDEO);
+  if (!probe.ok()) {
+    if (why_not != nullptr) {
+      *why_not = driver_chosen ? std::string("cannot start SDL's video: ") + SDL_GetError()
+                               : UnreachableDisplay();
+    }
+    return nullptr;
+  }
+  return std::make_unique<WindowFrontEnd>(
+      ConsoleFont::Load(settings.font.value_or(ConsoleFont::DefaultPath())), settings);
+}
+
+}  // namespace host::window

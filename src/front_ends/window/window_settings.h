@@ -1,0 +1,26 @@
+// What a run asks of the window front end.
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace host::window {
+
+// The window was closed (or the program was asked to quit) before the launcher ended.
+inline constexpr int kExitWindowClosed = 4;
+
+struct WindowSettings {
+  bool nine_dot_cells = false;  // 9-dot text cells, as on VGA
+  bool square_pixels = false;   // 320 x 200 as it is, not brought to 4:3
+  bool mute = false;            // no beep
+  std::filesystem::path screenshot_directory = ".";
+  std::optional<std::filesystem::path> font;  // the console font; else ConsoleFont's default
+  // The window's title: what runs in it.
+  std::string title = "launcher";
+  // How long the exit screen stays after the launcher has ended, unless a key is pressed.
+  std::chrono::milliseconds exit_screen_time{3000};
+};
+
+}  // namespace host::window

@@ -1,0 +1,198 @@
+#include "handoff/game_runner.h"
+
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+
+#include "handoff/dosbox/dosbox_session.h"
+#include "handoff/dosbox/find_dosbox.h"
+#include "handoff/dosbox/screen_file.h"
+#include "handoff/program_kind.h"
+#include "os/child_process.h"
+#include "os/environment.h"
+#include "os/signal_owner.h"
+#include "pc/machine.h"
+
+namespace host {
+
+// Declared in this order so that the terminal is given back only after the children have been
+// ended.
+struct GameRunner::Running {
+  std::optional<GameHoldsTerminal> game_holds_terminal;
+  std::optional<ChildProcess> host_child;
+  std::unique_ptr<DosBoxSession> dos_child;
+};
+
+namespace {
+
+// The largest .com-style image: a 64 KB segment less the program segment prefix.
+constexpr std::uintmax_t kLargestComImage = 0xFF00;
+
+pc::StartFailure Failure(pc::DosError error, std::string message) {
+  return pc::StartFailure{error, std::move(message)};
+}
+
+}  // namespace
+
+GameRunner::GameRunner(GameRunnerSettings settings)
+    : settings_(std::move(settings)), running_(std::make_unique<Running>()) {}
+
+GameRunner::~GameRunner() = default;
+
+std::optional<pc::StartFailure> GameRunner::Start(const std::filesystem::path& program,
+                                                  std::span<const std::string> arguments) {
+  // Enough for a Windows program's PE header, which the MZ header's e_lfanew leads to.
+  std::array<std::uint8_t, 1024> first{};
+  std::size_t got = 0;
+  {
+    // Closed again before the game starts, which must not inherit it.
+    std::ifstream in(program, std::ios::binary);
+    if (!in) {
+      return Failure(pc::DosError::AccessDenied,
+                     program.string() + ": cannot read it: " + std::strerror(errno));
+    }
+    in.read(reinterpret_cast<char*>(first.data()), first.size());
+    got = static_cast<std::size_t>(in.gcount());
+  }
+  running_name_ = program.filename().string();
+  deadline_.reset();
+  if (settings_.game_timeout.count() > 0) {
+    deadline_ = std::chrono::steady_clock::now() + settings_.game_timeout;
+  }
+  switch (ClassifyProgram(std::span(first).first(got), ThisSystem())) {
+    case ProgramKind::Host:
+      return StartHost(program, arguments);
+    case ProgramKind::Dos:
+      return StartDos(program, arguments);
+    case ProgramKind::NotAProgram:
+      break;
+  }
+  return Failure(pc::DosError::BadFormat,
+                 program.string() + (got == 0 ? ": the file is empty"
+                                              : ": a program for Linux or Unix, not for Windows "
+                                                "or DOS"));
+}
+
+std::optional<pc::StartFailure> GameRunner::StartHost(const std::filesystem::path& program,
+                                                      std::span<const std::string> arguments) {
+  if (const int error = ExecutePermissionError(program); error != 0) {
+    return Failure(pc::DosError::AccessDenied,
+                   program.string() + ": " + std::strerror(error) +
+                       " (a program for this system needs execute permission)");
+  }
+  SpawnRequest request;
+  std::error_code where;
+  request.program = std::filesystem::absolute(program, where);
+  if (where) {
+    return Failure(pc::DosError::PathNotFound,
+                   program.string() + ": cannot tell where it is: " + where.message());
+  }
+  request.argv.push_back(program.filename().string());
+  request.argv.insert(request.argv.end(), arguments.begin(), arguments.end());
+  request.environment =
+      EnvironmentWith({std::string(kFrontEndVariable) + "=" + settings_.stage.front_end});
+  request.working_directory = request.program.parent_path();
+  running_->game_holds_terminal.emplace();
+  auto spawned = ChildProcess::Spawn(request);
+  if (const int* error = std::get_if<int>(&spawned)) {
+    running_->game_holds_terminal.reset();
+    return Failure(*error == EACCES ? pc::DosError::AccessDenied : pc::DosError::BadFormat,
+                   program.string() + ": cannot run it: " + std::strerror(*error));
+  }
+  running_->host_child.emplace(std::move(std::get<ChildProcess>(spawned)));
+  return std::nullopt;
+}
+
+std::optional<pc::StartFailure> GameRunner::StartDos(const std::filesystem::path& program,
+                                                     std::span<const std::string> arguments) {
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(program, error);
+  std::array<char, 2> header{};
+  std::ifstream(program, std::ios::binary).read(header.data(), header.size());
+  const bool exe_header =
+      (header[0] == 'M' && header[1] == 'Z') || (header[0] == 'Z' && header[1] == 'M');
+  if (!exe_header && !error && size > kLargestComImage) {
+    return Failure(pc::DosError::BadFormat,
+                   program.string() + ": too large for a DOS program without an MZ header");
+  }
+  const auto dosbox = FindDosBox(settings_.dosbox);
+  if (!dosbox) {
+    return Failure(pc::DosError::BadFormat,
+                   program.string() +
+                       " is a DOS program, and DOSBox, which runs it here, is not installed (" +
+                       DosBoxPlacesLooked() + "; name one with --dosbox PATH)");
+  }
+  if (settings_.stage.watched && !settings_.stage.desktop) {
+    return Failure(pc::DosError::BadFormat, running_name_ +
+                                                " is a DOS program; running it needs a display "
+                                                "for DOSBox");
+  }
+  DosBoxSettings dosbox_settings;
+  dosbox_settings.dosbox = *dosbox;
+  dosbox_settings.headless = !settings_.stage.watched;
+  dosbox_settings.mute = settings_.mute;
+  dosbox_settings.user_config = settings_.dosbox_config;
+  if (settings_.stage.window_place) dosbox_settings.window = settings_.stage.window_place();
+  if (machine_ != nullptr) dosbox_settings.screen = ScreenFile(*machine_);
+  try {
+    running_->game_holds_terminal.emplace();
+    running_->dos_child = std::make_unique<DosBoxSession>(dosbox_settings, program, arguments);
+  } catch (const std::exception& e) {
+    running_->game_holds_terminal.reset();
+    return Failure(pc::DosError::BadFormat, e.what());
+  }
+  return std::nullopt;
+}
+
+std::optional<pc::ChildExit> GameRunner::EndAtTimeout() {
+  running_->host_child.reset();
+  running_->dos_child.reset();
+  running_->game_holds_terminal.reset();
+  deadline_.reset();
+  pc::ChildExit exit;
+  exit.notice = running_name_ + " ran longer than " +
+                std::to_string(settings_.game_timeout.count()) +
+                " s (--game-timeout) and was ended; taken as exit code 0";
+  return exit;
+}
+
+std::optional<pc::ChildExit> GameRunner::WaitForEnd(std::chrono::microseconds max_wait) {
+  if (deadline_ && (running_->host_child || running_->dos_child)) {
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= *deadline_) return EndAtTimeout();
+    max_wait = std::min(max_wait, std::chrono::ceil<std::chrono::microseconds>(*deadline_ - now));
+  }
+  std::optional<pc::ChildExit> exit;
+  if (running_->host_child) {
+    const auto end = running_->host_child->WaitForEnd(max_wait);
+    if (!end) return std::nullopt;
+    running_->host_child.reset();
+    exit.emplace();
+    if (end->signal != 0) {
+      // No exit code to hand back: DOS would have ended it with a critical error.
+      exit->ending = pc::ChildEnding::CriticalError;
+      exit->notice =
+          running_name_ + " was ended by " + DescribeSignal(end->signal) + "; taken as exit code 0";
+    } else {
+      exit->exit_code = static_cast<std::uint8_t>(end->exit_status & 0xFF);
+    }
+  } else if (running_->dos_child) {
+    exit = running_->dos_child->WaitForEnd(max_wait);
+    if (!exit) return std::nullopt;
+    running_->dos_child.reset();
+  } else {
+    exit.emplace();  // nothing was started
+  }
+  running_->game_holds_terminal.reset();
+  return exit;
+}
+
+void GameRunner::Stop() {
+  running_->host_child.reset();
+  running_->dos_child.reset();
+  running_->game_holds_terminal.reset();
+}
+
+}  // namespace host

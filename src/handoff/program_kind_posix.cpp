@@ -1,0 +1,9 @@
+#include "handoff/program_kind.h"
+
+namespace host {
+
+HostSystem ThisSystem() {
+  return HostSystem::Unix;
+}
+
+}  // namespace host

@@ -1,0 +1,16 @@
+#include <cstdlib>
+
+#include "os/environment.h"
+
+namespace host {
+
+std::optional<std::filesystem::path> EnvironmentPath(const char* name) {
+  if (!EnvironmentSet(name)) return std::nullopt;
+  return std::filesystem::path(std::getenv(name));
+}
+
+bool DisplayAvailable() {
+  return EnvironmentSet("SDL_VIDEODRIVER") || DisplayNamed();
+}
+
+}  // namespace host

@@ -1,0 +1,95 @@
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+
+#include "os/whole_file.h"
+
+namespace host {
+namespace {
+
+std::runtime_error Failure(const std::filesystem::path& path, int error) {
+  return std::runtime_error(path.string() + ": " + std::strerror(error != 0 ? error : EIO));
+}
+
+// Where the bytes finally go: the file a link leads to, so that the link stays.
+std::filesystem::path Destination(const std::filesystem::path& path) {
+  std::error_code error;
+  if (!std::filesystem::is_symlink(std::filesystem::symlink_status(path, error))) return path;
+  const std::filesystem::path target = std::filesystem::canonical(path, error);
+  return error ? path : target;
+}
+
+std::filesystem::path TemporaryName(const std::filesystem::path& destination) {
+  static std::atomic<unsigned> counter{0};
+  std::filesystem::path name = destination;
+  name.replace_filename("." + destination.filename().string() + ".part-" +
+                        std::to_string(getpid()) + "-" + std::to_string(counter++));
+  return name;
+}
+
+// Writes through `write` into `fd`, then closes it; returns the error number of the first
+// failure, or 0.
+int WriteAndClose(int fd, const std::function<void(std::FILE*)>& write) {
+  std::FILE* file = fdopen(fd, "wb");
+  if (file == nullptr) {
+    const int error = errno;
+    close(fd);
+    return error;
+  }
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> owned(file, std::fclose);
+  errno = 0;
+  write(file);
+  if (std::ferror(file) != 0) return errno != 0 ? errno : EIO;
+  if (std::fflush(file) != 0) return errno;
+  std::FILE* closing = owned.release();
+  if (std::fclose(closing) != 0) return errno;
+  return 0;
+}
+
+}  // namespace
+
+void WriteWholeFile(const std::filesystem::path& path,
+                    const std::function<void(std::FILE*)>& write) {
+  const std::filesystem::path destination = Destination(path);
+  std::error_code error;
+  const auto type = std::filesystem::status(destination, error).type();
+  if (type != std::filesystem::file_type::not_found &&
+      type != std::filesystem::file_type::regular && type != std::filesystem::file_type::none) {
+    // A device or a FIFO: there is no whole file to keep, only the bytes to hand over.
+    const int fd = open(destination.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) throw Failure(path, errno);
+    if (const int failed = WriteAndClose(fd, write); failed != 0) throw Failure(path, failed);
+    return;
+  }
+
+  const std::filesystem::path temporary = TemporaryName(destination);
+  const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) throw Failure(path, errno);
+  int failed = 0;
+  try {
+    failed = WriteAndClose(fd, write);
+  } catch (...) {
+    unlink(temporary.c_str());
+    throw;
+  }
+  if (failed == 0 && std::rename(temporary.c_str(), destination.c_str()) != 0) failed = errno;
+  if (failed != 0) {
+    unlink(temporary.c_str());
+    throw Failure(path, failed);
+  }
+}
+
+void WriteWholeFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
+  WriteWholeFile(path, [bytes](std::FILE* file) {
+    if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), file);
+  });
+}
+
+}  // namespace host

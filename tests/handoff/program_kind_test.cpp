@@ -1,0 +1,58 @@
+// Which programs a game file is, from its first bytes, on each system the launcher runs on: the
+// same rules everywhere, so that each build can be checked on any.
+#include "handoff/program_kind.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+using host::HostSystem;
+using host::ProgramKind;
+
+std::vector<std::uint8_t> MzHeader(std::uint32_t new_header_offset, std::size_t size) {
+  std::vector<std::uint8_t> bytes(size, 0);
+  bytes[0] = 'M';
+  bytes[1] = 'Z';
+  for (std::size_t i = 0; i < 4; ++i) {
+    bytes[0x3C + i] = static_cast<std::uint8_t>(new_header_offset >> (8 * i));
+  }
+  return bytes;
+}
+
+TEST(ProgramKind, EachSystemTellsItsOwnProgramsFromDosProgramsAndForeignOnes) {
+  auto pe = MzHeader(0x80, 0x200);
+  pe[0x80] = 'P';
+  pe[0x81] = 'E';
+  auto ne = MzHeader(0x80, 0x200);  // a 16-bit Windows or OS/2 program: DOS runs its stub
+  ne[0x80] = 'N';
+  ne[0x81] = 'E';
+  const auto beyond = MzHeader(0x1000, 0x200);
+  const std::vector<std::uint8_t> com = {0xB4, 0x4C, 0xCD, 0x21};
+  const std::vector<std::uint8_t> elf = {0x7F, 'E', 'L', 'F', 2, 1, 1};
+  const std::vector<std::uint8_t> script = {'#', '!', '/', 'b', 'i', 'n'};
+  const std::vector<std::uint8_t> empty;
+  struct Case {
+    const char* name;
+    const std::vector<std::uint8_t>& bytes;
+    ProgramKind on_windows;
+    ProgramKind on_unix;  // and in the page
+  };
+  for (const Case& c : {
+           Case{"PE", pe, ProgramKind::Host, ProgramKind::Dos},
+           Case{"NE", ne, ProgramKind::Dos, ProgramKind::Dos},
+           Case{"offset beyond", beyond, ProgramKind::Dos, ProgramKind::Dos},
+           Case{".com", com, ProgramKind::Dos, ProgramKind::Dos},
+           Case{"ELF", elf, ProgramKind::NotAProgram, ProgramKind::Host},
+           Case{"script", script, ProgramKind::NotAProgram, ProgramKind::Host},
+           Case{"empty", empty, ProgramKind::NotAProgram, ProgramKind::NotAProgram},
+       }) {
+    EXPECT_EQ(host::ClassifyProgram(c.bytes, HostSystem::Windows), c.on_windows) << c.name;
+    EXPECT_EQ(host::ClassifyProgram(c.bytes, HostSystem::Unix), c.on_unix) << c.name;
+    EXPECT_EQ(host::ClassifyProgram(c.bytes, HostSystem::Page), c.on_unix) << c.name;
+  }
+}
+
+}  // namespace

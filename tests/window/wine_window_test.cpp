@@ -1,0 +1,258 @@
+// The Windows build's launcher in its window under Wine, on an X server of the test's own: its
+// title screen must be the same pixels as the Linux headless run's (which the Windows headless run
+// records byte for byte too: scripts/windows-check). Runs when LAUNCHER_WINDOWS_BINARY names
+// the Windows launcher.exe (scripts/test does).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "frame/rasteriser.h"  // before Xlib's macros
+#include "support/run_program.h"
+#include "support/tone.h"
+#include "window/x_session.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+host::Image HeadlessTitle() {
+  testing_support::ScratchDirectory record;
+  const auto result = testing_support::RunLauncher(
+      {"--frontend", "headless", "--keys", "esc", "--record", record.path().string()});
+  EXPECT_EQ(result.exit_status, 0) << result.standard_error;
+  std::vector<std::filesystem::path> pictures;
+  for (const auto& entry : std::filesystem::directory_iterator(record.path())) {
+    if (entry.path().extension() == ".png") pictures.push_back(entry.path());
+  }
+  std::sort(pictures.begin(), pictures.end());
+  if (pictures.empty()) return {};
+  return window_testing::ReadPng(pictures.front());
+}
+
+// Under Wine, SDL draws through Windows' own video driver, which Wine puts on the X server.
+std::vector<std::string> WineEnvironment(const window_testing::XvfbServer& server) {
+  std::vector<std::string> environment = server.environment();
+  for (std::string& entry : environment) {
+    if (entry.starts_with("SDL_VIDEODRIVER=")) entry = "SDL_VIDEODRIVER=windows";
+  }
+  return environment;
+}
+
+TEST(WineWindowTest, TheWindowsLauncherShowsTheTitleAsTheHeadlessRunDoes) {
+  const char* windows_launcher = std::getenv("LAUNCHER_WINDOWS_BINARY");
+  if (windows_launcher == nullptr || *windows_launcher == '\0') {
+    GTEST_SKIP() << "no Windows build named (LAUNCHER_WINDOWS_BINARY)";
+  }
+  if (!window_testing::XvfbServer::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+  const host::Image title = HeadlessTitle();
+  ASSERT_EQ(title.width, 640);
+
+  window_testing::XvfbServer server(1024, 768);
+  window_testing::ChildProcess launcher(
+      {LAUNCHER_SOURCE_DIR "/scripts/wine-run", "--fresh-server", windows_launcher, "--frontend",
+       "window", "--mute", "--square-pixels", "--dir", LAUNCHER_BUILD_DIR "/demo"},
+      WineEnvironment(server));
+  Window window = 0;
+  // Wine takes its time the first time round.
+  ASSERT_TRUE(window_testing::WaitUntil(
+      [&] { return (window = server.FindWindow("launcher")) != 0 || !launcher.running(); }, 90s));
+  ASSERT_NE(window, 0u) << launcher.standard_error();
+  server.Focus(window);
+  host::Image shown;
+  EXPECT_TRUE(window_testing::WaitUntil(
+      [&] { return window_testing::SameImage(shown = server.Capture(window), title); }, 20s))
+      << window_testing::Difference(shown, title);
+  server.PressKey(XK_Escape);
+  EXPECT_TRUE(window_testing::WaitUntil([&] { return !launcher.running(); }, 20s))
+      << launcher.standard_error();
+}
+
+// What only a desktop shows of the Windows launcher, in one run started as a double click in
+// Explorer starts it, on a console of its own (`start`): that console is let go at once, F12 writes
+// the screen as shown, Alt+Enter fills the screen and gives the window back, the beep sounds
+// through SDL's disk audio, and a zk2.exe that is no program is said in a message box (an X
+// window under Wine), after which the run goes on to the exit screen.
+TEST(WineWindowTest, OpenedFromTheDesktopTheWindowsLauncherDoesWhatTheLinuxOneDoes) {
+  const char* windows_launcher = std::getenv("LAUNCHER_WINDOWS_BINARY");
+  if (windows_launcher == nullptr || *windows_launcher == '\0') {
+    GTEST_SKIP() << "no Windows build named (LAUNCHER_WINDOWS_BINARY)";
+  }
+  if (!window_testing::XvfbServer::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+  const host::Image title = HeadlessTitle();
+  ASSERT_EQ(title.width, 640);
+
+  testing_support::ScratchDirectory scratch;
+  const std::filesystem::path game = scratch.path() / "game";
+  const std::filesystem::path shots = scratch.path() / "shots";
+  std::filesystem::create_directories(game);
+  std::filesystem::create_directories(shots);
+  for (const char* picture : {"dm96.c", "dm97.c"}) {
+    std::filesystem::copy_file(std::filesystem::path(LAUNCHER_BUILD_DIR "/demo") / picture,
+                               game / picture);
+  }
+  const std::string no_program = "this is no program\r\n";
+  testing_support::WriteFileBytes(game / "zk2.exe",
+                                  std::vector<std::uint8_t>(no_program.begin(), no_program.end()));
+
+  window_testing::XvfbServer server(1024, 768);
+  std::vector<std::string> environment = WineEnvironment(server);
+  // Wine takes a path of the X server's machine on its drive Z:.
+  environment.push_back("SDL_AUDIODRIVER=disk");
+  environment.push_back("SDL_DISKAUDIOFILE=Z:" + (scratch.path() / "speaker.raw").string());
+  window_testing::ChildProcess launcher(
+      {LAUNCHER_SOURCE_DIR "/scripts/wine-run", "--fresh-server", "start", "/wait", "/unix",
+       windows_launcher, "--frontend", "window", "--square-pixels", "--dir", "Z:" + game.string(),
+       "--screenshot-dir", "Z:" + shots.string()},
+      environment);
+  Window window = 0;
+  ASSERT_TRUE(window_testing::WaitUntil(
+      [&] { return (window = server.FindWindow("launcher")) != 0 || !launcher.running(); }, 90s));
+  ASSERT_NE(window, 0u) << launcher.standard_error();
+  // Beside the launcher's window, only Wine's own windows of a pixel or so: no console.
+  const auto others = [&] {
+    std::vector<std::string> found;
+    for (const Window other : server.ViewableWindows()) {
+      const host::Image shown = server.Capture(other);
+      if (other != window && shown.width > 8) found.push_back(server.WindowName(other));
+    }
+    return found;
+  };
+  server.Focus(window);
+  host::Image shown;
+  EXPECT_TRUE(window_testing::WaitUntil(
+      [&] { return window_testing::SameImage(shown = server.Capture(window), title); }, 20s))
+      << window_testing::Difference(shown, title);
+  EXPECT_EQ(others(), std::vector<std::string>{});
+
+  // F12: the screen as shown, at the window's size, and the menu stays.
+  server.PressKey(XK_F12);
+  std::filesystem::path screenshot;
+  EXPECT_TRUE(window_testing::WaitUntil(
+      [&] {
+        for (const auto& entry : std::filesystem::directory_iterator(shots)) {
+          if (entry.path().extension() == ".png") screenshot = entry.path();
+        }
+        return !screenshot.empty();
+      },
+      10s));
+  if (!screenshot.empty()) {
+    // Written and closed before it is read: a moment for the last bytes.
+    std::this_thread::sleep_for(500ms);
+    EXPECT_TRUE(window_testing::SameImage(window_testing::ReadPng(screenshot), title));
+  }
+
+  // Alt+Enter fills the screen, and again gives the window its size back.
+  const auto size_becomes = [&](int width, int height) {
+    return window_testing::WaitUntil(
+        [&] {
+          XWindowAttributes attributes{};
+          XGetWindowAttributes(server.display(), window, &attributes);
+          return attributes.width == width && attributes.height == height;
+        },
+        10s);
+  };
+  server.PressKey(XK_Return, {XK_Alt_L});
+  EXPECT_TRUE(size_becomes(1024, 768));
+  server.PressKey(XK_Return, {XK_Alt_L});
+  EXPECT_TRUE(size_becomes(640, 400));
+  EXPECT_TRUE(window_testing::WaitUntil(
+      [&] { return window_testing::SameImage(shown = server.Capture(window), title); }, 10s))
+      << window_testing::Difference(shown, title);
+
+  // The beep, the pictures, then the game that cannot start: a box of its own.
+  server.PressKey(XK_a);
+  EXPECT_TRUE(window_testing::WaitUntil(
+      [&] { return !window_testing::SameImage(server.Capture(window), title); }, 10s));
+  // The key that leaves picture 96 counts once its key wait has begun: it is pressed until the
+  // game has been tried.
+  std::vector<std::string> box;
+  ASSERT_TRUE(window_testing::WaitUntil(
+      [&] {
+        if (!(box = others()).empty()) return true;
+        server.PressKey(XK_k);
+        std::this_thread::sleep_for(500ms);
+        return false;
+      },
+      30s));
+  EXPECT_EQ(box, std::vector<std::string>{"launcher"});
+  for (const Window other : server.ViewableWindows()) {
+    if (other != window && server.WindowName(other) == "launcher") {
+      server.Focus(other);
+      server.PressKey(XK_Return);
+    }
+  }
+  EXPECT_TRUE(window_testing::WaitUntil([&] { return others().empty(); }, 10s));
+  // The exit screen's three seconds, and the run ends with 0.
+  const auto status = launcher.Wait(30s);
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(*status, 0);
+
+  // 2,000 turns of 50 us at 1,193,182 / 500 Hz.
+  const testing_support::Tone tone = testing_support::FindTone(
+      testing_support::ReadRawSamples(scratch.path() / "speaker.raw"), 48000);
+  ASSERT_TRUE(tone.found);
+  EXPECT_NEAR(tone.seconds, 0.1, 0.002);
+  EXPECT_NEAR(tone.frequency_hz, 1193182.0 / 500.0, 1193182.0 / 500.0 * 0.01);
+}
+
+// The stand-in game, started by a launcher opened from the desktop, asks in its window: the
+// console it is given as a console program is let go too.
+TEST(WineWindowTest, TheStandInStartedFromTheDesktopAsksInItsWindowWithNoConsoleBeside) {
+  const char* windows_launcher = std::getenv("LAUNCHER_WINDOWS_BINARY");
+  if (windows_launcher == nullptr || *windows_launcher == '\0') {
+    GTEST_SKIP() << "no Windows build named (LAUNCHER_WINDOWS_BINARY)";
+  }
+  if (!window_testing::XvfbServer::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+  const std::filesystem::path windows_demo =
+      std::filesystem::path(windows_launcher).parent_path() / "../../demo";
+  if (!std::filesystem::exists(windows_demo / "zk2.exe")) GTEST_SKIP() << "no Windows stand-in";
+  window_testing::XvfbServer server(1024, 768);
+  window_testing::ChildProcess launcher(
+      {LAUNCHER_SOURCE_DIR "/scripts/wine-run", "--fresh-server", "start", "/wait", "/unix",
+       windows_launcher, "--frontend", "window", "--mute", "--dir", "Z:" + windows_demo.string()},
+      WineEnvironment(server));
+  Window window = 0;
+  ASSERT_TRUE(window_testing::WaitUntil(
+      [&] { return (window = server.FindWindow("launcher")) != 0 || !launcher.running(); }, 90s));
+  ASSERT_NE(window, 0u);
+  server.Focus(window);
+  server.PressKey(XK_a);
+  // Wine names a console's window after its program's path.
+  const auto consoles = [&] {
+    std::vector<std::string> found;
+    for (const Window other : server.ViewableWindows()) {
+      if (server.WindowName(other).starts_with("Z:\\")) found.push_back(server.WindowName(other));
+    }
+    return found;
+  };
+  Window game = 0;
+  ASSERT_TRUE(window_testing::WaitUntil(
+      [&] {
+        if ((game = server.FindWindow("zk2.exe")) != 0) return true;
+        for (const Window other : server.ViewableWindows()) {
+          if (server.WindowName(other).starts_with("zk2.exe")) game = other;
+        }
+        if (game != 0) return true;
+        server.PressKey(XK_k);
+        std::this_thread::sleep_for(500ms);
+        return false;
+      },
+      30s));
+  std::this_thread::sleep_for(1s);
+  EXPECT_EQ(consoles(), std::vector<std::string>{});
+  // Its window closed: the end.
+  EXPECT_TRUE(window_testing::WaitUntil(
+      [&] {
+        if (server.FindWindow("launcher") != 0) return true;
+        server.Close(game);
+        std::this_thread::sleep_for(500ms);
+        return false;
+      },
+      20s));
+  server.Focus(server.FindWindow("launcher"));
+  server.PressKey(XK_space);
+  EXPECT_EQ(launcher.Wait(30s), 0);
+}
+
+}  // namespace
