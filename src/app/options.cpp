@@ -9,6 +9,7 @@
 #include <string_view>
 #include <utility>
 
+#include "app/command_line.h"
 #include "app/front_end_table.h"
 #include "app/install_layout.h"
 #include "app/path_option.h"
@@ -92,22 +93,6 @@ CLI::Validator Existing(PathKind kind) {
         return {};
       },
       kind == PathKind::Directory ? "DIR" : "FILE");
-}
-
-// A parse error of the option library, as one line in the user's words.
-std::string UsageLine(const CLI::ParseError& error) {
-  std::string what = error.what();
-  if (dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr) {
-    const auto colon = what.find(": ");
-    const std::string given = colon == std::string::npos ? what : what.substr(colon + 2);
-    return given.starts_with("-") ? "unknown option " + Quoted(given)
-                                  : "unexpected argument " + Quoted(given);
-  }
-  if (dynamic_cast<const CLI::ArgumentMismatch*>(&error) != nullptr) {
-    const auto colon = what.find(':');
-    return (colon == std::string::npos ? what : what.substr(0, colon)) + " needs a value";
-  }
-  return what;
 }
 
 }  // namespace
