@@ -6,6 +6,7 @@
 #include <charconv>
 #include <filesystem>
 #include <iostream>
+#include <span>
 #include <string_view>
 #include <utility>
 
@@ -15,6 +16,7 @@
 #include "app/path_option.h"
 #include "app/picture_drawing.h"
 #include "app/version.h"
+#include "frame/message_text.h"
 #include "frame/notice_line.h"
 
 namespace host {
@@ -236,6 +238,16 @@ std::variant<Options, int> ParseOptions(int argc, char** argv) {
       ->check(Existing(PathKind::Directory))
       ->option_text("DIR");
 
+  // Read before CLI11 parses the line, whose checks of values (a game directory that is not there)
+  // would come first: help asked for anywhere is given, and a mistyped option is told as one
+  // even when a value follows it.
+  const OptionScan scan =
+      ScanOptions(app, std::span<char* const>(argv, static_cast<std::size_t>(argc)).subspan(1));
+  if (scan.help) return app.exit(CLI::CallForHelp());
+  if (!scan.unknown.empty()) {
+    std::cerr << FormatNotice(UnknownOptionLine(scan, "launcher"));
+    return kExitUsage;
+  }
   try {
     app.parse(argc, argv);
     if (app.count("--keys") > 0) options.keys = ParseKeyScript(keys);
@@ -269,7 +281,7 @@ std::variant<Options, int> ParseOptions(int argc, char** argv) {
   } catch (const CLI::CallForVersion& e) {
     return app.exit(e);
   } catch (const CLI::ParseError& e) {
-    std::cerr << FormatNotice(UsageLine(e) + " (see launcher --help)");
+    std::cerr << FormatNotice(MessageText("%s (see launcher --help)", UsageLine(e).c_str()));
     return kExitUsage;
   } catch (const KeyScriptError& e) {
     std::cerr << FormatNotice(e.what());

@@ -35,6 +35,21 @@ TEST(UsageMessages, OptionAndKeyListErrorsAreOneLineInTheUsersWords) {
       {"a number out of range", {"--turn-us", "0"}, {"--turn-us", "outside 1 to 1000000"}},
       {"an option without its value", {"--frontend"}, {"--frontend", "needs a value"}},
       {"an unknown option", {"--bogus"}, {"unknown option", "--bogus"}},
+      // Told as a mistyped option, not as a game directory named by the value after it.
+      {"a mistyped option with a value",
+       {"--frontent", "sdl"},
+       {"unknown option \"--frontent\"; did you mean --frontend?"}},
+      {"the beginning of an option",
+       {"--front", "sdl"},
+       {"unknown option \"--front\"; did you mean --frontend?"}},
+      {"another spelling of an option",
+       {"--colour", "256"},
+       {"unknown option \"--colour\"; did you mean --colors?"}},
+      {"one dash for two", {"-frontend", "window"}, {"\"-frontend\"; did you mean --frontend?"}},
+      {"a mistyped option with its value after =",
+       {"--dosbox-config=x.conf"},
+       {"\"--dosbox-config\"; did you mean --dosbox-conf?"}},
+      {"an unknown option after the value of another", {"--keys", "a", "--kes"}, {"--keys?"}},
       {"a missing game directory", {"--dir", dir + "/none"}, {"--dir", "no directory"}},
       {"an empty item inside the key list", {"--keys", "a,,b"}, {"--keys", "item 2", "empty"}},
       {"an empty item at the end of the key list", {"--keys", "a,"}, {"--keys", "item 2", "empty"}},
@@ -56,6 +71,16 @@ TEST(UsageMessages, OptionAndKeyListErrorsAreOneLineInTheUsersWords) {
           << c.name << ": " << result.standard_error;
     }
   }
+}
+
+// Help asked for is given whatever follows it, before any value is checked.
+TEST(UsageMessages, HelpIsGivenWhateverFollowsIt) {
+  const auto help = RunLauncher({"--help"});
+  const auto with_more = RunLauncher({"--help", "no-such-directory"});
+  EXPECT_EQ(with_more.exit_status, 0) << with_more.standard_error;
+  EXPECT_EQ(with_more.standard_error, "");
+  EXPECT_NE(help.standard_output.find("Usage: launcher"), std::string::npos);
+  EXPECT_EQ(with_more.standard_output, help.standard_output);
 }
 
 TEST(UsageMessages, OutputThatCannotBeWrittenNamesTheOptionAndTheCause) {
