@@ -191,14 +191,24 @@ OptionScan ScanOptions(const CLI::App& app, std::span<char* const> arguments) {
 std::string NearestOption(std::string_view given, const std::vector<std::string>& known) {
   const std::string wanted = Lower(WithoutDashes(given));
   if (wanted.empty()) return {};
-  const auto begun = std::count_if(known.begin(), known.end(), [&](const std::string& name) {
-    return WithoutDashes(name).starts_with(wanted);
-  });
+  // Of the options it begins, the shortest when it begins all the others too (--dos: --dosbox,
+  // not --dosbox-conf).
+  std::vector<std::string_view> begun;
+  for (const std::string& name : known) {
+    if (WithoutDashes(name).starts_with(wanted)) begun.push_back(name);
+  }
+  if (!begun.empty()) {
+    const std::string_view shortest = *std::min_element(
+        begun.begin(), begun.end(), [](auto a, auto b) { return a.size() < b.size(); });
+    if (std::all_of(begun.begin(), begun.end(),
+                    [&](std::string_view name) { return name.starts_with(shortest); })) {
+      return std::string(shortest);
+    }
+  }
   std::string nearest;
   std::size_t fewest = 0;
   for (const std::string& name : known) {
     const std::string_view letters = WithoutDashes(name);
-    if (begun == 1 && letters.starts_with(wanted)) return name;
     const std::size_t distance = Distance(wanted, letters);
     const std::size_t limit = std::max<std::size_t>(1, std::max(wanted.size(), letters.size()) / 3);
     if (distance <= limit && (nearest.empty() || distance < fewest)) {

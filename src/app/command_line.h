@@ -43,9 +43,10 @@ struct OptionScan {
 };
 OptionScan ScanOptions(const CLI::App& app, std::span<char* const> arguments);
 
-// The known long option (--name) nearest to `given`: the one it is the beginning of, if only one,
-// or else the one fewest letters away (added, left out, changed or swapped), if that is at most a
-// third of the letters. Empty when none is that near.
+// The known long option (--name) nearest to `given`, in any case: the one it is the beginning of
+// (of several, the shortest when that begins the others too), or else the one fewest letters away
+// (added, left out, changed or swapped), if that is at most a third of the letters. Empty when
+// none is that near.
 std::string NearestOption(std::string_view given, const std::vector<std::string>& known);
 
 // The line that tells an unknown option: with the one meant when there is one, otherwise with

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <span>
 #include <string_view>
 #include <utility>
@@ -102,12 +103,26 @@ CLI::Validator Existing(PathKind kind) {
 std::variant<Options, int> ParseOptions(int argc, char** argv) {
   Options options;
   CLI::App app{
-      "Starts the episode: title screen and graphics-mode menu, the two pictures, the game, and\n"
+      "Starts the episode: title screen and graphics-mode menu, the two pictures, the game, and "
       "the continuation and exit screens, on a model of the PC it was written for.",
       "launcher"};
   app.set_version_flag("--version", std::string("launcher ") + kVersion);
   app.allow_windows_style_options(false);  // the same options on Windows: /dir is a path there
-  app.get_formatter()->column_width(30);
+  app.formatter(std::make_shared<HelpFormatter>());
+  const std::vector<std::pair<std::string, std::string>> keys_of_a_run = {
+      {"a or A, b or B", "At the title screen: CGA (4 colours) or MCGA (32 colours)"},
+      {"ESC", "At the title screen: leave"},
+      {"any key", "Goes on from picture 96 and from the continuation screen"},
+      {"Alt+Enter, F12", "In a window: full screen, and a screenshot"},
+  };
+  const std::vector<std::pair<std::string, std::string>> examples = {
+      {"launcher --demo",
+       "The demo installed with the launcher: in a window on a desktop, else in the terminal"},
+      {"launcher ~/games/episode",
+       "A folder of one's own with an episode: its pictures dm96 and dm97, and its game "
+       "zk2.exe"},
+  };
+  app.footer("Keys in a run:\n" + HelpRows(keys_of_a_run) + "\nExamples:\n" + HelpRows(examples));
 
   std::vector<std::pair<std::string, std::string>> front_ends = {{"auto", "auto"}};
   std::string front_end_help;

@@ -73,14 +73,19 @@ TEST(UsageMessages, OptionAndKeyListErrorsAreOneLineInTheUsersWords) {
   }
 }
 
-// Help asked for is given whatever follows it, before any value is checked.
-TEST(UsageMessages, HelpIsGivenWhateverFollowsIt) {
+// Help asked for is given whatever follows it, before any value is checked, within 80 columns.
+TEST(UsageMessages, HelpIsGivenWhateverFollowsItWithin80Columns) {
   const auto help = RunLauncher({"--help"});
   const auto with_more = RunLauncher({"--help", "no-such-directory"});
   EXPECT_EQ(with_more.exit_status, 0) << with_more.standard_error;
   EXPECT_EQ(with_more.standard_error, "");
   EXPECT_NE(help.standard_output.find("Usage: launcher"), std::string::npos);
   EXPECT_EQ(with_more.standard_output, help.standard_output);
+  for (const std::string& line : testing_support::Lines(help.standard_output)) {
+    std::size_t characters = 0;
+    for (const char c : line) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    EXPECT_LE(characters, 80u) << line;
+  }
 }
 
 TEST(UsageMessages, OutputThatCannotBeWrittenNamesTheOptionAndTheCause) {
