@@ -7,10 +7,12 @@
 #include "app/front_end_table.h"
 #include "app/picture_drawing.h"
 #include "app/run.h"
+#include "frame/message_text.h"
 #include "frame/notice_line.h"
 #include "frame/recorder.h"
 #include "frame/trace_file.h"
 #include "handoff/game_runner.h"
+#include "pc/dos_files.h"
 
 namespace host {
 namespace {
@@ -18,6 +20,18 @@ namespace {
 // A message of the program itself, on standard error, as one line whatever the names in it hold.
 void Tell(std::string_view text) {
   std::cerr << FormatNotice(text);
+}
+
+// A game directory with none of the files that the launcher opens is most likely not the one
+// meant: the user is told so before the title, and the run goes on as the PC's would.
+void TellWhenNoEpisode(pc::FrontEnd& front_end, const std::filesystem::path& directory) {
+  for (const char* name : {"dm96.c", "dm97.c", "dm96.v", "dm97.v", "zk2.exe"}) {
+    if (pc::FindDosEntry(directory, name)) return;
+  }
+  front_end.Notice(pc::NoticeKind::NoEpisode,
+                   MessageText("no episode here: no dm96/dm97 pictures and no zk2.exe in %s; pick "
+                               "the episode's folder (launcher FOLDER)",
+                               pc::DirectoryForMessages(directory).string().c_str()));
 }
 
 }  // namespace
@@ -56,6 +70,7 @@ int RunProgram(const Options& options) {
       options.game_timeout_s.value_or(runner_settings.stage.watched ? 0 : kHeadlessGameTimeoutS));
   GameRunner runner(std::move(runner_settings));
 
+  if (!options.draw_pictures) TellWhenNoEpisode(*made.front_end, options.game_directory);
   RunSetup setup;
   setup.front_end = std::move(made.front_end);
   setup.game_runner = &runner;

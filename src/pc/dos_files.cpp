@@ -110,6 +110,17 @@ int DosFiles::open_count() const {
                                         [](const auto& file) { return file != nullptr; }));
 }
 
+std::filesystem::path DirectoryForMessages(const std::filesystem::path& directory) {
+  std::error_code error;
+  std::filesystem::path shown = std::filesystem::absolute(directory, error);
+  if (error) shown = directory;
+  shown = shown.lexically_normal();
+  if (!shown.has_filename() && shown.has_parent_path() && shown != shown.root_path()) {
+    shown = shown.parent_path();
+  }
+  return shown;
+}
+
 std::string_view DosErrorText(std::uint16_t code) {
   switch (code) {
     case DosCode(DosError::FileNotFound):

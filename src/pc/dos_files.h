@@ -66,6 +66,10 @@ struct DosEntry {
 };
 std::optional<DosEntry> FindDosEntry(const std::filesystem::path& directory, std::string_view name);
 
+// The game directory as messages name it: whole (from the root), without "." or ".." parts or a
+// separator at its end, so that the user can find it whatever the launcher was started in.
+std::filesystem::path DirectoryForMessages(const std::filesystem::path& directory);
+
 // The text of a DOS error code (as AX holds it), for messages: "file not found", "access denied".
 std::string_view DosErrorText(std::uint16_t code);
 

@@ -106,18 +106,19 @@ DosResult Machine::LoadAndExecute(std::span<const char> name_bytes,
     return fail(DosError::PathNotFound,
                 "\"" + name + "\": programs are looked for only in the game directory");
   }
+  // Messages name the game directory in whole, whatever the launcher was started in.
+  const std::filesystem::path directory = DirectoryForMessages(options_.game_directory);
   const auto entry = FindDosEntry(options_.game_directory, name);
   if (entry && entry->error) {
-    return fail(DosError::AccessDenied, entry->path.string() + ": " + entry->error.message());
+    return fail(DosError::AccessDenied,
+                (directory / entry->path.filename()).string() + ": " + entry->error.message());
   }
   if (entry && entry->type == std::filesystem::file_type::directory) {
     return fail(DosError::FileNotFound, entry->path.filename().string() + " in " +
-                                            options_.game_directory.string() +
-                                            " is a directory, not a program");
+                                            directory.string() + " is a directory, not a program");
   }
   if (!entry || !entry->regular_file()) {
-    return fail(DosError::FileNotFound,
-                "no file " + name + " in " + options_.game_directory.string());
+    return fail(DosError::FileNotFound, "no file " + name + " in " + directory.string());
   }
   const std::filesystem::path& program = entry->path;
   const auto free_paragraphs =

@@ -40,6 +40,7 @@ enum class NoticeKind : std::uint8_t {
   GameEnded,        // the game ended in a way of its own (killed by a signal, say)
   DosBox,           // DOSBox, which runs a DOS game, ended before the game did or failed
   OutputError,      // a snapshot, screenshot, trace or sound file could not be written
+  NoEpisode,        // the game directory holds none of the episode's files: told before the run
 };
 
 // The wait a front end is offered when nothing but host input can make a difference: long, but

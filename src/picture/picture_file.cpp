@@ -5,6 +5,7 @@
 #include <string>
 #include <system_error>
 
+#include "pc/dos_files.h"
 #include "picture/picture_kernels.h"
 #include "picture/picture_limits.h"
 
@@ -28,20 +29,8 @@ std::string NameOf(const PictureState& state) {
   return std::string(state.picture_file_name.data());
 }
 
-// The game directory as the user knows it, for messages.
-std::filesystem::path DirectoryShown(const std::filesystem::path& directory) {
-  std::error_code error;
-  std::filesystem::path shown = std::filesystem::absolute(directory, error);
-  if (error) shown = directory;
-  shown = shown.lexically_normal();
-  if (!shown.has_filename() && shown.has_parent_path() && shown != shown.root_path()) {
-    shown = shown.parent_path();
-  }
-  return shown;
-}
-
 std::string DirectoryForMessages(const std::filesystem::path& directory) {
-  return DirectoryShown(directory).string();
+  return pc::DirectoryForMessages(directory).string();
 }
 
 void TellFileFailure(Pictures& pictures, std::uint16_t dos_error, const char* action) {
@@ -55,11 +44,15 @@ void TellFileFailure(Pictures& pictures, std::uint16_t dos_error, const char* ac
   pictures.pc.Notice(pc::NoticeKind::PictureNotShown, text);
 }
 
-// Where the picture tool tells the whole story of a file the launcher had to say something of.
+// Where the picture tool tells the whole story of a file the launcher had to say something of:
+// the file as the directory spells it (DM97.V), which is what the tool is given.
 std::string DetailsHint(const Pictures& pictures) {
-  const std::filesystem::path file =
-      DirectoryShown(pictures.pc.options().game_directory) / NameOf(pictures.state);
-  return " (for the details: dmpic info " + file.string() + ")";
+  const std::filesystem::path& directory = pictures.pc.options().game_directory;
+  const auto entry = pc::FindDosEntry(directory, NameOf(pictures.state));
+  const std::filesystem::path name =
+      entry ? entry->path.filename() : std::filesystem::path(NameOf(pictures.state));
+  return " (for the details: dmpic info " + (pc::DirectoryForMessages(directory) / name).string() +
+         ")";
 }
 
 }  // namespace

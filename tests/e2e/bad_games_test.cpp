@@ -35,8 +35,11 @@ struct GameCase {
   const char* exec_answer;
   const char* return_code;
   bool continuation;
-  const char* told;     // a line on standard error holds this; "" for no line at all
-  const char* printed;  // the launcher's standard output holds this
+  // A line on standard error holds this, with {dir} for the game directory in whole; "" for no
+  // line at all.
+  const char* told;
+  const char* printed;    // the launcher's standard output holds this
+  bool relative = false;  // the game directory is given relative to the launcher's own
 };
 
 void PrintTo(const GameCase& c, std::ostream* out) {
@@ -57,8 +60,19 @@ INSTANTIATE_TEST_SUITE_P(
                  "cf=1 ax=0002",
                  "ax=0000",
                  false,
-                 "is a directory, not a program",
+                 "zk2.exe in {dir} is a directory, not a program",
                  ""},
+        // Named in whole however it was given.
+        GameCase{"NoneInADirectoryGivenRelatively",
+                 "",
+                 [](const std::filesystem::path& game) { WriteFileBytes(game / "dm96.c", {}); },
+                 {},
+                 "cf=1 ax=0002",
+                 "ax=0000",
+                 false,
+                 "launcher: cannot start the game: no file zk2.exe in {dir}",
+                 "",
+                 true},
         // No core file: the game's own limit.
         GameCase{
             "KilledBySigsegv",
@@ -121,7 +135,8 @@ TEST_P(BadGameTest, TheRunGoesOnToTheExit) {
   c.put(game);
   const auto trace_path = scratch.path() / "trace.txt";
   const auto result =
-      RunLauncher({"--frontend", "headless", "--dir", game.string(), "--keys",
+      RunLauncher({"--frontend", "headless", "--dir",
+                   (c.relative ? std::filesystem::relative(game) : game).string(), "--keys",
                    c.continuation ? "a,k,c" : "a,k", "--trace", trace_path.string()},
                   c.environment);
   EXPECT_EQ(result.exit_status, 0) << result.standard_error;
@@ -135,10 +150,11 @@ TEST_P(BadGameTest, TheRunGoesOnToTheExit) {
   EXPECT_EQ(has("spin 1000"), c.continuation) << "the continuation screen's pause";
   EXPECT_TRUE(has("int21 ah=4c al=00"));
 
-  // Each notice is one line, whatever the directory's name holds; the missing pictures aside
-  // (there are none here), only the game is told.
+  // Each notice is one line, whatever the directory's name holds; the pictures aside (there are
+  // none here, or an empty one), only the game is told.
   std::vector<std::string> lines;
   for (const std::string& line : Lines(result.standard_error)) {
+    if (line.starts_with("launcher: dm96.c: empty")) continue;
     if (line.find(": not found in ") != std::string::npos) {
       std::string shown = game.string();  // with its newline written as \n
       for (std::size_t at = 0; (at = shown.find('\n', at)) != std::string::npos; at += 2)
@@ -152,8 +168,12 @@ TEST_P(BadGameTest, TheRunGoesOnToTheExit) {
   if (*c.told == '\0') {
     EXPECT_TRUE(lines.empty()) << result.standard_error;
   } else {
+    std::string told = c.told;
+    if (const auto at = told.find("{dir}"); at != std::string::npos) {
+      told.replace(at, 5, std::filesystem::weakly_canonical(game).string());
+    }
     ASSERT_EQ(lines.size(), 1u) << result.standard_error;
-    EXPECT_NE(lines[0].find(c.told), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find(told), std::string::npos) << lines[0];
   }
   EXPECT_EQ(result.standard_output, c.printed);
   if (std::string_view(c.name) == "HostGameInAStrangelyNamedDirectory") {

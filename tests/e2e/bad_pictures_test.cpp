@@ -225,16 +225,17 @@ TEST_P(BadPictureTest, IsToldOnceAndTheRunGoesOn) {
   struct Slot {
     bool mcga;
     const char* menu_key;
-    const char* bad;
+    const char* bad;    // as the launcher names it
+    const char* spelt;  // as the game directory holds it (copied from a DOS disk: in capitals)
     const char* good;
   };
-  for (const Slot slot :
-       {Slot{true, "b", "dm96.v", "dm97.v"}, Slot{false, "a", "dm97.c", "dm96.c"}}) {
+  for (const Slot slot : {Slot{true, "b", "dm96.v", "dm96.v", "dm97.v"},
+                          Slot{false, "a", "dm97.c", "DM97.C", "dm96.c"}}) {
     SCOPED_TRACE(slot.bad);
     ScratchDirectory game;
     ScratchDirectory record;
     WriteFileBytes(game.path() / slot.good, Picture(slot.mcga, 1, 1, 4, 1, 1, kGoodColour));
-    c.put(game.path() / slot.bad, slot.mcga);
+    c.put(game.path() / slot.spelt, slot.mcga);
     const std::string script = "#!/bin/sh\nexit 0\n";
     WriteFileBytes(game.path() / "zk2.exe", Bytes(script.begin(), script.end()));
     std::filesystem::permissions(game.path() / "zk2.exe", std::filesystem::perms::owner_all);
@@ -252,6 +253,14 @@ TEST_P(BadPictureTest, IsToldOnceAndTheRunGoesOn) {
       ASSERT_EQ(lines.size(), 1u) << result.standard_error;
       EXPECT_TRUE(lines[0].starts_with("launcher: " + std::string(slot.bad) + ": " + told))
           << lines[0];
+      // What it read of the file is told with the command that tells the rest, on the file as
+      // it is spelt.
+      if (lines[0].find("; picture not shown") != std::string::npos ||
+          lines[0].find("; cut there") != std::string::npos) {
+        const std::string file =
+            (std::filesystem::absolute(game.path()).lexically_normal() / slot.spelt).string();
+        EXPECT_TRUE(lines[0].ends_with(" (for the details: dmpic info " + file + ")")) << lines[0];
+      }
     }
 
     // The screen at the key wait after picture 96, and as the game finds it after picture 97.

@@ -307,7 +307,8 @@ INSTANTIATE_TEST_SUITE_P(
                  s.command = Launcher(s, {"--keys", "a,k"});
                },
                0,
-               {"launcher: dm96.c: not found in ", "launcher: dm97.c: not found in ",
+               {"launcher: no episode here: ", "launcher: dm96.c: not found in ",
+                "launcher: dm97.c: not found in ",
                 "launcher: cannot start the game: no file zk2.exe in "}},
         // The game's own child is in the game's process group, which is ended with it.
         Attack{"SigtermWhileTheGameRuns",

@@ -18,6 +18,8 @@ TEST(KeyBurst, AtTheMenuOnlyFifteenAreRead) {
   ScratchDirectory game;
   ScratchDirectory out;
   std::string keys;
+  // The episode's game, so that the folder is taken for an episode's and nothing is told.
+  testing_support::WriteFileBytes(game.path() / "zk2.exe", {});
   for (int i = 0; i < 10000; ++i) keys += i < 15 ? "start:x," : "start:b,";
   keys += "esc";
   const auto trace_path = out.path() / "trace.txt";

@@ -19,6 +19,8 @@ using testing_support::ScratchDirectory;
 
 TEST(HeadlessRun, EscShowsTheTitleThenLeavesThroughTheExitScreen) {
   ScratchDirectory game;
+  // The episode's game, so that the folder is taken for an episode's and nothing is told.
+  testing_support::WriteFileBytes(game.path() / "zk2.exe", {});
   ScratchDirectory out;
   const auto record = out.path() / "record";
   const auto trace = out.path() / "trace.txt";

@@ -106,6 +106,20 @@ TEST(UsageMessages, OutputThatCannotBeWrittenNamesTheOptionAndTheCause) {
   }
 }
 
+// A folder with none of the episode's files is told first, by its whole path however it was
+// given; the run goes on as the PC's would.
+TEST(UsageMessages, AFolderWithoutTheEpisodeIsToldFirst) {
+  ScratchDirectory game;
+  const auto result = RunLauncher({"--frontend", "headless", "--keys", "a,k", "--dir",
+                                   std::filesystem::relative(game.path()).string()});
+  EXPECT_EQ(result.exit_status, 0) << result.standard_error;
+  const std::vector<std::string> lines = testing_support::Lines(result.standard_error);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0], "launcher: no episode here: no dm96/dm97 pictures and no zk2.exe in " +
+                          std::filesystem::weakly_canonical(game.path()).string() +
+                          "; pick the episode's folder (launcher FOLDER)");
+}
+
 // A display that is named but has no server behind it (common after ssh or in a container).
 TEST(UsageMessages, AnUnreachableDisplayIsFoundOutBeforeTheRun) {
   ScratchDirectory game;

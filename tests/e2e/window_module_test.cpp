@@ -52,6 +52,8 @@ class WindowModuleTest : public ::testing::TestWithParam<ModuleCase> {};
 TEST_P(WindowModuleTest, AWindowWithoutAWorkingModuleIsOneLineAndHeadlessStillRuns) {
   ScratchDirectory folder;
   ScratchDirectory game;
+  // The episode's game, so that the folder is taken for an episode's and nothing is told.
+  testing_support::WriteFileBytes(game.path() / "zk2.exe", {});
   const std::filesystem::path program = folder.path() / "launcher";
   std::filesystem::copy_file(LAUNCHER_BINARY, program);
   if (GetParam().module_bytes != nullptr) {
