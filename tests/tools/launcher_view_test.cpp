@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #endif
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -135,7 +136,11 @@ TEST(Program, EncodesDecodesAndChecksPictureFiles) {
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_NE(run.output.find("dm96.v: 20 x 10 cells (160 x 80 pixels)"), std::string::npos)
       << run.output;
-  EXPECT_NE(run.output.find("by a mean colour distance of"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("dm96.v: on the screen its colours are "), std::string::npos)
+      << run.output;
+  run = Dmpic("encode " + dir + "odd.png " + dir + "quiet.v --crop --quiet");
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(run.output, "");
 
   run = Dmpic("encode " + dir + "art.png " + dir + "dm97.c --dither fs");
   ASSERT_EQ(run.status, 0) << run.output;
@@ -158,6 +163,16 @@ TEST(Program, EncodesDecodesAndChecksPictureFiles) {
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.output.find("junk.c: not shown by the launcher"), std::string::npos) << run.output;
 
+  // Of a game directory: which pictures of each mode are there, and which are missing.
+  run = Dmpic("info " + dir);
+  EXPECT_EQ(run.status, 1) << run.output;
+  EXPECT_NE(run.output.find("  CGA (menu key a): dm97.c is there, dm96.c is missing\n"),
+            std::string::npos)
+      << run.output;
+  EXPECT_NE(run.output.find("  MCGA (menu key b): dm96.v is there, dm97.v is missing\n"),
+            std::string::npos)
+      << run.output;
+
   // dm96.v and no dm97.v: the show goes on, and says what it missed.
   run = Dmpic("show " + dir + " --mode mcga " + dir + "show.png");
   EXPECT_EQ(run.status, 1);
@@ -165,6 +180,30 @@ TEST(Program, EncodesDecodesAndChecksPictureFiles) {
   const host::Image both = dmpic::ReadPng(scratch.path() / "show.png");
   EXPECT_EQ(both.width, 320 + 8 + 320);
   EXPECT_EQ(both.height, 200);
+}
+
+// A command line that is wrong is one line that starts with the program's name, says what is
+// wrong and where to look.
+TEST(Program, UsageErrorsAreOneLine) {
+  const struct {
+    const char* arguments;
+    const char* told;
+  } cases[] = {
+      {"", "dmpic: a command is needed: encode, decode, info or show (see dmpic --help)"},
+      {"encod", "dmpic: no command \"encod\"; did you mean encode?"},
+      {"encode", "dmpic: encode needs IN.png (see dmpic encode --help)"},
+      {"encode in.png", "dmpic: encode needs OUT (see dmpic encode --help)"},
+      {"show dir out.png", "dmpic: show needs --mode (see dmpic show --help)"},
+      {"encode --fti in.png out.v", "dmpic: unknown option \"--fti\"; did you mean --fit?"},
+      {"encode in.png out.v --height 26", "dmpic: --height: \"26\" is not a number of cells"},
+      {"encode in.png out.v --fit --pad", "dmpic: --fit scales the whole image into the picture"},
+  };
+  for (const auto& c : cases) {
+    const ProgramRun run = Dmpic(c.arguments);
+    EXPECT_EQ(run.status, 2) << c.arguments;
+    EXPECT_TRUE(run.output.starts_with(c.told)) << c.arguments << ": " << run.output;
+    EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << run.output;
+  }
 }
 
 }  // namespace

@@ -223,18 +223,34 @@ INSTANTIATE_TEST_SUITE_P(
     Sizes, Fit,
     testing::Values(
         FitCase{"WholeCells", 320, 96, {}, 320, 96, ""},
-        FitCase{"NotWholeCells",
-                330,
-                200,
-                {},
-                0,
-                0,
-                "330 x 200 pixels is not whole cells of 8 x 8 pixels; --crop makes it 320 x 200 "
-                "pixels (40 x 25 cells)"},
+        // Larger than the screen: scaled whole (320 wide, 320 x 5/6 x 200/330 = 161.6 high),
+        // or cut where that loses little.
+        FitCase{
+            "NotWholeCells",
+            330,
+            200,
+            {},
+            0,
+            0,
+            "330 x 200 pixels is not whole cells of 8 x 8 pixels; --fit scales the whole of it "
+            "to 320 x 162 pixels, in a picture of the whole screen (40 x 25 cells), --crop cuts "
+            "it to 320 x 200 pixels (40 x 25 cells)"},
+        FitCase{"CropOffered", 100, 50, {}, 0, 0, "--crop makes it 96 x 48 pixels (12 x 6 cells)"},
         FitCase{"PadOffered", 20, 20, {}, 0, 0, "--pad makes it 24 x 24 pixels (3 x 3 cells)"},
         FitCase{"Padded", 20, 20, {std::nullopt, std::nullopt, false, true}, 24, 24, ""},
         FitCase{"Cropped", 330, 205, {std::nullopt, std::nullopt, true, false}, 320, 200, ""},
-        FitCase{"TooLarge", 640, 400, {}, 0, 0, "--crop makes it 320 x 200"},
+        // 640 x 480 is 4:3, as the screen; 640 x 400 is flatter: 320 x 5/6 x 400/640 = 166.7.
+        FitCase{
+            "TooLarge",
+            640,
+            480,
+            {},
+            0,
+            0,
+            "80 x 60 cells (640 x 480 pixels) is outside the launcher's 1-40 x 1-25 cells; --fit "
+            "scales the whole of it to 320 x 200 pixels"},
+        FitCase{
+            "TooLargeAndFlatter", 640, 400, {}, 0, 0, "--fit scales the whole of it to 320 x 167"},
         FitCase{"LargeCropped", 640, 400, {std::nullopt, std::nullopt, true, false}, 320, 200, ""},
         FitCase{"AskedSizeNeedsCrop",
                 320,
@@ -242,7 +258,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {12, std::nullopt, false, false},
                 0,
                 0,
-                "--crop cuts it"},
+                "--fit scales the whole of it into that, --crop cuts it to that"},
         FitCase{"AskedSizeCropped", 320, 200, {12, std::nullopt, true, false}, 320, 96, ""},
         FitCase{"AskedSizeNeedsPad",
                 320,
@@ -260,6 +276,64 @@ INSTANTIATE_TEST_SUITE_P(
                 0,
                 "outside the launcher's 1-40 x 1-25 cells"}),
     [](const testing::TestParamInfo<FitCase>& param_info) { return param_info.param.name; });
+
+TEST(FitWhole, KeepsTheShapeOnTheScreenWithinTheBox) {
+  // A PC pixel is 6/5 as tall as it is wide: an image's height in them is 5/6 of its own at the
+  // same width.
+  const struct {
+    int width, height, box_width, box_height;
+    int want_width, want_height;
+  } cases[] = {
+      {640, 480, 320, 200, 320, 200},  // 4:3, as the screen
+      {640, 400, 320, 200, 320, 167},  // 320 x 5/6 x 400/640
+      {300, 300, 320, 200, 240, 200},  // 200 x 6/5
+      {2000, 100, 320, 200, 320, 13},  // 320 x 5/6 x 100/2000
+      {1, 1000, 320, 200, 1, 200},     // never narrower than a pixel
+      {300, 300, 160, 96, 115, 96},    // 96 x 6/5 within 20 x 12 cells
+      {32, 24, 320, 200, 320, 200},    // enlarged
+  };
+  for (const auto& c : cases) {
+    const dmpic::PixelSize size = dmpic::ScaledToFit(c.width, c.height, c.box_width, c.box_height);
+    EXPECT_EQ(size.width, c.want_width) << c.width << " x " << c.height;
+    EXPECT_EQ(size.height, c.want_height) << c.width << " x " << c.height;
+  }
+}
+
+TEST(FitWhole, FillsThePictureWithTheImageInItsMiddle) {
+  host::Image square = BlankImage(600, 600);
+  for (int y = 0; y < 600; ++y) {
+    for (int x = 0; x < 600; ++x) Put(square, x, y, {200, 40, 90});
+  }
+  // The whole screen; 240 x 200 of it the image, 40 pixels of black on either side.
+  const host::Image fitted =
+      dmpic::FitToCells(square, {std::nullopt, std::nullopt, false, false, true});
+  ASSERT_EQ(fitted.width, 320);
+  ASSERT_EQ(fitted.height, 200);
+  for (const int y : {0, 100, 199}) {
+    EXPECT_EQ(fitted.At(39, y), (host::Rgb{0, 0, 0}));
+    EXPECT_EQ(fitted.At(40, y), (host::Rgb{200, 40, 90})) << "one colour stays that colour";
+    EXPECT_EQ(fitted.At(279, y), (host::Rgb{200, 40, 90}));
+    EXPECT_EQ(fitted.At(280, y), (host::Rgb{0, 0, 0}));
+  }
+  // Within the cells asked for.
+  const host::Image asked = dmpic::FitToCells(square, {12, 20, false, false, true});
+  EXPECT_EQ(asked.width, 160);
+  EXPECT_EQ(asked.height, 96);
+}
+
+TEST(FitWhole, FineDetailAveragesToTheBrightnessSeen) {
+  // Lines of black and white, one pixel each, halved: each pixel is half the light of white,
+  // which the sRGB curve gives as 188, not the 128 of averaging the levels.
+  host::Image lines = BlankImage(640, 480);
+  for (int y = 0; y < 480; ++y) {
+    for (int x = 0; x < 640; x += 2) Put(lines, x, y, {255, 255, 255});
+  }
+  const host::Image fitted =
+      dmpic::FitToCells(lines, {std::nullopt, std::nullopt, false, false, true});
+  for (const int x : {10, 160, 300}) {
+    EXPECT_NEAR(fitted.At(x, 100).r, 188, 4) << x;
+  }
+}
 
 TEST(Encode, APaletteIsRefusedForACgaPicture) {
   EXPECT_THROW(dmpic::EncodePicture(BlankImage(8, 8), {PixelLayout::Packed, {}, {{1, 2, 3}}}),

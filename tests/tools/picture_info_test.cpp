@@ -260,4 +260,24 @@ TEST(RecolourWarning, SaysWhenPicture97ChangesHowTheRestOfPicture96Looks) {
   EXPECT_FALSE(dmpic::RecolourWarning(game.path(), PixelLayout::Packed).has_value());
 }
 
+// Found as the launcher finds them, without regard to case, and named as the directory spells
+// them.
+TEST(EpisodePictures, SaysWhichOfEachModeAreThereAndWhichAreMissing) {
+  testing_support::ScratchDirectory directory;
+  for (const char* name : {"DM96.C", "dm97.c", "DM96.V"}) {
+    testing_support::WriteFileBytes(directory.path() / name, {0x00, 0x00});
+  }
+  const dmpic::EpisodePictures found = dmpic::FindEpisodePictures(directory.path());
+  EXPECT_EQ(found.lines, (std::vector<std::string>{"CGA (menu key a): DM96.C and dm97.c are there",
+                                                   "MCGA (menu key b): DM96.V is there, dm97.v is "
+                                                   "missing"}));
+  EXPECT_EQ(found.files, (std::vector<std::filesystem::path>{directory.path() / "DM96.C",
+                                                             directory.path() / "dm97.c",
+                                                             directory.path() / "DM96.V"}));
+  EXPECT_FALSE(found.all_there);
+  testing_support::ScratchDirectory empty;
+  EXPECT_EQ(dmpic::FindEpisodePictures(empty.path()).lines[1],
+            "MCGA (menu key b): dm96.v and dm97.v are both missing");
+}
+
 }  // namespace

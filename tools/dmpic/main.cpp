@@ -1,15 +1,21 @@
 // dmpic: makes, views and checks the launcher's picture files.
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <map>
+#include <memory>
+#include <span>
 #include <string>
 
+#include "app/command_line.h"
 #include "app/path_option.h"
+#include "frame/message_text.h"
 #include "frame/notice_line.h"
 #include "frame/png_writer.h"
 #include "launcher_view.h"
@@ -28,10 +34,6 @@ constexpr int kExitUsage = 2;
 
 std::string Lower(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
-std::string Upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return text;
 }
 
@@ -95,7 +97,8 @@ struct EncodeArguments {
   std::filesystem::path input, output;
   std::optional<int> height_cells, width_cells;
   dmpic::Dither dither = dmpic::Dither::FloydSteinberg;
-  bool crop = false, pad = false;
+  bool crop = false, pad = false, fit = false;
+  bool quiet = false;
   std::optional<std::filesystem::path> palette;
 };
 
@@ -106,12 +109,13 @@ int Encode(const EncodeArguments& arguments) {
     return kExitFailure;
   }
   dmpic::EncodedPicture picture;
+  host::Image image;
   try {
-    const host::Image image = dmpic::ReadPng(arguments.input);
+    image = dmpic::ReadPng(arguments.input);
     host::Image fitted;
     try {
-      fitted = dmpic::FitToCells(
-          image, {arguments.height_cells, arguments.width_cells, arguments.crop, arguments.pad});
+      fitted = dmpic::FitToCells(image, {arguments.height_cells, arguments.width_cells,
+                                         arguments.crop, arguments.pad, arguments.fit});
     } catch (const dmpic::Refusal& refusal) {
       throw dmpic::Refusal(Name(arguments.input) + ": " + refusal.what());
     }
@@ -127,24 +131,32 @@ int Encode(const EncodeArguments& arguments) {
     Say(e.what());
     return kExitFailure;
   }
+  if (arguments.quiet) return 0;
+  const std::string output = Name(arguments.output);
+  const std::string input = Name(arguments.input);
   const int height = picture.decoded[0], width = picture.decoded[1];
-  Report("%s: %d x %d cells (%d x %d pixels), %zu colours%s, %zu bytes\n",
-         Name(arguments.output).c_str(), width, height, width * 8, height * 8,
-         picture.entries.size(), picture.quantised ? " chosen by libimagequant" : "",
-         picture.file.size());
+  if (arguments.fit) {
+    const dmpic::PixelSize scaled =
+        dmpic::ScaledToFit(image.width, image.height, 8 * width, 8 * height);
+    Report("%s: the whole of %s (%d x %d pixels) scaled to %d x %d pixels\n", output.c_str(),
+           input.c_str(), image.width, image.height, scaled.width, scaled.height);
+  }
+  Report("%s: %d x %d cells (%d x %d pixels), %zu colours%s, %zu bytes\n", output.c_str(), width,
+         height, width * 8, height * 8, picture.entries.size(),
+         picture.quantised ? " chosen by libimagequant" : "", picture.file.size());
   // Distances between the image's colours and those shown, in 8-bit RGB levels.
   Report(
-      "%s: what the launcher shows differs from %s by a mean colour distance of %.1f, at "
-      "most %.1f (at %d, %d), in 8-bit RGB levels\n",
-      Name(arguments.output).c_str(), Name(arguments.input).c_str(), picture.error.mean,
-      picture.error.worst, picture.error.worst_x, picture.error.worst_y);
+      "%s: on the screen its colours are %.1f away from those of %s on average, and %.1f at "
+      "most (at %d, %d), as distances in levels of red, green and blue from 0 to 255\n",
+      output.c_str(), picture.error.mean, input.c_str(), picture.error.worst, picture.error.worst_x,
+      picture.error.worst_y);
   if (*layout == picture::PixelLayout::Planar &&
       picture.error.worst > picture.error_in_range.worst) {
     Report(
-        "%s: from %s held to the brightest level that the launcher shows (%u): a mean "
-        "of %.1f, at most %.1f\n",
-        Name(arguments.output).c_str(), Name(arguments.input).c_str(),
-        unsigned{dmpic::ShownLevel(15)}, picture.error_in_range.mean, picture.error_in_range.worst);
+        "%s: MCGA shows no level brighter than %u of 255; from %s made no brighter than that, "
+        "%.1f on average and %.1f at most\n",
+        output.c_str(), unsigned{dmpic::ShownLevel(15)}, input.c_str(), picture.error_in_range.mean,
+        picture.error_in_range.worst);
   }
   return 0;
 }
@@ -176,28 +188,6 @@ int Decode(const std::filesystem::path& input, const std::filesystem::path& outp
   return 0;
 }
 
-// The picture files that `info` describes: each file named, and of each game directory named,
-// the pictures the launcher would look for in it that are there.
-std::vector<std::filesystem::path> PictureFilesOf(const std::vector<std::filesystem::path>& paths) {
-  std::vector<std::filesystem::path> files;
-  for (const auto& path : paths) {
-    std::error_code error;
-    if (!std::filesystem::is_directory(path, error)) {
-      files.push_back(path);
-      continue;
-    }
-    for (const char* name : {"dm96.v", "dm97.v", "dm96.c", "dm97.c"}) {
-      for (const std::string& spelt : {std::string(name), Upper(name)}) {
-        if (std::filesystem::is_regular_file(path / spelt, error)) {
-          files.push_back(path / spelt);
-          break;
-        }
-      }
-    }
-  }
-  return files;
-}
-
 // Whether `a` and `b` are pictures 96 and 97 of one form in one directory.
 bool AreTheShowsPair(const std::filesystem::path& a, const std::filesystem::path& b) {
   const auto lower = [](const std::filesystem::path& p) { return Lower(p.filename().string()); };
@@ -207,9 +197,24 @@ bool AreTheShowsPair(const std::filesystem::path& a, const std::filesystem::path
   return first.size() == 6 && first.starts_with("dm96.") && second == "dm97." + first.substr(5);
 }
 
+// The picture files named, and of each game directory named, which of its pictures are there and
+// which are missing, then each of those there.
 int Info(const std::vector<std::filesystem::path>& paths, bool list_colours) {
   int status = 0;
-  const std::vector<std::filesystem::path> files = PictureFilesOf(paths);
+  std::vector<std::filesystem::path> files;
+  for (const auto& path : paths) {
+    std::error_code error;
+    if (!std::filesystem::is_directory(path, error)) {
+      files.push_back(path);
+      continue;
+    }
+    const dmpic::EpisodePictures pictures = dmpic::FindEpisodePictures(path);
+    std::cout << Name(path) << ":\n";
+    for (const std::string& line : pictures.lines)
+      std::cout << "  " << host::NoticeLine(line) << "\n";
+    if (!pictures.all_there) status = kExitFailure;
+    files.insert(files.end(), pictures.files.begin(), pictures.files.end());
+  }
   for (const auto& path : files) {
     const dmpic::PictureInfo info = dmpic::DescribePictureFile(path);
     std::cout << Name(path) << ":";
@@ -280,6 +285,39 @@ int Show(const std::filesystem::path& directory, launcher::GraphicsMode mode,
   }
 }
 
+// A number of cells from 1 to `most`, in the user's words when it is not one.
+CLI::Validator CellCount(int most) {
+  return CLI::Validator(
+      [most](std::string& given) {
+        int value = 0;
+        const auto [end, error] = std::from_chars(given.data(), given.data() + given.size(), value);
+        const bool number =
+            !given.empty() && error == std::errc{} && end == given.data() + given.size();
+        return number && value >= 1 && value <= most
+                   ? std::string()
+                   : host::MessageText("\"%s\" is not a number of cells from 1 to %d",
+                                       given.c_str(), most);
+      },
+      "");
+}
+
+// A usage error as one line: what is missing or wrong, and where the help for it is.
+std::string UsageError(const CLI::ParseError& error, const CLI::App* command) {
+  const std::string help =
+      command == nullptr ? "dmpic --help" : "dmpic " + command->get_name() + " --help";
+  if (dynamic_cast<const CLI::RequiredError*>(&error) != nullptr) {
+    std::string missing = error.what();
+    if (const auto at = missing.rfind(" is required"); at != std::string::npos) missing.resize(at);
+    if (command == nullptr) {
+      return host::MessageText("a command is needed: encode, decode, info or show (see %s)",
+                               help.c_str());
+    }
+    return host::MessageText("%s needs %s (see %s)", command->get_name().c_str(), missing.c_str(),
+                             help.c_str());
+  }
+  return host::MessageText("%s (see %s)", host::UsageLine(error).c_str(), help.c_str());
+}
+
 int Run(int argc, char** argv) {
   CLI::App app{"Makes, views and checks the launcher's picture files (dm96.v, dm97.c, ...).",
                "dmpic"};
@@ -287,6 +325,8 @@ int Run(int argc, char** argv) {
   app.set_version_flag("--version", std::string("dmpic ") + DMPIC_VERSION);
   app.allow_windows_style_options(false);  // the same options on Windows: /dir is a path there
   app.set_help_all_flag("--help-all", "Print this help message and every command's options");
+  // Before the commands are added: they take the program's layout of help.
+  app.formatter(std::make_shared<host::HelpFormatter>());
 
   EncodeArguments encode;
   auto* encode_command = app.add_subcommand(
@@ -295,15 +335,32 @@ int Run(int argc, char** argv) {
   host::AddPathOption(*encode_command, "OUT", encode.output, "the picture file, ending in .v or .c")
       ->required();
   encode_command->add_option("--height", encode.height_cells, "picture height in cells, 1-25")
-      ->check(CLI::Range(1, 25));
+      ->check(CellCount(25))
+      ->option_text("N");
   encode_command->add_option("--width", encode.width_cells, "picture width in cells, 1-40")
-      ->check(CLI::Range(1, 40));
+      ->check(CellCount(40))
+      ->option_text("N");
   std::string dither_name = "fs";
   encode_command
       ->add_option("--dither", dither_name, "none, ordered or fs (Floyd-Steinberg, the default)")
-      ->check(CLI::IsMember({"none", "ordered", "fs"}, CLI::ignore_case));
+      ->check(CLI::Validator(
+          [](std::string& given) {
+            const std::string name = Lower(given);
+            return name == "none" || name == "ordered" || name == "fs"
+                       ? std::string()
+                       : host::MessageText("\"%s\" is not a way of dithering: none, ordered or fs",
+                                           given.c_str());
+          },
+          ""))
+      ->option_text("KIND");
   encode_command->add_flag("--crop", encode.crop, "cut the image at its right and bottom to fit");
   encode_command->add_flag("--pad", encode.pad, "fill the image out with black to fit");
+  encode_command->add_flag("--fit", encode.fit,
+                           "scale the whole image into the picture (the whole screen, or --width "
+                           "and --height), keeping its shape as the PC's 4:3 screen shows it "
+                           "(640 x 480 fills 320 x 200), with black around it");
+  encode_command->add_flag("--quiet", encode.quiet,
+                           "say nothing when all is well: no size, colours or distances");
   host::AddPathOption(*encode_command, "--palette", encode.palette,
                       "the .v picture's colours: those of a PNG in order of appearance (at most "
                       "32), or the entries of a picture file, such as the picture shown "
@@ -341,13 +398,42 @@ int Run(int argc, char** argv) {
       ->check(CLI::IsMember({"cga", "mcga"}, CLI::ignore_case));
   host::AddPathOption(*show_command, "OUT.png", show_output, "the image")->required();
 
+  // Read before CLI11 parses the line: a mistyped option or command is told as one, with the one
+  // meant.
+  if (argc > 1 && argv[1][0] != '-') {
+    std::vector<std::string> commands;
+    for (const CLI::App* command : app.get_subcommands({})) commands.push_back(command->get_name());
+    if (std::find(commands.begin(), commands.end(), argv[1]) == commands.end()) {
+      const std::string nearest = host::NearestOption(argv[1], commands);
+      Say(nearest.empty()
+              ? host::MessageText(
+                    "no command \"%s\": encode, decode, info or show (see dmpic --help)", argv[1])
+              : host::MessageText("no command \"%s\"; did you mean %s?", argv[1], nearest.c_str()));
+      return kExitUsage;
+    }
+  }
+  const host::OptionScan scan = host::ScanOptions(
+      app, std::span<char* const>(argv, static_cast<std::size_t>(argc)).subspan(1));
+  if (!scan.help && !scan.unknown.empty()) {
+    Say(host::UnknownOptionLine(scan, "dmpic"));
+    return kExitUsage;
+  }
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    const int status = app.exit(e);
-    return status == 0 ? 0 : kExitUsage;
+    if (e.get_exit_code() == 0) return app.exit(e);  // help or the version, as asked
+    const CLI::App* command = nullptr;
+    for (const CLI::App* sub : {encode_command, decode_command, info_command, show_command}) {
+      if (sub->parsed()) command = sub;
+    }
+    Say(UsageError(e, command));
+    return kExitUsage;
   }
   if (*encode_command) {
+    if (encode.fit && (encode.crop || encode.pad)) {
+      Say("--fit scales the whole image into the picture: it goes with neither --crop nor --pad");
+      return kExitUsage;
+    }
     const std::map<std::string, dmpic::Dither> dithers = {{"none", dmpic::Dither::None},
                                                           {"ordered", dmpic::Dither::Ordered},
                                                           {"fs", dmpic::Dither::FloydSteinberg}};

@@ -1,9 +1,11 @@
 #include "picture_encoder.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "picture/picture_file.h"
+#include "resample.h"
 #include "run_tokens.h"
 
 namespace dmpic {
@@ -18,23 +20,62 @@ std::string Cells(int width, int height) {
   return std::to_string(width) + " x " + std::to_string(height) + " cells";
 }
 
-// What the two options would make of a size that is not whole cells or not within the limits.
+PixelSize ShownWhole(int width, int height) {
+  return ScaledToFit(width, height, kCellPixels * picture::kMaxPictureWidthCells,
+                     kCellPixels * picture::kMaxPictureHeightCells);
+}
+
+// What the options would make of a size that is not whole cells or not within the limits: for an
+// image larger than the screen, its whole scaled to fit (and cut, when that loses little of it);
+// otherwise cut or filled out to whole cells.
 std::string Offers(int width, int height) {
+  const int screen_w = kCellPixels * picture::kMaxPictureWidthCells;
+  const int screen_h = kCellPixels * picture::kMaxPictureHeightCells;
   const int crop_w = std::min(width / kCellPixels, int{picture::kMaxPictureWidthCells});
   const int crop_h = std::min(height / kCellPixels, int{picture::kMaxPictureHeightCells});
+  std::string text;
+  if (width > screen_w || height > screen_h) {
+    const PixelSize fitted = ShownWhole(width, height);
+    text = "--fit scales the whole of it to " + Pixels(fitted.width, fitted.height) +
+           ", in a picture of the whole screen (40 x 25 cells)";
+    if (10 * crop_w * kCellPixels >= 9 * width && 10 * crop_h * kCellPixels >= 9 * height) {
+      text += ", --crop cuts it to " + Pixels(crop_w * kCellPixels, crop_h * kCellPixels) + " (" +
+              Cells(crop_w, crop_h) + ")";
+    }
+    return text;
+  }
   const int pad_w = (width + kCellPixels - 1) / kCellPixels;
   const int pad_h = (height + kCellPixels - 1) / kCellPixels;
-  std::string text;
   if (crop_w >= 1 && crop_h >= 1) {
     text += "--crop makes it " + Pixels(crop_w * kCellPixels, crop_h * kCellPixels) + " (" +
             Cells(crop_w, crop_h) + ")";
   }
-  if (pad_w <= picture::kMaxPictureWidthCells && pad_h <= picture::kMaxPictureHeightCells &&
-      (pad_w * kCellPixels != width || pad_h * kCellPixels != height)) {
+  if (pad_w * kCellPixels != width || pad_h * kCellPixels != height) {
     text += std::string(text.empty() ? "" : ", ") + "--pad makes it " +
             Pixels(pad_w * kCellPixels, pad_h * kCellPixels) + " (" + Cells(pad_w, pad_h) + ")";
   }
   return text;
+}
+
+// The whole image scaled into the picture that `request` asks for (the whole screen, unless
+// given), in its middle, with black around it.
+host::Image FitWhole(const host::Image& image, const FitRequest& request) {
+  const int box_w = kCellPixels * request.width_cells.value_or(picture::kMaxPictureWidthCells);
+  const int box_h = kCellPixels * request.height_cells.value_or(picture::kMaxPictureHeightCells);
+  const PixelSize size = ScaledToFit(image.width, image.height, box_w, box_h);
+  const host::Image scaled = size.width == image.width && size.height == image.height
+                                 ? image
+                                 : Resample(image, size.width, size.height);
+  host::Image fitted{box_w, box_h, {}};
+  fitted.rgb.assign(static_cast<std::size_t>(box_w * box_h) * 3, 0);
+  const int left = (box_w - size.width) / 2;
+  const int top = (box_h - size.height) / 2;
+  for (int y = 0; y < size.height; ++y) {
+    const auto from = scaled.rgb.begin() + static_cast<std::ptrdiff_t>(y * size.width) * 3;
+    std::copy(from, from + size.width * 3,
+              fitted.rgb.begin() + static_cast<std::ptrdiff_t>((top + y) * box_w + left) * 3);
+  }
+  return fitted;
 }
 
 // The cells along one side: asked for, or from the image's pixels as the options allow.
@@ -113,7 +154,21 @@ std::vector<ColourEntry> PlanarEntries(const host::Image& image, const EncodeReq
 
 }  // namespace
 
+PixelSize ScaledToFit(int width, int height, int box_width, int box_height) {
+  // A PC pixel is 6/5 as tall as wide: the image's height in them is 5/6 of its height in its own
+  // pixels at the same scale.
+  const double aspect = 5.0 * height / (6.0 * width);  // PC pixels down for each one across
+  PixelSize size{box_width, static_cast<int>(std::lround(box_width * aspect))};
+  if (size.height > box_height) {
+    size = {static_cast<int>(std::lround(box_height / aspect)), box_height};
+  }
+  size.width = std::clamp(size.width, 1, box_width);
+  size.height = std::clamp(size.height, 1, box_height);
+  return size;
+}
+
 host::Image FitToCells(const host::Image& image, const FitRequest& request) {
+  if (request.fit) return FitWhole(image, request);
   const auto width =
       SideCells(image.width, request.width_cells, picture::kMaxPictureWidthCells, request);
   const auto height =
@@ -137,7 +192,8 @@ host::Image FitToCells(const host::Image& image, const FitRequest& request) {
   const int target_h = *height * kCellPixels;
   if ((target_w < image.width || target_h < image.height) && !request.crop) {
     throw Refusal(size + " is larger than the picture of " + Cells(*width, *height) + " (" +
-                  Pixels(target_w, target_h) + "); --crop cuts it to that");
+                  Pixels(target_w, target_h) +
+                  "); --fit scales the whole of it into that, --crop cuts it to that");
   }
   if ((target_w > image.width || target_h > image.height) && !request.pad) {
     throw Refusal(size + " is smaller than the picture of " + Cells(*width, *height) + " (" +

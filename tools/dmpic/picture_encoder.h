@@ -23,15 +23,28 @@ class Refusal : public std::runtime_error {
 inline constexpr std::size_t kPlanarColours = 32;  // five bit planes
 
 struct FitRequest {
-  std::optional<int> height_cells;  // none: from the image
+  std::optional<int> height_cells;  // none: from the image (with `fit`, the whole screen's)
   std::optional<int> width_cells;
   bool crop = false;  // may cut the image at its right and bottom
   bool pad = false;   // may add black at its right and bottom
+  // Scales the whole image into the picture, keeping its shape as the PC's 4:3 screen shows it,
+  // and fills the rest of the picture with black, the image in its middle.
+  bool fit = false;
 };
 
 // `image` at a picture's size: whole cells of 8 x 8 pixels, 1-25 cells high and 1-40 wide.
 // Throws Refusal with the size it would need and the option that gives it.
 host::Image FitToCells(const host::Image& image, const FitRequest& request);
+
+// The size in the PC's pixels that an image of `width` x `height` square pixels takes when it is
+// made as large as it can be within `box_width` x `box_height` of them and keeps its shape: the
+// 320 x 200 pixels of the PC's screen fill a 4:3 screen, so each is 6/5 as tall as it is wide
+// (640 x 480 fills 320 x 200).
+struct PixelSize {
+  int width = 0;
+  int height = 0;
+};
+PixelSize ScaledToFit(int width, int height, int box_width, int box_height);
 
 struct EncodeRequest {
   picture::PixelLayout layout = picture::PixelLayout::Planar;

@@ -8,7 +8,9 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "frame/message_text.h"
 #include "launcher_view.h"
+#include "pc/dos_files.h"
 #include "picture/picture_file.h"
 #include "run_tokens.h"
 
@@ -187,6 +189,44 @@ PictureInfo DescribePictureFile(const std::filesystem::path& path) {
     return info;
   }
   return DescribePicture(head.bytes, head.file_bytes, *layout);
+}
+
+EpisodePictures FindEpisodePictures(const std::filesystem::path& directory) {
+  struct Mode {
+    const char* name;
+    const char* menu_key;
+    const char* first;
+    const char* second;
+  };
+  EpisodePictures found;
+  found.all_there = true;
+  for (const Mode& mode :
+       {Mode{"CGA", "a", "dm96.c", "dm97.c"}, Mode{"MCGA", "b", "dm96.v", "dm97.v"}}) {
+    std::vector<std::string> there, missing;
+    for (const char* name : {mode.first, mode.second}) {
+      const auto entry = pc::FindDosEntry(directory, name);
+      if (entry) {
+        found.files.push_back(entry->path);
+        there.push_back(entry->path.filename().string());
+      } else {
+        missing.emplace_back(name);
+      }
+    }
+    if (there.size() == 2) {
+      found.lines.push_back(host::MessageText("%s (menu key %s): %s and %s are there", mode.name,
+                                              mode.menu_key, there[0].c_str(), there[1].c_str()));
+    } else if (missing.size() == 2) {
+      found.lines.push_back(host::MessageText("%s (menu key %s): %s and %s are both missing",
+                                              mode.name, mode.menu_key, missing[0].c_str(),
+                                              missing[1].c_str()));
+    } else {
+      found.lines.push_back(host::MessageText("%s (menu key %s): %s is there, %s is missing",
+                                              mode.name, mode.menu_key, there[0].c_str(),
+                                              missing[0].c_str()));
+    }
+    found.all_there = found.all_there && missing.empty();
+  }
+  return found;
 }
 
 std::optional<std::string> RecolourWarning(const std::filesystem::path& directory,

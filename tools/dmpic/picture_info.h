@@ -38,6 +38,16 @@ FileHead ReadFileHead(const std::filesystem::path& path, std::size_t count);
 // file's, is one problem.
 PictureInfo DescribePictureFile(const std::filesystem::path& path);
 
+// The pictures of a game directory, as the launcher looks for them (without regard to case):
+// for each mode, a line that says which of its pictures 96 and 97 are there and which are
+// missing, and the files that are there, as the directory spells them.
+struct EpisodePictures {
+  std::vector<std::string> lines;            // CGA first, then MCGA
+  std::vector<std::filesystem::path> files;  // those there, in the order of the lines
+  bool all_there = false;
+};
+EpisodePictures FindEpisodePictures(const std::filesystem::path& directory);
+
 // In MCGA picture 97's colour entries replace picture 96's in the DAC, and what stays of picture
 // 96 beside and below picture 97 is shown in them: a warning when that changes how any of it
 // looks, from the show of both pictures in `directory` by the launcher's own routines. Nothing
