@@ -45,11 +45,14 @@ case $mode_lines in
   *) fail "CGA and MCGA were not each set once: $mode_lines" ;;
 esac
 
-# A game directory given wins over --demo, as the desktop entry relies on.
+# A game directory given wins over --demo, as the desktop entry relies on; one with none of the
+# episode's files is told so first, by its whole path.
 mkdir "$work/own"
-(cd "$work/elsewhere" && "$launcher" --demo "$work/own" --frontend headless --keys esc \
-   --trace own.txt </dev/null) || fail "--demo DIR ended with status $?"
+(cd "$work/elsewhere" && "$launcher" --demo ../own --frontend headless --keys esc \
+   --trace own.txt </dev/null 2>own-said.txt) || fail "--demo DIR ended with status $?"
 grep -q 'zk2' "$work/elsewhere/own.txt" && fail "--demo DIR ran the demo"
+[ "$(head -n 1 "$work/elsewhere/own-said.txt")" = "launcher: no episode here: no dm96/dm97 pictures and no zk2.exe in $work/own; pick the episode's folder (launcher FOLDER)" ] ||
+  fail "an empty folder was not told first: $(cat "$work/elsewhere/own-said.txt")"
 
 # Moved alone, the program says where it looked for the demo.
 mkdir "$work/alone"
