@@ -261,19 +261,23 @@ TEST(RecolourWarning, SaysWhenPicture97ChangesHowTheRestOfPicture96Looks) {
 }
 
 // Found as the launcher finds them, without regard to case, and named as the directory spells
-// them.
+// them; where the system itself ignores case (Windows), the name asked for opens the file too, and
+// is the one named.
 TEST(EpisodePictures, SaysWhichOfEachModeAreThereAndWhichAreMissing) {
   testing_support::ScratchDirectory directory;
   for (const char* name : {"DM96.C", "dm97.c", "DM96.V"}) {
     testing_support::WriteFileBytes(directory.path() / name, {0x00, 0x00});
   }
+  const bool system_ignores_case = std::filesystem::exists(directory.path() / "dm96.c");
+  const std::string cga_96 = system_ignores_case ? "dm96.c" : "DM96.C";
+  const std::string mcga_96 = system_ignores_case ? "dm96.v" : "DM96.V";
   const dmpic::EpisodePictures found = dmpic::FindEpisodePictures(directory.path());
-  EXPECT_EQ(found.lines, (std::vector<std::string>{"CGA (menu key a): DM96.C and dm97.c are there",
-                                                   "MCGA (menu key b): DM96.V is there, dm97.v is "
-                                                   "missing"}));
-  EXPECT_EQ(found.files, (std::vector<std::filesystem::path>{directory.path() / "DM96.C",
+  EXPECT_EQ(found.lines, (std::vector<std::string>{
+                             "CGA (menu key a): " + cga_96 + " and dm97.c are there",
+                             "MCGA (menu key b): " + mcga_96 + " is there, dm97.v is missing"}));
+  EXPECT_EQ(found.files, (std::vector<std::filesystem::path>{directory.path() / cga_96,
                                                              directory.path() / "dm97.c",
-                                                             directory.path() / "DM96.V"}));
+                                                             directory.path() / mcga_96}));
   EXPECT_FALSE(found.all_there);
   testing_support::ScratchDirectory empty;
   EXPECT_EQ(dmpic::FindEpisodePictures(empty.path()).lines[1],
