@@ -2,6 +2,7 @@
 
 #include <emscripten.h>
 
+#include <cstdlib>
 #include <string>
 
 // clang-format off
@@ -27,6 +28,9 @@ EM_JS(int, launcher_page_start_game, (const char* config, const char* directory,
 });
 EM_JS(int, launcher_page_game_exit_code, (), {
   return Module.launcherPage.gameExitCode();
+});
+EM_JS(char*, launcher_page_game_failure, (), {
+  return allocateUTF8(Module.launcherPage.gameFailure() || "");
 });
 EM_JS(void, launcher_page_ended, (int return_code), {
   Module.launcherPage.ended(return_code);
@@ -65,6 +69,13 @@ bool PageStartGame(std::string_view config, std::string_view directory, std::str
 
 int PageGameExitCode() {
   return launcher_page_game_exit_code();
+}
+
+std::string PageGameFailure() {
+  char* text = launcher_page_game_failure();
+  std::string failure(text);
+  std::free(text);
+  return failure;
 }
 
 void PageEnded(int return_code) {

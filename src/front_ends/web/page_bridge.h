@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace host::web {
@@ -26,6 +27,9 @@ bool PageStartGame(std::string_view config, std::string_view directory, std::str
                    std::string_view result_file);
 // The game's exit code once it has ended; -1 while it runs.
 int PageGameExitCode();
+// Once the game has ended: why the emulator ended before the game did (it failed, or stopped
+// answering), one line; empty when the game ended by itself.
+std::string PageGameFailure();
 // The launcher has returned to DOS with `return_code`.
 void PageEnded(int return_code);
 
