@@ -83,7 +83,8 @@ std::optional<pc::StartFailure> WebGameRunner::Start(const std::filesystem::path
   // messages leave on the screen before the game starts.
   request.batch_file = kBatchFile;
   request.aspect = false;  // the page brings the emulator's frames to 4:3 as it does ours
-  if (!PageStartGame(DosBoxConfiguration(request), program.parent_path().string(), kCDrive,
+  if (!PageStartGame(program.filename().string(), DosBoxConfiguration(request),
+                     program.parent_path().string(), kCDrive,
                      std::string(kDDrive) + "/" + kResultFile)) {
     return Failure(pc::DosError::AccessDenied,
                    "this page has no DOS emulator to run " + program.filename().string() + " in");
