@@ -328,12 +328,12 @@
         path: decoder.decode(bytes.subarray(at + 46, at + 46 + nameLength)).replace(/\\/g, '/'),
       });
       at += 46 + nameLength + view.getUint16(at + 30, true) + view.getUint16(at + 32, true);
-      if (entries.length > limits.entries) {
-        throw new EpisodeError(words.tooManyEntries(name, `more than ${limits.entries}`, limits.entries));
-      }
     }
-    // The count at the end wraps at 65,536; the directory holds the truth, and the two agree.
+    // The directory and the count at its end agree (a count of 65,536 or more wraps to another).
     if (entries.length !== count) throw new EpisodeError(words.damagedDirectory(name));
+    if (entries.length > limits.entries) {
+      throw new EpisodeError(words.tooManyEntries(name, entries.length, limits.entries));
+    }
     let total = 0;
     for (const e of entries) {
       const entry = quotedName(e.path);
@@ -966,7 +966,8 @@
     const all = withSaves(files, saved);
     page.episode = all.map((f) => f.path);
     showSaveControls(saved.length);
-    document.title = words.title(folder || label);
+    // The tab names the episode's folder (or the zip or file it came in, without its ending).
+    document.title = words.title(folder || label.split('/').pop().replace(/\.zip$/i, ''));
     const module = await window.createLauncher({
       launcherPage: bridgeFor(current),
       print: (text) => console.log(text),
