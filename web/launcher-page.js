@@ -4,16 +4,42 @@
 'use strict';
 
 (() => {
+  // The WebAssembly that the site keeps gzipped (NAME.gz), unpacked here and compiled as it
+  // comes; `counted` sees every packed chunk. A server that unpacks it on the way gives it as it
+  // is, which is taken so.
+  async function compileGzipped(name, counted = () => {}) {
+    const response = await fetch(`${name}.gz`);
+    if (!response.ok) throw new Error(`${response.status} ${response.statusText}`);
+    const total = Number(response.headers.get('content-length')) || 0;
+    const [probe, body] = response.body
+      .pipeThrough(new TransformStream({
+        transform(chunk, controller) {
+          counted(chunk.length, total);
+          controller.enqueue(chunk);
+        },
+      }))
+      .tee();
+    const reader = probe.getReader();
+    const { value } = await reader.read();
+    reader.cancel().catch(() => {});
+    const packed = value && value[0] === 0x1f && value[1] === 0x8b;
+    const stream = packed ? body.pipeThrough(new DecompressionStream('gzip')) : body;
+    const unpacked = new Response(stream, { headers: { 'content-type': 'application/wasm' } });
+    if (WebAssembly.compileStreaming) return WebAssembly.compileStreaming(unpacked);
+    return WebAssembly.compile(await unpacked.arrayBuffer());
+  }
+
   // The launcher's WebAssembly is fetched and compiled while the episode's files load.
-  const launcherWasm = (async () => {
-    try {
-      return await WebAssembly.compileStreaming(fetch('launcher.wasm'));
-    } catch {
-      const response = await fetch('launcher.wasm');
-      return WebAssembly.compile(await response.arrayBuffer());
-    }
-  })();
+  const launcherWasm = compileGzipped('launcher.wasm');
   launcherWasm.catch(() => {});
+  const launcherScript = new Promise((resolve, reject) => {
+    const script = document.createElement('script');
+    script.src = 'launcher.js';
+    script.onload = resolve;
+    script.onerror = () => reject(new Error('launcher.js could not be loaded'));
+    document.head.appendChild(script);
+  });
+  launcherScript.catch(() => {});
 
   const words = window.launcherWords;
   const { quotedName } = window.launcherText;
@@ -533,7 +559,9 @@
     },
     async get(key) {
       try {
-        return (await this.call('readonly', (store) => store.get(key))) || [];
+        // A browser that keeps no files for the page, or holds its store shut, holds no run up.
+        const kept = this.call('readonly', (store) => store.get(key));
+        return (await Promise.race([kept, new Promise((resolve) => setTimeout(resolve, 1000))])) || [];
       } catch {
         return [];
       }
@@ -545,6 +573,8 @@
       return this.call('readwrite', (store) => store.delete(key));
     },
   };
+
+  saves.open().catch(() => {});
 
   // The episode's own files, told apart from any other's by their names and bytes.
   function episodeKey(files, folder) {
@@ -614,21 +644,11 @@
     load() {
       if (!this.promise) {
         this.promise = (async () => {
-          const wasm = (async () => {
-            const response = await fetch('emulators/wdosbox.wasm');
-            if (!response.ok) throw new Error(`${response.status} ${response.statusText}`);
-            this.total = Number(response.headers.get('content-length')) || 1500000;
-            const reader = response.body.getReader();
-            const chunks = [];
-            for (;;) {
-              const { done, value } = await reader.read();
-              if (done) break;
-              chunks.push(value);
-              this.loaded += value.length;
-              showProgress();
-            }
-            return WebAssembly.compile(await new Blob(chunks).arrayBuffer());
-          })();
+          const wasm = compileGzipped('emulators/wdosbox.wasm', (length, total) => {
+            this.total = total || 510000;
+            this.loaded += length;
+            showProgress();
+          });
           await Promise.all([loadScript('emulators/emulators.js'), loadScript('emulators/wdosbox.js')]);
           const compiled = await wasm;
           const create = window.WDOSBOX;
@@ -941,13 +961,10 @@
     await Promise.race([run.endedPromise, new Promise((r) => setTimeout(r, 2000))]);
   }
 
-  let launcherScript = null;
-
   async function start(episode) {
     const { files, label, folder } = episode;
     const key = episodeKey(files, folder);
     const saved = await saves.get(key);
-    if (!launcherScript) launcherScript = loadScript('launcher.js');
     const [compiled] = await Promise.all([launcherWasm, launcherScript]);
     await stopRun();
     say('');

@@ -250,7 +250,7 @@ describe('the page for an archive', () => {
       await page.waitForFunction(() => window.launcherPage.runs === 1 && window.launcherPage.framesShown > 0, { timeout: 10000 });
       assert.equal(await waitForScreen(page, native['001.png']), 0);
       assert.deepEqual(await page.evaluate(() => window.launcherPage.episode), ['DM96.V']);
-      assert.equal(await page.evaluate(async () => (await caches.match('emulators/wdosbox.wasm')) !== undefined), true);
+      assert.equal(await page.evaluate(async () => (await caches.match('emulators/wdosbox.wasm.gz')) !== undefined), true);
     } finally {
       await context.close();
       await own.close().catch(() => {});
@@ -322,7 +322,7 @@ describe('the page for an archive', () => {
   test('the emulator is fetched while the first picture is up; keys typed while the game waits for it reach the game', async () => {
     const native = nativeRun('b,x,y', 1);
     // The emulator's WebAssembly comes 2.5 s late, as on a slow line.
-    const slow = await serve(webDirectory, {}, { '/emulators/wdosbox.wasm': 2500 });
+    const slow = await serve(webDirectory, {}, { '/emulators/wdosbox.wasm.gz': 2500 });
     try {
       const { page, messages } = await openPage(browser, slow.url);
       await page.keyboard.press('b');
