@@ -29,8 +29,12 @@
     return WebAssembly.compile(await unpacked.arrayBuffer());
   }
 
-  // The launcher's WebAssembly is fetched and compiled while the episode's files load.
+  // The launcher's WebAssembly is fetched and compiled while the episode's files load; the
+  // demo's files, when no other episode is named, are asked for at once too.
   const launcherWasm = compileGzipped('launcher.wasm');
+  const demoNames = new URLSearchParams(window.location.search).has('zip') ? [] :
+    (document.querySelector('meta[name="launcher-demo"]')?.content || '').split(' ').filter(Boolean);
+  const demoFetches = demoNames.map((name) => fetch(`demo/${encodeURIComponent(name)}`).catch(() => null));
   launcherWasm.catch(() => {});
   const launcherScript = new Promise((resolve, reject) => {
     const script = document.createElement('script');
@@ -476,16 +480,21 @@
     return files;
   }
 
+  // The demo's files, by the names the page carries (else by demo/files.json).
   async function demoFiles() {
     const fail = () => new EpisodeError(words.demoMissing, { panel: true });
-    const response = await fetch('demo/files.json').catch(() => {
-      throw new EpisodeError(words.network(quotedName('demo')), { panel: true, advice: words.networkAdvice });
-    });
-    if (!response.ok) throw fail();
-    const names = await response.json();
+    let names = demoNames;
+    if (names.length === 0) {
+      const response = await fetch('demo/files.json').catch(() => {
+        throw new EpisodeError(words.network(quotedName('demo')), { panel: true, advice: words.networkAdvice });
+      });
+      if (!response.ok) throw fail();
+      names = await response.json();
+    }
     return Promise.all(
-      names.map(async (path) => {
-        const file = await fetch(`demo/${path.split('/').map(encodeURIComponent).join('/')}`).catch(() => null);
+      names.map(async (path, n) => {
+        const asked = demoFetches[n] || fetch(`demo/${path.split('/').map(encodeURIComponent).join('/')}`);
+        const file = await asked.catch(() => null);
         if (!file || !file.ok) throw fail();
         return { path: `demo/${path}`, data: new Uint8Array(await file.arrayBuffer()) };
       }),
@@ -557,17 +566,18 @@
         transaction.onerror = () => reject(transaction.error);
       });
     },
+    // What is kept under `key` (the episode's name): {fingerprint, files}, or null.
     async get(key) {
       try {
         // A browser that keeps no files for the page, or holds its store shut, holds no run up.
         const kept = this.call('readonly', (store) => store.get(key));
-        return (await Promise.race([kept, new Promise((resolve) => setTimeout(resolve, 1000))])) || [];
+        return (await Promise.race([kept, new Promise((resolve) => setTimeout(resolve, 1000))])) || null;
       } catch {
-        return [];
+        return null;
       }
     },
-    put(key, files) {
-      return this.call('readwrite', (store) => store.put(files, key));
+    put(key, fingerprint, files) {
+      return this.call('readwrite', (store) => store.put({ fingerprint, files }, key));
     },
     forget(key) {
       return this.call('readwrite', (store) => store.delete(key));
@@ -576,8 +586,9 @@
 
   saves.open().catch(() => {});
 
-  // The episode's own files, told apart from any other's by their names and bytes.
-  function episodeKey(files, folder) {
+  // The episode's own files, told apart from any other's of the same name by their names and
+  // bytes.
+  function fingerprintOf(files, folder) {
     let crc = 0xffffffff;
     const encoder = new TextEncoder();
     for (const f of [...files].sort((a, b) => (a.path < b.path ? -1 : 1))) {
@@ -601,12 +612,13 @@
 
   $('download-saves').addEventListener('click', async () => {
     if (!run) return;
-    const saved = await saves.get(run.key);
+    const saved = run.saved;
     download(zipOf(saved.map((f) => ({ path: f.path, data: f.data }))), `${run.folder || 'episode'}-saved.zip`);
   });
   $('forget-saves').addEventListener('click', async () => {
     if (!run) return;
     await saves.forget(run.key).catch(() => {});
+    run.saved = [];
     showSaveControls(0);
     say(words.savesForgotten);
     stage.focus();
@@ -857,7 +869,7 @@
     const saved = withSaves(current.saved, changed.map((f) => ({ path: f.path, data: f.data })));
     current.saved = saved;
     try {
-      await saves.put(current.key, saved);
+      await saves.put(current.key, fingerprintOf(current.files, current.folder), saved);
       showSaveControls(saved.length);
       say(words.savesKept(saved.length));
     } catch {
@@ -961,11 +973,13 @@
     await Promise.race([run.endedPromise, new Promise((r) => setTimeout(r, 2000))]);
   }
 
-  async function start(episode) {
+  // Runs the episode, with what its game wrote before (`kept`: what the store holds under its
+  // name, asked for while its files came).
+  async function start(episode, kept = saves.get(episode.label)) {
     const { files, label, folder } = episode;
-    const key = episodeKey(files, folder);
-    const saved = await saves.get(key);
-    const [compiled] = await Promise.all([launcherWasm, launcherScript]);
+    const key = label;
+    const [compiled, record] = await Promise.all([launcherWasm, kept, launcherScript]);
+    const saved = record && record.fingerprint === fingerprintOf(files, folder) ? record.files : [];
     await stopRun();
     say('');
     panel.hidden = true;
@@ -1019,11 +1033,12 @@
   // Reads an episode and runs it; what cannot be read is told, and the run that was going on
   // goes on.
   async function startWith(loading, label) {
+    const kept = saves.get(label);
     try {
       const { files, folder } = episodeFrom(await loading, label);
       if (files.length === 0) throw new EpisodeError(words.noFiles(quotedName(label)));
       await startGate;
-      await start({ files, label, folder });
+      await start({ files, label, folder }, kept);
     } catch (e) {
       const message = e instanceof EpisodeError ? e.message : words.cannotRead(quotedName(label));
       if (!(e instanceof EpisodeError)) console.warn(e);
@@ -1078,7 +1093,7 @@
   page.loadScript = loadScript;
   page.started = () => started;
 
-  layout();
   const zip = parameters.get('zip');
   startWith(zip ? zipOfAddress(zip) : demoFiles(), zip || words.demo);
+  layout();
 })();

@@ -7,7 +7,7 @@ const build = '@BUILD@';
 const pageCache = `launcher-page-${build}`;
 const episodeCache = 'launcher-episode';
 const pageFiles = ['./', 'index.html', 'embed.html', 'launcher-page.js', 'launcher-page.css',
-  'page-words.js', 'notice-line.js', 'launcher.js', 'launcher.wasm.gz', 'emulators/emulators.js',
+  'launcher.js', 'launcher.wasm.gz', 'emulators/emulators.js',
   'emulators/wdosbox.js', 'emulators/wdosbox.wasm.gz', '@DEMO@'];
 
 self.addEventListener('install', (event) => {

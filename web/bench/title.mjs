@@ -11,7 +11,7 @@ const runs = Number(process.argv[2] || 9);
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
 const ours = ['launcher.wasm.gz', 'launcher.js', 'launcher-page.js', 'launcher-page.css', 'index.html',
-  'page-words.js', 'notice-line.js', 'service-worker.js'];
+  'service-worker.js'];
 let gzipped = 0;
 for (const name of ours) {
   const bytes = readFileSync(join(webDirectory, name));
