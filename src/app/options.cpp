@@ -100,7 +100,7 @@ CLI::Validator SystemFolder() {
   return CLI::Validator(
       [](std::string& given) -> std::string {
         FolderPath folder = PlainFolderPath(given);
-        if (!folder.problem.empty()) return Quoted(given) + ": " + folder.problem;
+        if (!folder.problem.empty()) return folder.problem;
         given = std::move(folder.path);
         return {};
       },

@@ -11,7 +11,7 @@ namespace host {
 
 struct FolderPath {
   std::string path;     // UTF-8
-  std::string problem;  // why the system cannot open it as a folder; empty when it can
+  std::string problem;  // why the system cannot open it as a folder, naming it; empty when it can
 };
 
 // `given` (UTF-8) as the system's calls take it, or why no call can open it as a folder: on

@@ -31,9 +31,9 @@ FolderPath PlainFolderPath(std::string_view given) {
     } else if (UncAt(rest)) {
       path = "\\\\" + std::string(rest.substr(4));
     } else {
-      return FolderPath{path,
-                        "a device path, not a folder's: name the folder by its drive (C:\\...) or "
-                        "its share (\\\\server\\share\\...)"};
+      return FolderPath{path, "\"" + path +
+                                  "\" is a device path, not a folder's: name the folder by its "
+                                  "drive (C:\\...) or its share (\\\\server\\share\\...)"};
     }
   }
   // Every name on the way, but "." and "..".
@@ -44,9 +44,11 @@ FolderPath PlainFolderPath(std::string_view given) {
     start = i + 1;
     if (name.empty() || name == "." || name == ".." || (i == 2 && DriveAt(path))) continue;
     if (name.back() == ' ' || name.back() == '.') {
-      return FolderPath{path, "\"" + std::string(name) +
-                                  "\" ends in a space or a dot, which Windows leaves off: it "
-                                  "cannot open that folder"};
+      const std::string whole =
+          name.size() == path.size() ? std::string() : " (in \"" + std::string(given) + "\")";
+      return FolderPath{path, "\"" + std::string(name) + "\"" + whole +
+                                  " ends in a space or a dot, which Windows leaves off: it cannot "
+                                  "open that folder"};
     }
   }
   return FolderPath{path, {}};
