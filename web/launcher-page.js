@@ -1042,8 +1042,13 @@
     } catch (e) {
       const message = e instanceof EpisodeError ? e.message : words.cannotRead(quotedName(label));
       if (!(e instanceof EpisodeError)) console.warn(e);
+      if (e.panel && !run) {
+        // In a frame, the page around it holds the link: there is nothing to start or open here.
+        showPanel(message, embedded ? words.frameAdvice : e.advice);
+        $('start').hidden = true;
+        if (embedded) return;
+      }
       say(message);
-      if (e.panel && !run) showPanel(message, e.advice);
     }
   }
 

@@ -55,6 +55,7 @@ window.launcherWords = {
     "Check the link and reload the page, or open the episode's folder or a zip of it with the " +
     'buttons below (or drop it on the page).',
   networkAdvice: 'Check the connection, then reload the page.',
+  frameAdvice: 'The page around this one links an episode that cannot be loaded; tell its site.',
 
   // The game.
   emulatorFailed: (why, program) => `the emulator failed (${why}) before ${program} ended`,
