@@ -212,8 +212,11 @@ describe('the page', () => {
     await page.waitForFunction(() => {
       const stage = document.getElementById('stage');
       const screen = document.getElementById('screen');
+      const box = screen.getBoundingClientRect();
       return document.fullscreenElement === stage && stage.clientWidth === window.innerWidth &&
-        screen.width === Math.round(screen.getBoundingClientRect().width * window.devicePixelRatio);
+        stage.clientHeight === window.innerHeight &&
+        (Math.abs(box.width - stage.clientWidth) < 1 || Math.abs(box.height - stage.clientHeight) < 1) &&
+        screen.width === Math.round(box.width * window.devicePixelRatio);
     }, { timeout: 5000 });
     const box = await page.evaluate(() => {
       const area = document.getElementById('stage').getBoundingClientRect();
