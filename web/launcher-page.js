@@ -1,14 +1,74 @@
 // The launcher's page: the canvas, the sound, the episode's files and the game's emulator around
-// the launcher's WebAssembly (launcher.js), which calls `launcherPage` for all of them.
+// the launcher's WebAssembly (launcher.js), which calls `launcherPage` for all of them. Its words
+// are in page-words.js, its escaping of names in notice-line.js.
 'use strict';
 
 (() => {
+  // The WebAssembly that the site keeps gzipped (NAME.gz), unpacked here and compiled as it
+  // comes; `counted` sees every packed chunk. A server that unpacks it on the way gives it as it
+  // is, which is taken so.
+  async function compileGzipped(name, counted = () => {}) {
+    const response = await fetch(`${name}.gz`);
+    if (!response.ok) throw new Error(`${response.status} ${response.statusText}`);
+    const total = Number(response.headers.get('content-length')) || 0;
+    const [probe, body] = response.body
+      .pipeThrough(new TransformStream({
+        transform(chunk, controller) {
+          counted(chunk.length, total);
+          controller.enqueue(chunk);
+        },
+      }))
+      .tee();
+    const reader = probe.getReader();
+    const { value } = await reader.read();
+    reader.cancel().catch(() => {});
+    const packed = value && value[0] === 0x1f && value[1] === 0x8b;
+    const stream = packed ? body.pipeThrough(new DecompressionStream('gzip')) : body;
+    const unpacked = new Response(stream, { headers: { 'content-type': 'application/wasm' } });
+    if (WebAssembly.compileStreaming) return WebAssembly.compileStreaming(unpacked);
+    return WebAssembly.compile(await unpacked.arrayBuffer());
+  }
+
+  // The launcher's WebAssembly is fetched and compiled while the episode's files load; the
+  // demo's files, when no other episode is named, are asked for at once too.
+  const launcherWasm = compileGzipped('launcher.wasm');
+  const demoNames = new URLSearchParams(window.location.search).has('zip') ? [] :
+    (document.querySelector('meta[name="launcher-demo"]')?.content || '').split(' ').filter(Boolean);
+  const demoFetches = demoNames.map((name) => fetch(`demo/${encodeURIComponent(name)}`).catch(() => null));
+  launcherWasm.catch(() => {});
+  const launcherScript = new Promise((resolve, reject) => {
+    const script = document.createElement('script');
+    script.src = 'launcher.js';
+    script.onload = resolve;
+    script.onerror = () => reject(new Error('launcher.js could not be loaded'));
+    document.head.appendChild(script);
+  });
+  launcherScript.catch(() => {});
+
+  const words = window.launcherWords;
+  const { quotedName } = window.launcherText;
   const $ = (id) => document.getElementById(id);
+  const parameters = new URLSearchParams(window.location.search);
+  const embedded = document.body.classList.contains('embed') || parameters.get('embed') === '1';
+  const muted = parameters.get('mute') === '1';
+  document.body.classList.toggle('embed', embedded);
+  const inFrame = window.parent !== window;
+
+  for (const element of document.querySelectorAll('[data-word]')) {
+    element.textContent = words[element.dataset.word];
+  }
+  for (const element of document.querySelectorAll('[data-label]')) {
+    element.setAttribute('aria-label', words[element.dataset.label]);
+  }
+
   const stage = $('stage');
   const screen = $('screen');
   const screenContext = screen.getContext('2d');
   const statusLine = $('status');
   const soundNote = $('sound-note');
+  const panel = $('panel');
+  const progress = $('progress');
+  const screenText = $('screen-text');
 
   // The screen as the PC shows it, one canvas pixel per pixel (640 x 400 text, 320 x 200
   // graphics); then the same scaled by a whole factor with no smoothing; then that scaled to the
@@ -24,18 +84,27 @@
     framesShown: 0,
     runs: 0,              // launcher runs started on this page
     episode: [],          // the paths of the files of the episode that runs
-    firstFrameAt: null,  // ms since the page's navigation started
-    audioTap: [],        // every sound given to the audio output: {rate, samples}
-    ended: null,         // the launcher's return code once it has ended
+    firstFrameAt: null,   // ms since the page's navigation started
+    audioTap: [],         // every sound given to the audio output: {rate, samples}
+    ended: null,          // the launcher's return code once it has ended
     notices: [],
     gameExitCodes: [],
+    screens: [],          // every screen announced: {screen, text}
     frame,
     onFrame: null,        // called after each frame shown, with true for the emulator's
+    stallMs: 10000,       // how long the emulator may leave a question unanswered
   };
   window.launcherPage = page;
 
-  function setStatus(text) {
+  function say(text) {
     statusLine.textContent = text;
+  }
+
+  // A message on the canvas itself, for a link that cannot load: what went wrong, what to do.
+  function showPanel(text, advice) {
+    $('panel-text').textContent = text;
+    $('panel-advice').textContent = advice;
+    panel.hidden = false;
   }
 
   function layout() {
@@ -93,7 +162,10 @@
     frameContext.putImageData(image, 0, 0);
     redraw();
     page.framesShown += 1;
-    if (page.firstFrameAt === null) page.firstFrameAt = performance.now();
+    if (page.firstFrameAt === null) {
+      page.firstFrameAt = performance.now();
+      setTimeout(keepForOffline, 0);
+    }
     if (page.onFrame) page.onFrame(game.running);
   }
 
@@ -115,6 +187,7 @@
   let audio = null;
   let nextSoundAt = 0;
   function unlockAudio() {
+    if (muted) return;
     if (!audio) {
       try {
         audio = new AudioContext();
@@ -125,6 +198,7 @@
     if (audio.state === 'suspended') audio.resume();
     soundNote.hidden = true;
   }
+  soundNote.hidden = muted || embedded;
   window.addEventListener('pointerdown', unlockAudio, true);
   window.addEventListener('keydown', unlockAudio, true);
 
@@ -145,7 +219,7 @@
   // --- full screen and screenshots ---
   $('fullscreen').addEventListener('click', () => {
     if (document.fullscreenElement) document.exitFullscreen();
-    else stage.requestFullscreen().catch(() => setStatus('The browser refused full screen.'));
+    else stage.requestFullscreen().catch(() => say(words.fullscreenRefused));
     stage.focus();
   });
   $('screenshot').addEventListener('click', () => {
@@ -154,37 +228,104 @@
       .replace(/\..*$/, '')
       .replace('T', '-')
       .replace(/:/g, '');
-    frame.toBlob((blob) => {
-      const link = document.createElement('a');
-      link.href = URL.createObjectURL(blob);
-      link.download = `launcher-${stamp}.png`;
-      link.click();
-      setTimeout(() => URL.revokeObjectURL(link.href), 10000);
-    }, 'image/png');
+    frame.toBlob((blob) => download(blob, `launcher-${stamp}.png`), 'image/png');
     stage.focus();
   });
 
+  function download(blob, name) {
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(blob);
+    link.download = name;
+    link.click();
+    setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+  }
+
   // --- the episode's files ---
 
-  // Files as [{path, data}] with '/' between folders. A set that lies in one folder is taken
-  // from inside it, so a dropped folder and a zip of that folder give the same episode.
-  function episodeFrom(files) {
+  const crcTable = Array.from({ length: 256 }, (_, n) => {
+    let c = n;
+    for (let k = 0; k < 8; k += 1) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+    return c >>> 0;
+  });
+  function crc32(bytes, start = 0xffffffff) {
+    let c = start;
+    for (let i = 0; i < bytes.length; i += 1) c = crcTable[(c ^ bytes[i]) & 0xff] ^ (c >>> 8);
+    return c >>> 0;
+  }
+
+  // A message that the page builds from the visitor's files, as an Error.
+  class EpisodeError extends Error {
+    constructor(message, { panel = false, advice = words.linkAdvice } = {}) {
+      super(message);
+      this.panel = panel;
+      this.advice = advice;
+    }
+  }
+
+  // Files as [{path, data}] with '/' between folders, and the folder they came in. A set that
+  // lies in one folder is taken from inside it, so a dropped folder and a zip of that folder give
+  // the same episode.
+  function episodeFrom(files, label) {
     let entries = files.filter((f) => f.path && !f.path.endsWith('/'));
+    let folder = null;
     for (;;) {
       const first = entries.length > 0 ? entries[0].path.split('/')[0] : null;
       if (!first || !entries.every((f) => f.path.startsWith(`${first}/`))) break;
+      folder = first;
       entries = entries.map((f) => ({ path: f.path.slice(first.length + 1), data: f.data }));
     }
-    return entries;
+    // A name that is a file and a folder at once cannot be laid out for the launcher.
+    const kinds = new Map();
+    for (const { path } of entries) {
+      const parts = path.split('/').filter((p) => p !== '' && p !== '.' && p !== '..');
+      for (let i = 1; i <= parts.length; i += 1) {
+        const key = parts.slice(0, i).join('/');
+        const kind = i === parts.length ? 'file' : 'folder';
+        const seen = kinds.get(key);
+        if (seen && seen !== kind) {
+          throw new EpisodeError(words.fileAndFolder(quotedName(label), quotedName(path), quotedName(key)));
+        }
+        kinds.set(key, kind);
+      }
+    }
+    return { files: entries, folder };
   }
 
-  async function inflateRaw(bytes) {
+  // What the page unpacks at most: an episode is a few hundred KB.
+  const limits = { total: 64 << 20, entry: 16 << 20, ratio: 200, ratioFrom: 1 << 20, entries: 4096 };
+  page.limits = limits;
+  const sizeText = (bytes) =>
+    bytes >= 1 << 30 ? `${(bytes / (1 << 30)).toFixed(1)} GiB` : `${Math.round(bytes / (1 << 20))} MiB`;
+
+  // A deflated entry's bytes, never more than `size`; null when the stream is damaged or its
+  // length is not `size`.
+  async function inflateRaw(bytes, size) {
     const stream = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('deflate-raw'));
-    return new Uint8Array(await new Response(stream).arrayBuffer());
+    const reader = stream.getReader();
+    const out = new Uint8Array(size);
+    let at = 0;
+    try {
+      for (;;) {
+        const { done, value } = await reader.read();
+        if (done) break;
+        if (at + value.length > size) {
+          reader.cancel().catch(() => {});
+          return null;
+        }
+        out.set(value, at);
+        at += value.length;
+      }
+    } catch {
+      return null;
+    }
+    return at === size ? out : null;
   }
 
-  // The files of a zip archive (stored or deflated entries), from its central directory.
-  async function unzip(bytes, name) {
+  // The files of a zip archive (stored or deflated entries), from its central directory. Every
+  // entry's stated sizes are checked against the limits before anything is unpacked; each
+  // entry's data is unpacked to its stated size at most, and its CRC checked.
+  async function unzip(bytes, label) {
+    const name = quotedName(label);
     const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
     let end = -1;
     for (let i = bytes.length - 22; i >= Math.max(0, bytes.length - 65557); i -= 1) {
@@ -193,35 +334,117 @@
         break;
       }
     }
-    if (end < 0) throw new Error(`${name}: not a zip archive`);
+    if (end < 0) throw new EpisodeError(words.notAZip(name));
     const count = view.getUint16(end + 10, true);
-    let at = view.getUint32(end + 16, true);
+    const directorySize = view.getUint32(end + 12, true);
+    const directoryStart = view.getUint32(end + 16, true);
+    if (count === 0xffff || directoryStart === 0xffffffff) throw new EpisodeError(words.zip64(name));
+    if (directoryStart + directorySize > end) throw new EpisodeError(words.damagedDirectory(name));
     const decoder = new TextDecoder();
-    const files = [];
-    for (let n = 0; n < count; n += 1) {
-      if (at + 46 > bytes.length || view.getUint32(at, true) !== 0x02014b50) {
-        throw new Error(`${name}: the zip archive's directory is damaged`);
+    const entries = [];
+    for (let at = directoryStart; at < directoryStart + directorySize;) {
+      if (at + 46 > end || view.getUint32(at, true) !== 0x02014b50) {
+        throw new EpisodeError(words.damagedDirectory(name));
       }
-      const method = view.getUint16(at + 10, true);
-      const packed = view.getUint32(at + 20, true);
       const nameLength = view.getUint16(at + 28, true);
-      const extraLength = view.getUint16(at + 30, true);
-      const commentLength = view.getUint16(at + 32, true);
-      const local = view.getUint32(at + 42, true);
-      const path = decoder.decode(bytes.subarray(at + 46, at + 46 + nameLength)).replace(/\\/g, '/');
-      at += 46 + nameLength + extraLength + commentLength;
-      if (path.endsWith('/')) continue;
-      if (local + 30 > bytes.length || view.getUint32(local, true) !== 0x04034b50) {
-        throw new Error(`${name}: ${path}: damaged entry`);
+      entries.push({
+        number: entries.length + 1,
+        flags: view.getUint16(at + 8, true),
+        method: view.getUint16(at + 10, true),
+        crc: view.getUint32(at + 16, true),
+        packed: view.getUint32(at + 20, true),
+        size: view.getUint32(at + 24, true),
+        local: view.getUint32(at + 42, true),
+        path: decoder.decode(bytes.subarray(at + 46, at + 46 + nameLength)).replace(/\\/g, '/'),
+      });
+      at += 46 + nameLength + view.getUint16(at + 30, true) + view.getUint16(at + 32, true);
+    }
+    // The directory and the count at its end agree (a count of 65,536 or more wraps to another).
+    if (entries.length !== count) throw new EpisodeError(words.damagedDirectory(name));
+    if (entries.length > limits.entries) {
+      throw new EpisodeError(words.tooManyEntries(name, entries.length, limits.entries));
+    }
+    let total = 0;
+    for (const e of entries) {
+      const entry = quotedName(e.path);
+      if (e.path.endsWith('/')) continue;
+      if (e.flags & 1) throw new EpisodeError(words.encrypted(name, e.number, entry));
+      if (e.method !== 0 && e.method !== 8) throw new EpisodeError(words.method(name, e.number, entry));
+      if (e.method === 0 && e.size !== e.packed) throw new EpisodeError(words.damagedEntry(name, e.number, entry));
+      if (e.size > limits.entry) {
+        throw new EpisodeError(words.entryTooLarge(name, e.number, entry, sizeText(e.size), sizeText(limits.entry)));
       }
-      const start = local + 30 + view.getUint16(local + 26, true) + view.getUint16(local + 28, true);
-      const data = bytes.subarray(start, start + packed);
-      if (data.length !== packed) throw new Error(`${name}: ${path}: the archive is cut short`);
-      if (method === 0) files.push({ path, data: data.slice() });
-      else if (method === 8) files.push({ path, data: await inflateRaw(data) });
-      else throw new Error(`${name}: ${path}: a compression method this page cannot read`);
+      if (e.size > limits.ratioFrom && e.size > limits.ratio * e.packed) {
+        const ratio = Math.round(e.size / Math.max(1, e.packed));
+        throw new EpisodeError(words.ratioTooHigh(name, e.number, entry, ratio, limits.ratio));
+      }
+      total += e.size;
+      if (total > limits.total) {
+        throw new EpisodeError(words.totalTooLarge(name, `more than ${sizeText(limits.total)}`, sizeText(limits.total)));
+      }
+    }
+    const files = [];
+    for (const e of entries) {
+      if (e.path.endsWith('/')) continue;
+      const entry = quotedName(e.path);
+      if (e.local + 30 > bytes.length || view.getUint32(e.local, true) !== 0x04034b50) {
+        throw new EpisodeError(words.damagedEntry(name, e.number, entry));
+      }
+      const start = e.local + 30 + view.getUint16(e.local + 26, true) + view.getUint16(e.local + 28, true);
+      const packed = bytes.subarray(start, start + e.packed);
+      if (packed.length !== e.packed) throw new EpisodeError(words.damagedEntry(name, e.number, entry));
+      const data = e.method === 0 ? packed.slice() : await inflateRaw(packed, e.size);
+      if (!data) throw new EpisodeError(words.damagedData(name, e.number, entry));
+      if ((crc32(data) ^ 0xffffffff) >>> 0 !== e.crc) throw new EpisodeError(words.damagedCrc(name, e.number, entry));
+      files.push({ path: e.path, data });
     }
     return files;
+  }
+
+  // A zip archive of `files` ({path, data}), its entries stored, for the saved files' download.
+  function zipOf(files) {
+    const encoder = new TextEncoder();
+    const parts = [];
+    const directory = [];
+    let offset = 0;
+    for (const { path, data } of files) {
+      const name = encoder.encode(path);
+      const crc = (crc32(data) ^ 0xffffffff) >>> 0;
+      const header = (size, signature) => {
+        const bytes = new Uint8Array(size);
+        const view = new DataView(bytes.buffer);
+        view.setUint32(0, signature, true);
+        return { bytes, view };
+      };
+      const local = header(30, 0x04034b50);
+      local.view.setUint16(4, 20, true);
+      local.view.setUint16(6, 0x0800, true);  // names in UTF-8
+      local.view.setUint32(14, crc, true);
+      local.view.setUint32(18, data.length, true);
+      local.view.setUint32(22, data.length, true);
+      local.view.setUint16(26, name.length, true);
+      const central = header(46, 0x02014b50);
+      central.view.setUint16(4, 20, true);
+      central.view.setUint16(6, 20, true);
+      central.view.setUint16(8, 0x0800, true);
+      central.view.setUint32(16, crc, true);
+      central.view.setUint32(20, data.length, true);
+      central.view.setUint32(24, data.length, true);
+      central.view.setUint16(28, name.length, true);
+      central.view.setUint32(42, offset, true);
+      parts.push(local.bytes, name, data);
+      directory.push(central.bytes, name);
+      offset += 30 + name.length + data.length;
+    }
+    const size = directory.reduce((n, part) => n + part.length, 0);
+    const endRecord = new Uint8Array(22);
+    const view = new DataView(endRecord.buffer);
+    view.setUint32(0, 0x06054b50, true);
+    view.setUint16(8, files.length, true);
+    view.setUint16(10, files.length, true);
+    view.setUint32(12, size, true);
+    view.setUint32(16, offset, true);
+    return new Blob([...parts, ...directory, endRecord], { type: 'application/zip' });
   }
 
   function readEntries(reader) {
@@ -245,46 +468,244 @@
   async function filesOfFileList(list) {
     const files = [];
     for (const file of list) {
-      const data = new Uint8Array(await file.arrayBuffer());
+      let data;
+      try {
+        data = new Uint8Array(await file.arrayBuffer());
+      } catch {
+        throw new EpisodeError(words.cannotRead(quotedName(file.name)));
+      }
       if (list.length === 1 && /\.zip$/i.test(file.name)) return unzip(data, file.name);
       files.push({ path: file.webkitRelativePath || file.name, data });
     }
     return files;
   }
 
+  // The demo's files, by the names the page carries (else by demo/files.json).
   async function demoFiles() {
-    const response = await fetch('demo/files.json');
-    if (!response.ok) throw new Error('demo/files.json: the demo is missing from this site');
-    const names = await response.json();
+    const fail = () => new EpisodeError(words.demoMissing, { panel: true });
+    let names = demoNames;
+    if (names.length === 0) {
+      const response = await fetch('demo/files.json').catch(() => {
+        throw new EpisodeError(words.network(quotedName('demo')), { panel: true, advice: words.networkAdvice });
+      });
+      if (!response.ok) throw fail();
+      names = await response.json();
+    }
     return Promise.all(
-      names.map(async (path) => {
-        const file = await fetch(`demo/${path.split('/').map(encodeURIComponent).join('/')}`);
-        if (!file.ok) throw new Error(`demo/${path}: ${file.status} ${file.statusText}`);
-        return { path, data: new Uint8Array(await file.arrayBuffer()) };
+      names.map(async (path, n) => {
+        const asked = demoFetches[n] || fetch(`demo/${path.split('/').map(encodeURIComponent).join('/')}`);
+        const file = await asked.catch(() => null);
+        if (!file || !file.ok) throw fail();
+        return { path: `demo/${path}`, data: new Uint8Array(await file.arrayBuffer()) };
       }),
     );
   }
 
-  // A zip that the page's address names (?zip=episode.zip), from this site only.
-  async function zipOfAddress(name) {
-    const url = new URL(name, window.location.href);
-    if (url.origin !== window.location.origin) {
-      throw new Error(`${name}: the page fetches episodes from its own site only`);
+  // A zip that the page's address names (?zip=episode.zip), from this site only, and never from
+  // another one that this site sends the page to.
+  async function zipOfAddress(address) {
+    const name = quotedName(address);
+    const url = new URL(address, window.location.href);
+    if (url.origin !== window.location.origin) throw new EpisodeError(words.otherSite(name), { panel: true });
+    let blocked = false;
+    const onViolation = (event) => {
+      if (event.effectiveDirective === 'connect-src') blocked = true;
+    };
+    document.addEventListener('securitypolicyviolation', onViolation);
+    let response;
+    try {
+      response = await fetch(url, { redirect: 'follow' });
+    } catch {
+      // The violation is reported as the fetch fails, or just after.
+      await new Promise((resolve) => setTimeout(resolve, 50));
+      if (blocked) throw new EpisodeError(words.redirected(name), { panel: true });
+      throw new EpisodeError(words.network(name), { panel: true, advice: words.networkAdvice });
+    } finally {
+      document.removeEventListener('securitypolicyviolation', onViolation);
     }
-    const response = await fetch(url);
-    if (!response.ok) throw new Error(`${name}: ${response.status} ${response.statusText}`);
-    return unzip(new Uint8Array(await response.arrayBuffer()), name);
+    if (new URL(response.url).origin !== window.location.origin) {
+      throw new EpisodeError(words.redirected(name), { panel: true });
+    }
+    const status = `${response.status}${response.statusText ? ` ${response.statusText}` : ''}`;
+    if (response.status === 404 || response.status === 410) throw new EpisodeError(words.notFound(name, status), { panel: true });
+    if (!response.ok) throw new EpisodeError(words.refused(name, status), { panel: true });
+    let bytes;
+    try {
+      bytes = new Uint8Array(await response.arrayBuffer());
+    } catch {
+      throw new EpisodeError(words.network(name), { panel: true, advice: words.networkAdvice });
+    }
+    try {
+      return await unzip(bytes, address.split('/').pop() || address);
+    } catch (e) {
+      if (e instanceof EpisodeError) e.panel = true;
+      throw e;
+    }
+  }
+
+  // --- the game's saved files: what the DOS game wrote on its drive, kept for each episode ---
+  const saves = {
+    database: null,
+    open() {
+      if (!this.database) {
+        this.database = new Promise((resolve, reject) => {
+          const request = indexedDB.open('launcher', 1);
+          request.onupgradeneeded = () => request.result.createObjectStore('saves');
+          request.onsuccess = () => resolve(request.result);
+          request.onerror = () => reject(request.error);
+        });
+      }
+      return this.database;
+    },
+    async call(mode, act) {
+      const database = await this.open();
+      return new Promise((resolve, reject) => {
+        const transaction = database.transaction('saves', mode);
+        const request = act(transaction.objectStore('saves'));
+        transaction.oncomplete = () => resolve(request.result);
+        transaction.onerror = () => reject(transaction.error);
+      });
+    },
+    // What is kept under `key` (the episode's name): {fingerprint, files}, or null.
+    async get(key) {
+      try {
+        // A browser that keeps no files for the page, or holds its store shut, holds no run up.
+        const kept = this.call('readonly', (store) => store.get(key));
+        return (await Promise.race([kept, new Promise((resolve) => setTimeout(resolve, 1000))])) || null;
+      } catch {
+        return null;
+      }
+    },
+    put(key, fingerprint, files) {
+      return this.call('readwrite', (store) => store.put({ fingerprint, files }, key));
+    },
+    forget(key) {
+      return this.call('readwrite', (store) => store.delete(key));
+    },
+  };
+
+  saves.open().catch(() => {});
+
+  // The episode's own files, told apart from any other's of the same name by their names and
+  // bytes.
+  function fingerprintOf(files, folder) {
+    let crc = 0xffffffff;
+    const encoder = new TextEncoder();
+    for (const f of [...files].sort((a, b) => (a.path < b.path ? -1 : 1))) {
+      crc = crc32(encoder.encode(`${f.path}\0${f.data.length}\0`), crc);
+      crc = crc32(f.data, crc);
+    }
+    return `${folder || ''}:${(crc >>> 0).toString(16)}`;
+  }
+
+  // The episode's files with what the game wrote on its drive over them.
+  function withSaves(files, saved) {
+    const byPath = new Map(files.map((f) => [f.path, f]));
+    for (const f of saved) byPath.set(f.path, f);
+    return [...byPath.values()];
+  }
+
+  function showSaveControls(count) {
+    $('download-saves').hidden = count === 0;
+    $('forget-saves').hidden = count === 0;
+  }
+
+  $('download-saves').addEventListener('click', async () => {
+    if (!run) return;
+    const saved = run.saved;
+    download(zipOf(saved.map((f) => ({ path: f.path, data: f.data }))), `${run.folder || 'episode'}-saved.zip`);
+  });
+  $('forget-saves').addEventListener('click', async () => {
+    if (!run) return;
+    await saves.forget(run.key).catch(() => {});
+    run.saved = [];
+    showSaveControls(0);
+    say(words.savesForgotten);
+    stage.focus();
+  });
+
+  // What the game left on drive C (`cDrive` in the emulator's file system) that differs from the
+  // episode's files.
+  async function changedFiles(ci, cDrive, files) {
+    const tree = await ci.fsTree();
+    const own = new Map(files.map((f) => [f.path.toUpperCase(), f.data]));
+    const changed = [];
+    const walk = async (nodes, prefix) => {
+      for (const node of nodes || []) {
+        const path = `${prefix}${node.name}`;
+        if (node.nodes) {
+          await walk(node.nodes, `${path}/`);
+          continue;
+        }
+        const data = await ci.fsReadFile(`${cDrive}/${path}`);
+        const before = own.get(path.toUpperCase());
+        const same = before && before.length === data.length && before.every((b, i) => b === data[i]);
+        if (!same) changed.push({ path, data });
+      }
+    };
+    const drive = (tree.nodes || []).find((node) => node.name === cDrive);
+    if (drive) await walk(drive.nodes, '');
+    return changed;
+  }
+
+  // --- the game's emulator: fetched and compiled as soon as an episode with a game is up ---
+  const emulator = {
+    promise: null,
+    loaded: 0,
+    total: 0,
+    load() {
+      if (!this.promise) {
+        this.promise = (async () => {
+          const wasm = compileGzipped('emulators/wdosbox.wasm', (length, total) => {
+            this.total = total || 510000;
+            this.loaded += length;
+            showProgress();
+          });
+          await Promise.all([loadScript('emulators/emulators.js'), loadScript('emulators/wdosbox.js')]);
+          const compiled = await wasm;
+          const create = window.WDOSBOX;
+          // The emulator takes its DOSBox as compiled here: the page's own fetch, with nothing
+          // run from a string.
+          window.compiled = window.compiled || {};
+          window.compiled.WDOSBOX = Promise.resolve({
+            async instantiate(module) {
+              module.instantiateWasm = (imports, receive) => {
+                WebAssembly.instantiate(compiled, imports).then((instance) => receive(instance, compiled));
+                return {};
+              };
+              await create(module);
+            },
+          });
+          window.emulators.pathPrefix = new URL('emulators/', window.location.href).href;
+          return window.emulators;
+        })();
+        this.promise.catch(() => {
+          this.promise = null;
+          this.loaded = 0;
+        });
+      }
+      return this.promise;
+    },
+  };
+  page.emulator = emulator;
+
+  // A quiet sign that the game waits for its emulator: a thin bar at the foot of the screen.
+  let waitingForEmulator = false;
+  function showProgress() {
+    if (!waitingForEmulator) return;
+    progress.hidden = false;
+    progress.firstElementChild.style.width = `${Math.min(100, (100 * emulator.loaded) / (emulator.total || 1))}%`;
   }
 
   // --- the game in the emulator ---
-  const game = { running: false, exitCode: -1, ci: null, lastFrame: null };
+  const game = { running: false, exitCode: -1, failure: '', ci: null, lastFrame: null, keys: [] };
 
   function loadScript(src) {
     return new Promise((resolve, reject) => {
       const script = document.createElement('script');
       script.src = src;
       script.onload = resolve;
-      script.onerror = () => reject(new Error(`${src}: cannot be loaded`));
+      script.onerror = () => reject(new Error(`${src} could not be loaded`));
       document.head.appendChild(script);
     });
   }
@@ -320,67 +741,141 @@
     return keys;
   })();
 
+  // While the game runs its keys go to the emulator; typed before the emulator is up, they wait
+  // for it in order.
   function emulatorKey(event, pressed) {
-    if (!game.running || !game.ci) return;
+    if (!game.running) return;
     const key = emulatorKeys[event.code];
     if (key === undefined) return;
     event.preventDefault();
-    game.ci.sendKeyEvent(key, pressed);
+    if (game.ci) game.ci.sendKeyEvent(key, pressed);
+    else game.keys.push({ key, pressed });
   }
-  window.addEventListener('keydown', (event) => emulatorKey(event, true));
-  window.addEventListener('keyup', (event) => emulatorKey(event, false));
+  stage.addEventListener('keydown', (event) => emulatorKey(event, true));
+  stage.addEventListener('keyup', (event) => emulatorKey(event, false));
 
   // Runs DOSBox in the emulator, in the place of the launcher's screen, with the launcher's
   // configuration and files and the game directory at `cDrive`; resolves to the exit code that
-  // the batch file writes down in `resultFile`.
-  page.runGame = async (current, config, directory, cDrive, resultFile, files) => {
-    if (!window.emulators) await loadScript('emulators/emulators.js');
-    const emulators = window.emulators;
-    emulators.pathPrefix = new URL('emulators/', window.location.href).href;
+  // the batch file writes down in `resultFile`. When the emulator fails or stops answering
+  // first, `game.failure` says so and the exit code is 0.
+  page.runGame = async (current, program, config, directory, cDrive, resultFile, files) => {
+    let emulators;
+    waitingForEmulator = true;
+    showProgress();
+    try {
+      emulators = await emulator.load();
+    } catch (e) {
+      game.failure = words.emulatorMissing(e.message, program);
+      return 0;
+    } finally {
+      waitingForEmulator = false;
+      progress.hidden = true;
+    }
+    if (current.stopping) return 0;
     const fs = current.module.FS;
+    const episodeFiles = filesUnder(fs, directory).map((f) => ({ path: f.path, data: f.contents }));
     const everything = [
       { dosboxConf: config, jsdosConf: { version: emulators.version } },
-      ...filesUnder(fs, directory).map((f) => ({ path: `${cDrive}/${f.path}`, contents: f.contents })),
+      ...episodeFiles.map((f) => ({ path: `${cDrive}/${f.path}`, contents: f.data })),
       ...files,
     ];
-    const ci = await emulators.dosboxDirect(everything);
-    game.ci = ci;
-    // Frames come at the size that the last size event gave (their buffer may be larger).
-    let width = ci.width();
-    let height = ci.height();
-    ci.events().onFrameSize((w, h) => {
-      width = w;
-      height = h;
+    let fail = null;
+    const failed = new Promise((resolve) => {
+      fail = (why) => {
+        if (!game.failure) game.failure = why;
+        resolve(null);
+      };
     });
-    ci.events().onFrame((rgb, rgba) => {
-      if (current.stopping || width === 0 || height === 0) return;
-      const pixels = rgba || rgb;
-      if (!pixels) return;
-      const channels = rgba ? 4 : 3;
-      showPixels(pixels, width, height, channels);
-      game.lastFrame = { width, height, channels, pixels: pixels.slice(0, width * height * channels) };
-    });
-    // The file system's listing is asked for until the exit code's file is in it: reading a
-    // file that is not there yet holds the emulator up, a listing does not.
-    const [folder, file] = resultFile.split('/');
-    const written = (tree) =>
-      (tree.nodes || []).some(
-        (node) => node.name === folder && (node.nodes || []).some((n) => n.name === file),
-      );
+    const onError = (event) => {
+      const error = event.error || event.reason;
+      if (error instanceof WebAssembly.RuntimeError || /Backend crashed/.test(String(error?.message ?? error))) {
+        fail(words.emulatorFailed(`${error.name}: ${error.message}`, program));
+      }
+    };
+    window.addEventListener('error', onError);
+    window.addEventListener('unhandledrejection', onError);
+    let ci = null;
+    let finished = false;  // the page ends the emulator itself from here on
+    // A question the emulator leaves unanswered past `page.stallMs`.
+    const answer = (promise) =>
+      Promise.race([
+        promise,
+        failed,
+        new Promise((resolve) => setTimeout(() => {
+          fail(words.emulatorStalled(program));
+          resolve(null);
+        }, page.stallMs)),
+      ]);
     try {
+      ci = await answer(emulators.dosboxDirect(everything));
+      if (!ci) return 0;
+      game.ci = ci;
+      ci.events().onExit(() => {
+        if (!finished) fail(words.emulatorEnded(program));
+      });
+      for (const { key, pressed } of game.keys.splice(0)) ci.sendKeyEvent(key, pressed);
+      // Frames come at the size that the last size event gave (their buffer may be larger).
+      let width = ci.width();
+      let height = ci.height();
+      ci.events().onFrameSize((w, h) => {
+        width = w;
+        height = h;
+      });
+      ci.events().onFrame((rgb, rgba) => {
+        if (current.stopping || width === 0 || height === 0) return;
+        const pixels = rgba || rgb;
+        if (!pixels) return;
+        const channels = rgba ? 4 : 3;
+        showPixels(pixels, width, height, channels);
+        game.lastFrame = { width, height, channels, pixels: pixels.slice(0, width * height * channels) };
+      });
+      // The file system's listing is asked for until the exit code's file is in it: reading a
+      // file that is not there yet holds the emulator up, a listing does not.
+      const [folder, file] = resultFile.split('/');
+      const written = (tree) =>
+        (tree.nodes || []).some(
+          (node) => node.name === folder && (node.nodes || []).some((n) => n.name === file),
+        );
       for (;;) {
         if (current.stopping) return 0;
-        await new Promise((resolve) => setTimeout(resolve, 200));
-        if (!written(await ci.fsTree())) continue;
-        const text = new TextDecoder().decode(await ci.fsReadFile(resultFile));
-        const code = Number.parseInt(text.trim(), 10);
+        await Promise.race([new Promise((resolve) => setTimeout(resolve, 200)), failed]);
+        if (game.failure) return 0;
+        const tree = await answer(ci.fsTree());
+        if (!tree) return 0;
+        if (!written(tree)) continue;
+        const result = await answer(ci.fsReadFile(resultFile));
+        if (!result) return 0;
+        const code = Number.parseInt(new TextDecoder().decode(result).trim(), 10);
+        const changed = await Promise.race([
+          changedFiles(ci, cDrive, episodeFiles).catch(() => null),
+          new Promise((resolve) => setTimeout(() => resolve(null), page.stallMs)),
+        ]);
+        await keepSaves(current, changed);
         return Number.isInteger(code) && code >= 0 && code <= 255 ? code : 0;
       }
     } finally {
+      finished = true;
+      window.removeEventListener('error', onError);
+      window.removeEventListener('unhandledrejection', onError);
       game.ci = null;
-      await ci.exit().catch(() => {});
+      game.keys = [];
+      if (ci) await Promise.race([ci.exit().catch(() => {}), new Promise((r) => setTimeout(r, 1000))]);
     }
   };
+
+  // Keeps what the game wrote for the episode's next run, here and after a reload.
+  async function keepSaves(current, changed) {
+    if (!changed || changed.length === 0) return;
+    const saved = withSaves(current.saved, changed.map((f) => ({ path: f.path, data: f.data })));
+    current.saved = saved;
+    try {
+      await saves.put(current.key, fingerprintOf(current.files, current.folder), saved);
+      showSaveControls(saved.length);
+      say(words.savesKept(saved.length));
+    } catch {
+      say(words.savesUnavailable);
+    }
+  }
 
   // --- one run of the launcher ---
   let run = null;
@@ -395,7 +890,22 @@
       },
       notice(text) {
         page.notices.push(text);
-        setStatus(text);
+        say(text);
+      },
+      screen(kind, text) {
+        if (current !== run) return;
+        page.screens.push({ screen: kind, text });
+        // A text screen is read once, as it appears.
+        screenText.textContent = text;
+        if (kind === 'title' || kind === 'picture') {
+          if (current.hasGame) emulator.load().catch(() => {});
+        }
+        if (inFrame) {
+          window.parent.postMessage(
+            { screen: kind, exitCode: current.gameExitCode ?? null },
+            '*',
+          );
+        }
       },
       stopRequested() {
         return current.stopping;
@@ -403,20 +913,22 @@
       addGameFile(path, contents) {
         current.gameFiles.push({ path, contents });
       },
-      startGame(config, directory, cDrive, resultFile) {
+      startGame(program, config, directory, cDrive, resultFile) {
         if (!page.runGame) return false;
         const files = current.gameFiles;
         current.gameFiles = [];
         game.running = true;
         game.exitCode = -1;
+        game.failure = '';
         page
-          .runGame(current, config, directory, cDrive, resultFile, files)
+          .runGame(current, program, config, directory, cDrive, resultFile, files)
           .then((code) => {
             page.gameExitCodes.push(code);
             game.exitCode = code;
+            current.gameExitCode = code;
           })
           .catch((e) => {
-            setStatus(`The game could not run: ${e.message}`);
+            game.failure = words.emulatorFailed(e.message, program);
             game.exitCode = 0;
           })
           .finally(() => {
@@ -426,6 +938,9 @@
       },
       gameExitCode() {
         return game.running ? -1 : game.exitCode;
+      },
+      gameFailure() {
+        return game.failure;
       },
       ended(code) {
         current.ended = true;
@@ -454,51 +969,101 @@
   async function stopRun() {
     if (!run || run.ended) return;
     run.stopping = true;
-    if (game.ci) await game.ci.exit().catch(() => {});
+    if (game.ci) await Promise.race([game.ci.exit().catch(() => {}), new Promise((r) => setTimeout(r, 1000))]);
     await Promise.race([run.endedPromise, new Promise((r) => setTimeout(r, 2000))]);
   }
 
-  async function start(files, label) {
+  // Runs the episode, with what its game wrote before (`kept`: what the store holds under its
+  // name, asked for while its files came).
+  async function start(episode, kept = saves.get(episode.label)) {
+    const { files, label, folder } = episode;
+    const key = label;
+    const [compiled, record] = await Promise.all([launcherWasm, kept, launcherScript]);
+    const saved = record && record.fingerprint === fingerprintOf(files, folder) ? record.files : [];
     await stopRun();
-    setStatus('');
+    say('');
+    panel.hidden = true;
     $('again').hidden = true;
     page.ended = null;
-    const current = { files, label, stopping: false, ended: false, gameFiles: [] };
+    const current = {
+      episode, files, label, folder, key, saved, stopping: false, ended: false, gameFiles: [],
+      hasGame: files.some((f) => /^zk2\.exe$/i.test(f.path)),
+    };
     current.endedPromise = new Promise((resolve) => {
       current.resolveEnded = resolve;
     });
     run = current;
     page.runs += 1;
-    page.episode = files.map((f) => f.path);
+    const all = withSaves(files, saved);
+    page.episode = all.map((f) => f.path);
+    showSaveControls(saved.length);
+    // The tab names the episode's folder (or the zip or file it came in, without its ending).
+    document.title = words.title(folder || label.split('/').pop().replace(/\.zip$/i, ''));
     const module = await window.createLauncher({
       launcherPage: bridgeFor(current),
       print: (text) => console.log(text),
       printErr: (text) => console.warn(text),
+      instantiateWasm(imports, receive) {
+        WebAssembly.instantiate(compiled, imports).then((instance) => receive(instance, compiled));
+        return {};
+      },
     });
     current.module = module;
-    writeFiles(module.FS, '/episode', files);
+    writeFiles(module.FS, '/episode', all);
     stage.focus();
     module.callMain(['/episode']);
   }
 
+  // In a frame, the first run waits for the visitor's Start (which lets the page sound, too).
+  let started = !embedded;
+  let startGate = Promise.resolve();
+  if (embedded) {
+    const button = $('start');
+    button.hidden = false;
+    startGate = new Promise((resolve) => {
+      button.addEventListener('click', () => {
+        started = true;
+        unlockAudio();
+        button.hidden = true;
+        resolve();
+      }, { once: true });
+    });
+  }
+
+  // Reads an episode and runs it; what cannot be read is told, and the run that was going on
+  // goes on.
   async function startWith(loading, label) {
+    const kept = saves.get(label);
     try {
-      const files = episodeFrom(await loading);
-      if (files.length === 0) throw new Error(`${label}: no files in it`);
-      await start(files, label);
+      const { files, folder } = episodeFrom(await loading, label);
+      if (files.length === 0) throw new EpisodeError(words.noFiles(quotedName(label)));
+      await startGate;
+      await start({ files, label, folder }, kept);
     } catch (e) {
-      setStatus(e.message);
+      const message = e instanceof EpisodeError ? e.message : words.cannotRead(quotedName(label));
+      if (!(e instanceof EpisodeError)) console.warn(e);
+      if (e.panel && !run) {
+        // In a frame, the page around it holds the link: there is nothing to start or open here.
+        showPanel(message, embedded ? words.frameAdvice : e.advice);
+        $('start').hidden = true;
+        if (embedded) return;
+      }
+      say(message);
     }
   }
 
   $('again').addEventListener('click', () => {
-    if (run) start(run.files, run.label);
+    if (run) start(run.episode);
   });
+  for (const [button, input] of [['open-folder', 'pick-folder'], ['open-zip', 'pick-zip']]) {
+    $(button).addEventListener('click', () => $(input).click());
+  }
   $('pick-folder').addEventListener('change', (event) => {
-    if (event.target.files.length > 0) startWith(filesOfFileList(event.target.files), 'the folder');
+    if (event.target.files.length > 0) startWith(filesOfFileList(event.target.files), words.theFolder);
   });
   $('pick-zip').addEventListener('change', (event) => {
-    if (event.target.files.length > 0) startWith(filesOfFileList(event.target.files), 'the zip');
+    const list = event.target.files;
+    if (list.length > 0) startWith(filesOfFileList(list), list[0].name);
   });
   window.addEventListener('dragover', (event) => {
     event.preventDefault();
@@ -514,17 +1079,26 @@
     } else {
       startWith(
         Promise.all(items.map((entry) => filesOfEntry(entry, ''))).then((lists) => lists.flat()),
-        'the dropped files',
+        items.length === 1 ? items[0].name : words.theDropped,
       );
     }
   });
 
-  page.start = start;
+  // After the first screen: the page, the emulator and the last episode are kept for a visit
+  // with no network (service-worker.js).
+  function keepForOffline() {
+    if (!('serviceWorker' in navigator)) return;
+    navigator.serviceWorker.register('service-worker.js').catch(() => {});
+  }
+
+  page.start = (files, label) => start({ files, label, folder: null });
   page.unzip = unzip;
   page.game = game;
+  page.saves = saves;
   page.loadScript = loadScript;
+  page.started = () => started;
 
+  const zip = parameters.get('zip');
+  startWith(zip ? zipOfAddress(zip) : demoFiles(), zip || words.demo);
   layout();
-  const zip = new URLSearchParams(window.location.search).get('zip');
-  startWith(zip ? zipOfAddress(zip) : demoFiles(), zip || 'the demo');
 })();

@@ -39,10 +39,11 @@ int main(int argc, char** argv) {
   try {
     host::web::WebGameRunner runner;
     host::RunSetup setup;
-    setup.front_end = std::make_unique<host::web::WebFrontEnd>(LoadFont());
+    const std::string game_directory = argc > 1 ? argv[1] : "/episode";
+    setup.front_end = std::make_unique<host::web::WebFrontEnd>(LoadFont(), game_directory);
     setup.game_runner = &runner;
     setup.attach_game_runner = [&runner](const pc::Machine& machine) { runner.Attach(machine); };
-    setup.game_directory = argc > 1 ? argv[1] : "/episode";
+    setup.game_directory = game_directory;
     const host::RunResult result = host::RunLauncher(std::move(setup));
     switch (result.end) {
       case host::RunEnd::Exited:  // the page saw the exit screen
@@ -52,12 +53,12 @@ int main(int argc, char** argv) {
         return result.status;
       case host::RunEnd::Failed:
         std::fputs(host::FormatNotice(result.told).c_str(), stderr);
-        host::web::PageNotice(result.told);
+        host::web::PageNotice(host::NoticeLine(result.told));
         break;
     }
   } catch (const std::exception& e) {
     std::fputs(host::FormatNotice(e.what()).c_str(), stderr);
-    host::web::PageNotice(e.what());
+    host::web::PageNotice(host::NoticeLine(e.what()));
   } catch (...) {
   }
   host::web::PageEnded(1);

@@ -19,6 +19,7 @@
 #include "app/version.h"
 #include "frame/message_text.h"
 #include "frame/notice_line.h"
+#include "os/folder_path.h"
 
 namespace host {
 namespace {
@@ -98,6 +99,18 @@ CLI::Validator Existing(PathKind kind) {
       kind == PathKind::Directory ? "DIR" : "FILE");
 }
 
+// A game folder in the form every call of the system takes, or why the system cannot open it.
+CLI::Validator SystemFolder() {
+  return CLI::Validator(
+      [](std::string& given) -> std::string {
+        FolderPath folder = PlainFolderPath(given);
+        if (!folder.problem.empty()) return folder.problem;
+        given = std::move(folder.path);
+        return {};
+      },
+      "DIR");
+}
+
 }  // namespace
 
 std::variant<Options, int> ParseOptions(int argc, char** argv) {
@@ -136,10 +149,12 @@ std::variant<Options, int> ParseOptions(int argc, char** argv) {
   auto* dir_option =
       AddPathOption(app, "--dir", options.game_directory,
                     "The game directory with the pictures and the game (default: the current one)")
+          ->transform(SystemFolder())
           ->check(Existing(PathKind::Directory))
           ->option_text("DIR");
   auto* dir_argument =
       AddPathOption(app, "DIR", options.game_directory, "The game directory, as --dir")
+          ->transform(SystemFolder())
           ->check(Existing(PathKind::Directory))
           ->excludes(dir_option)
           ->option_text(" ");

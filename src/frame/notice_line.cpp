@@ -39,6 +39,24 @@ std::size_t Utf8Length(std::string_view text) {
   return length;
 }
 
+// The code point of the UTF-8 sequence of `length` bytes that starts `text`.
+char32_t CodePoint(std::string_view text, std::size_t length) {
+  const auto lead = static_cast<unsigned char>(text[0]);
+  char32_t cp = length == 2 ? (lead & 0x1Fu) : length == 3 ? (lead & 0x0Fu) : (lead & 0x07u);
+  for (std::size_t i = 1; i < length; ++i) {
+    cp = cp << 6 | (static_cast<unsigned char>(text[i]) & 0x3Fu);
+  }
+  return cp;
+}
+
+// Characters that reorder or break the line around them although they show nothing: the
+// direction marks, embeddings, overrides and isolates, and the line and paragraph separators.
+// A name holding one could make the rest of the line read as something else.
+bool Invisible(char32_t cp) {
+  return cp == 0x061C || cp == 0x200E || cp == 0x200F || (cp >= 0x2028 && cp <= 0x202E) ||
+         (cp >= 0x2066 && cp <= 0x2069);
+}
+
 }  // namespace
 
 std::string NoticeLine(std::string_view text) {
@@ -56,6 +74,11 @@ std::string NoticeLine(std::string_view text) {
         Escape(line, byte);
         ++i;
         if (c1) Escape(line, static_cast<unsigned char>(text[i++]));
+      } else if (const char32_t cp = CodePoint(text.substr(i), length); Invisible(cp)) {
+        char escape[8];
+        std::snprintf(escape, sizeof escape, "\\u%04X", static_cast<unsigned>(cp));
+        line += escape;
+        i += length;
       } else {
         line.append(text.substr(i, length));
         i += length;

@@ -27,9 +27,6 @@ struct GameRunner::Running {
 
 namespace {
 
-// The largest .com-style image: a 64 KB segment less the program segment prefix.
-constexpr std::uintmax_t kLargestComImage = 0xFF00;
-
 pc::StartFailure Failure(pc::DosError error, std::string message) {
   return pc::StartFailure{error, std::move(message)};
 }
@@ -109,13 +106,11 @@ std::optional<pc::StartFailure> GameRunner::StartDos(const std::filesystem::path
                                                      std::span<const std::string> arguments) {
   std::error_code error;
   const std::uintmax_t size = std::filesystem::file_size(program, error);
-  std::array<char, 2> header{};
-  std::ifstream(program, std::ios::binary).read(header.data(), header.size());
-  const bool exe_header =
-      (header[0] == 'M' && header[1] == 'Z') || (header[0] == 'Z' && header[1] == 'M');
-  if (!exe_header && !error && size > kLargestComImage) {
-    return Failure(pc::DosError::BadFormat,
-                   program.string() + ": too large for a DOS program without an MZ header");
+  std::array<std::uint8_t, 2> header{};
+  std::ifstream(program, std::ios::binary)
+      .read(reinterpret_cast<char*>(header.data()), header.size());
+  if (const auto problem = DosLoadProblem(header, size); problem && !error) {
+    return Failure(pc::DosError::BadFormat, program.string() + ": " + std::string(*problem));
   }
   const auto dosbox = FindDosBox(settings_.dosbox);
   if (!dosbox) {

@@ -35,4 +35,15 @@ ProgramKind ClassifyProgram(std::span<const std::uint8_t> first_bytes, HostSyste
   return unix_program ? ProgramKind::NotAProgram : ProgramKind::Dos;
 }
 
+std::optional<std::string_view> DosLoadProblem(std::span<const std::uint8_t> first_bytes,
+                                               std::uintmax_t size) {
+  const bool exe_header =
+      first_bytes.size() >= 2 && ((first_bytes[0] == 'M' && first_bytes[1] == 'Z') ||
+                                  (first_bytes[0] == 'Z' && first_bytes[1] == 'M'));
+  if (!exe_header && size > kLargestComImage) {
+    return "too large for a DOS program without an MZ header";
+  }
+  return std::nullopt;
+}
+
 }  // namespace host

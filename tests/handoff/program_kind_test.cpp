@@ -55,4 +55,29 @@ TEST(ProgramKind, EachSystemTellsItsOwnProgramsFromDosProgramsAndForeignOnes) {
   }
 }
 
+// DOS loads a file with no MZ (or ZM) header whole into one 64 KB segment, after the 256-byte
+// program segment prefix; every build refuses what cannot fit there before it starts anything.
+TEST(ProgramKind, DosLoadsAProgramWithoutAnMzHeaderOnlyWhenItFitsOneSegment) {
+  const std::vector<std::uint8_t> zeros = {0, 0};
+  const std::vector<std::uint8_t> mz = {'M', 'Z'};
+  const std::vector<std::uint8_t> zm = {'Z', 'M'};
+  const std::vector<std::uint8_t> one = {0xC3};
+  struct Case {
+    const char* name;
+    const std::vector<std::uint8_t>& first;
+    std::uintmax_t size;
+    bool loads;
+  };
+  for (const Case& c : {
+           Case{"image of 64 KB less 256 bytes", zeros, 0x10000 - 0x100, true},
+           Case{"image a byte larger", zeros, 0x10000 - 0x100 + 1, false},
+           Case{"70,000 zero bytes", zeros, 70000, false},
+           Case{"MZ header, 2 MB", mz, 2 << 20, true},
+           Case{"ZM header, 2 MB", zm, 2 << 20, true},
+           Case{"one byte", one, 1, true},
+       }) {
+    EXPECT_EQ(!host::DosLoadProblem(c.first, c.size).has_value(), c.loads) << c.name;
+  }
+}
+
 }  // namespace

@@ -22,12 +22,18 @@ const types = {
   '.zip': 'application/zip',
 };
 
-// Serves `root` (and any extra files by URL path) until closed.
-export async function serve(root, extra = {}) {
-  const server = createServer((request, response) => {
+// Serves `root` (and any extra files by URL path: their bytes, or a function that answers the
+// request itself) until closed; `delays` holds the milliseconds a path's answer waits.
+export async function serve(root, extra = {}, delays = {}) {
+  const server = createServer(async (request, response) => {
     let path = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);
     if (path.endsWith('/')) path += 'index.html';
+    if (delays[path]) await new Promise((resolve) => setTimeout(resolve, delays[path]));
     let body = extra[path];
+    if (typeof body === 'function') {
+      body(request, response);
+      return;
+    }
     if (body === undefined) {
       const file = normalize(join(root, path));
       try {
@@ -43,7 +49,15 @@ export async function serve(root, extra = {}) {
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
   const { port } = server.address();
-  return { url: `http://127.0.0.1:${port}/`, close: () => new Promise((r) => server.close(r)) };
+  return {
+    url: `http://127.0.0.1:${port}/`,
+    extra,
+    close: () => {
+      const closed = new Promise((r) => server.close(r));
+      server.closeAllConnections();
+      return closed;
+    },
+  };
 }
 
 export async function launchBrowser() {
@@ -174,36 +188,51 @@ function crc32(bytes) {
 
 // A zip archive of {path: bytes}, its entries stored as they are.
 export function zipOf(files) {
+  return zipOfEntries(Object.entries(files).map(([path, data]) => ({ path, data })));
+}
+
+// A zip archive of entries {path, data} as given: `packed` (the bytes stored, `data` when not
+// given), `method` (0 stored, 8 deflated), `flags`, and what the directory states of them,
+// `crc` and `size` (those of `data` when not given); `count` is the count at the directory's end.
+export function zipOfEntries(entries, { count = entries.length } = {}) {
   const locals = [];
   const centrals = [];
   let offset = 0;
-  for (const [path, data] of Object.entries(files)) {
+  for (const entry of entries) {
+    const { path, data = Buffer.alloc(0), method = 0, flags = 0 } = entry;
+    const packed = Buffer.from(entry.packed ?? data);
+    const crc = entry.crc ?? crc32(data);
+    const size = entry.size ?? data.length;
     const name = Buffer.from(path);
     const local = Buffer.alloc(30);
     local.writeUInt32LE(0x04034b50, 0);
     local.writeUInt16LE(20, 4);
-    local.writeUInt32LE(crc32(data), 14);
-    local.writeUInt32LE(data.length, 18);
-    local.writeUInt32LE(data.length, 22);
+    local.writeUInt16LE(flags, 6);
+    local.writeUInt16LE(method, 8);
+    local.writeUInt32LE(crc, 14);
+    local.writeUInt32LE(packed.length, 18);
+    local.writeUInt32LE(size, 22);
     local.writeUInt16LE(name.length, 26);
     const central = Buffer.alloc(46);
     central.writeUInt32LE(0x02014b50, 0);
     central.writeUInt16LE(20, 4);
     central.writeUInt16LE(20, 6);
-    central.writeUInt32LE(crc32(data), 16);
-    central.writeUInt32LE(data.length, 20);
-    central.writeUInt32LE(data.length, 24);
+    central.writeUInt16LE(flags, 8);
+    central.writeUInt16LE(method, 10);
+    central.writeUInt32LE(crc, 16);
+    central.writeUInt32LE(packed.length, 20);
+    central.writeUInt32LE(size, 24);
     central.writeUInt16LE(name.length, 28);
     central.writeUInt32LE(offset, 42);
-    locals.push(local, name, Buffer.from(data));
+    locals.push(local, name, packed);
     centrals.push(central, name);
-    offset += 30 + name.length + data.length;
+    offset += 30 + name.length + packed.length;
   }
   const directory = Buffer.concat(centrals);
   const end = Buffer.alloc(22);
   end.writeUInt32LE(0x06054b50, 0);
-  end.writeUInt16LE(Object.keys(files).length, 8);
-  end.writeUInt16LE(Object.keys(files).length, 10);
+  end.writeUInt16LE(count & 0xffff, 8);
+  end.writeUInt16LE(count & 0xffff, 10);
   end.writeUInt32LE(directory.length, 12);
   end.writeUInt32LE(offset, 16);
   return Buffer.concat([...locals, directory, end]);
@@ -329,4 +358,36 @@ export async function blurredPixelMiddles(page) {
     }
     return { checked, differing };
   });
+}
+
+// Code page 437's glyphs, as the PC's character ROM draws them.
+const cp437Low = '\u0020\u263A\u263B\u2665\u2666\u2663\u2660\u2022\u25D8\u25CB\u25D9\u2642\u2640\u266A\u266B\u263C' +
+  '\u25BA\u25C4\u2195\u203C\u00B6\u00A7\u25AC\u21A8\u2191\u2193\u2192\u2190\u221F\u2194\u25B2\u25BC';
+const cp437High = 'ÇüéâäàåçêëèïîìÄÅÉæÆôöòûùÿÖÜ¢£¥₧ƒáíóúñÑªº¿⌐¬½¼¡«»░▒▓│┤╡╢╖╕╣║╗╝╜╛┐' +
+  '└┴┬├─┼╞╟╚╔╩╦╠═╬╧╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀αßΓπΣσµτΦΘΩδ∞φε∩≡±≥≤⌠⌡÷≈°∙·√ⁿ²■\u00A0';
+export function cp437(byte) {
+  if (byte < 0x20) return cp437Low[byte];
+  if (byte === 0x7f) return '\u2302';
+  return byte < 0x80 ? String.fromCharCode(byte) : cp437High[byte - 0x80];
+}
+
+// The text that a snapshot of the text screen (NNN-text.bin: a character and an attribute for
+// each of 80 x 25 cells) shows: each row up to its last cell that shows something (neither a
+// blank, 00h, 20h or FFh, nor in its background's colour), a cell that shows nothing as a
+// space, rows that show nothing left off.
+export function textOfSnapshot(bytes) {
+  const rows = [];
+  for (let row = 0; row < 25; row += 1) {
+    const shows = (column) => {
+      const [character, attribute] = [bytes[(row * 80 + column) * 2], bytes[(row * 80 + column) * 2 + 1]];
+      return ![0x00, 0x20, 0xff].includes(character) && (attribute & 0x0f) !== ((attribute >> 4) & 0x07);
+    };
+    let end = 80;
+    while (end > 0 && !shows(end - 1)) end -= 1;
+    if (end === 0) continue;
+    let line = '';
+    for (let column = 0; column < end; column += 1) line += shows(column) ? cp437(bytes[(row * 80 + column) * 2]) : ' ';
+    rows.push(line);
+  }
+  return rows.join('\n');
 }

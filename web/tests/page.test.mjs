@@ -88,8 +88,11 @@ describe('the page', () => {
     assert.equal(await waitForScreen(page, native['002.png']), 0, `picture 96\n${messages.join('\n')}`);
     await watchFrames(page, native['003.png']);
     await page.keyboard.press('x');
-    assert.equal(await waitForScreen(page, native['003.png']), 0, `picture 97\n${messages.join('\n')}`);
     await page.waitForFunction(() => window.launcherPage.gameExitCodes.length > 0, { timeout: 20000 });
+    // Picture 97 came before the game, which may follow it at once (the emulator was fetched
+    // while the first picture was up).
+    const launcherFrames = (await page.evaluate(() => window.launcherPage.framesSeen)).filter((f) => !f.game);
+    assert.ok(launcherFrames.some((f) => f.equal === 1), `picture 97\n${messages.join('\n')}`);
     // The game found the launcher's screen: from the emulator's first frame to its last, black
     // (the screen loader holds the colours black for a few frames after its mode set) or picture
     // 97 as its DOSBox draws it, with nothing of DOSBox's own over it (its prompt once the batch
@@ -209,8 +212,11 @@ describe('the page', () => {
     await page.waitForFunction(() => {
       const stage = document.getElementById('stage');
       const screen = document.getElementById('screen');
+      const box = screen.getBoundingClientRect();
       return document.fullscreenElement === stage && stage.clientWidth === window.innerWidth &&
-        screen.width === Math.round(screen.getBoundingClientRect().width * window.devicePixelRatio);
+        stage.clientHeight === window.innerHeight &&
+        (Math.abs(box.width - stage.clientWidth) < 1 || Math.abs(box.height - stage.clientHeight) < 1) &&
+        screen.width === Math.round(box.width * window.devicePixelRatio);
     }, { timeout: 5000 });
     const box = await page.evaluate(() => {
       const area = document.getElementById('stage').getBoundingClientRect();

@@ -9,7 +9,9 @@
 
 #include "frame/notice_line.h"
 #include "frame/rasteriser.h"
+#include "frame/screen_kind.h"
 #include "front_ends/web/page_bridge.h"
+#include "front_ends/web/page_text.h"
 #include "front_ends/web/web_keys.h"
 #include "pc/machine.h"
 
@@ -25,7 +27,10 @@ constexpr std::chrono::milliseconds kLongestIdleTurn = 16ms;
 // Busy waits closer together than this keep one real-time schedule.
 constexpr auto kSpinJoin = 20ms;
 
-// Keys that the browser keeps for itself even while the page has the keyboard.
+// The element whose keys are the launcher's: the screen, once it has the focus.
+constexpr const char* kKeyTarget = "#stage";
+
+// Keys that the browser keeps for itself even while the screen has the keyboard.
 bool BrowserKeepsKey(const EmscriptenKeyboardEvent& event) {
   const std::string_view key = event.key;
   return event.metaKey || key == "F5" || key == "F11" || key == "F12" ||
@@ -36,6 +41,9 @@ EM_BOOL OnKeyDown(int /*event_type*/, const EmscriptenKeyboardEvent* event, void
   auto* front_end = static_cast<WebFrontEnd*>(user_data);
   const BrowserKey key{event->key, event->code, event->shiftKey != 0, event->ctrlKey != 0,
                        event->altKey != 0};
+  // Tab is the browser's alone: it moves the focus on to the page's controls, so that the page
+  // works with the keyboard alone.
+  if (std::string_view(event->key) == "Tab") return EM_FALSE;
   const auto word = BiosWordForBrowserKey(key);
   if (word) front_end->Typed(*word);
   return word && !BrowserKeepsKey(*event) ? EM_TRUE : EM_FALSE;
@@ -43,12 +51,13 @@ EM_BOOL OnKeyDown(int /*event_type*/, const EmscriptenKeyboardEvent* event, void
 
 }  // namespace
 
-WebFrontEnd::WebFrontEnd(ConsoleFont font) : font_(std::move(font)) {
-  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, OnKeyDown);
+WebFrontEnd::WebFrontEnd(ConsoleFont font, std::string game_directory)
+    : font_(std::move(font)), game_directory_(std::move(game_directory)) {
+  emscripten_set_keydown_callback(kKeyTarget, this, EM_FALSE, OnKeyDown);
 }
 
 WebFrontEnd::~WebFrontEnd() {
-  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, nullptr);
+  emscripten_set_keydown_callback(kKeyTarget, nullptr, EM_FALSE, nullptr);
 }
 
 void WebFrontEnd::Typed(std::uint16_t bios_word) {
@@ -65,6 +74,7 @@ void WebFrontEnd::TakeInput(const pc::Machine& machine, pc::Moment /*moment*/,
     // A long wait (the model's "until input") is taken in short turns, so that a key, or the
     // page starting another run, ends it at once.
     Present(machine);
+    if (!game_running_) Announce(machine);
     const auto until = Clock::now() + max_wait;
     for (auto t = Clock::now(); typed_.empty() && !PageStopRequested() && t < until;
          t = Clock::now()) {
@@ -100,7 +110,9 @@ void WebFrontEnd::SpeakerChanged(const pc::Machine& /*machine*/, const pc::Speak
 void WebFrontEnd::ChildStarting(const pc::Machine& machine) {
   Present(machine);
   game_running_ = true;
+  game_seen_ = true;
   typed_.clear();
+  Announce("game", {});
 }
 
 void WebFrontEnd::ChildEnded(const pc::Machine& /*machine*/) {
@@ -111,18 +123,44 @@ void WebFrontEnd::ChildEnded(const pc::Machine& /*machine*/) {
 
 void WebFrontEnd::Ended(const pc::Machine& machine, std::uint8_t return_code) {
   Present(machine);
+  Announce(machine);
   PageEnded(return_code);
 }
 
 void WebFrontEnd::Notice(pc::NoticeKind kind, std::string_view text) {
   std::fputs(FormatNotice(text).c_str(), stderr);
-  PageNotice(NoticeLine(text));
+  PageNotice(NoticeLine(NoticeForThePage(text, game_directory_)));
   // A game that does not start ends the episode at once: the picture that it would have started
   // from is shown for a frame at least, as the PC shows it until the text mode comes back.
   if (kind == pc::NoticeKind::GameCannotStart && machine_ != nullptr) {
     Present(*machine_);
     Yield(kLongestIdleTurn);
   }
+}
+
+void WebFrontEnd::Announce(const pc::Machine& machine) {
+  switch (KindOfScreen(machine)) {
+    case ScreenKind::Title:
+      // Only before the game: a title screen after it would be another of the episode's.
+      Announce(game_seen_ ? "exit" : "title", ScreenText(machine));
+      break;
+    case ScreenKind::Picture:
+      Announce("picture", {});
+      break;
+    case ScreenKind::Continuation:
+      Announce("continuation", ScreenText(machine));
+      break;
+    case ScreenKind::OtherText:
+      Announce("exit", ScreenText(machine));
+      break;
+  }
+}
+
+void WebFrontEnd::Announce(std::string_view kind, std::string text) {
+  if (kind == announced_kind_ && text == announced_text_) return;
+  announced_kind_ = kind;
+  announced_text_ = std::move(text);
+  PageScreen(announced_kind_, announced_text_);
 }
 
 void WebFrontEnd::Present(const pc::Machine& machine) {

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <deque>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "frame/console_font.h"
@@ -21,7 +23,8 @@ inline constexpr int kExitPageStop = 4;
 
 class WebFrontEnd : public pc::FrontEnd {
  public:
-  explicit WebFrontEnd(ConsoleFont font);
+  // `game_directory`: the folder of the page's file system that holds the episode's files.
+  WebFrontEnd(ConsoleFont font, std::string game_directory);
   WebFrontEnd(const WebFrontEnd&) = delete;
   WebFrontEnd& operator=(const WebFrontEnd&) = delete;
   ~WebFrontEnd() override;
@@ -44,8 +47,15 @@ class WebFrontEnd : public pc::FrontEnd {
   void Present(const pc::Machine& machine);
   void Yield(std::chrono::milliseconds sleep);
   void PlayUntil(std::chrono::microseconds until);
+  // Tells the page which screen is up, and a text screen's text, when either has changed.
+  void Announce(const pc::Machine& machine);
+  void Announce(std::string_view kind, std::string text);
 
   ConsoleFont font_;
+  std::string game_directory_;
+  std::string announced_kind_;
+  std::string announced_text_;
+  bool game_seen_ = false;
   SpeakerSynth synth_;
   std::vector<std::int16_t> samples_;
   std::deque<std::uint16_t> typed_;

@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdio>
 #include <memory>
+#include <string>
+#include <system_error>
 
 #include "front_ends/web/page_bridge.h"
 #include "handoff/dosbox/dosbox_batch.h"
@@ -33,12 +35,15 @@ pc::StartFailure Failure(pc::DosError error, std::string message) {
 std::optional<pc::StartFailure> WebGameRunner::Start(const std::filesystem::path& program,
                                                      std::span<const std::string> arguments) {
   std::array<std::uint8_t, 4> first{};
-  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(program.c_str(), "rb"),
-                                                           std::fclose);
-  if (!in) {
-    return Failure(pc::DosError::AccessDenied, program.filename().string() + ": cannot read it");
+  std::size_t got = 0;
+  {
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(program.c_str(), "rb"),
+                                                             std::fclose);
+    if (!in) {
+      return Failure(pc::DosError::AccessDenied, program.filename().string() + ": cannot read it");
+    }
+    got = std::fread(first.data(), 1, first.size(), in.get());
   }
-  const std::size_t got = std::fread(first.data(), 1, first.size(), in.get());
   switch (ClassifyProgram(std::span(first).first(got), HostSystem::Page)) {
     case ProgramKind::NotAProgram:
       return Failure(pc::DosError::BadFormat, program.filename().string() + " is empty");
@@ -48,6 +53,13 @@ std::optional<pc::StartFailure> WebGameRunner::Start(const std::filesystem::path
                          " is a program for another system; the page runs DOS programs only");
     case ProgramKind::Dos:
       break;
+  }
+  // The same rule as the native hand-off's: what DOS cannot load never reaches the emulator.
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(program, error);
+  if (const auto problem = DosLoadProblem(std::span(first).first(got), size); problem && !error) {
+    return Failure(pc::DosError::BadFormat,
+                   program.filename().string() + ": " + std::string(*problem));
   }
   if (!arguments.empty()) {
     return Failure(pc::DosError::InvalidFunction, "the page starts the game without arguments");
@@ -71,7 +83,8 @@ std::optional<pc::StartFailure> WebGameRunner::Start(const std::filesystem::path
   // messages leave on the screen before the game starts.
   request.batch_file = kBatchFile;
   request.aspect = false;  // the page brings the emulator's frames to 4:3 as it does ours
-  if (!PageStartGame(DosBoxConfiguration(request), program.parent_path().string(), kCDrive,
+  if (!PageStartGame(program.filename().string(), DosBoxConfiguration(request),
+                     program.parent_path().string(), kCDrive,
                      std::string(kDDrive) + "/" + kResultFile)) {
     return Failure(pc::DosError::AccessDenied,
                    "this page has no DOS emulator to run " + program.filename().string() + " in");
@@ -81,7 +94,17 @@ std::optional<pc::StartFailure> WebGameRunner::Start(const std::filesystem::path
 
 std::optional<pc::ChildExit> WebGameRunner::WaitForEnd(std::chrono::microseconds max_wait) {
   const int code = PageGameExitCode();
-  if (code >= 0) return pc::ChildExit{static_cast<std::uint8_t>(code), pc::ChildEnding::Normal, {}};
+  if (code >= 0) {
+    pc::ChildExit exit{static_cast<std::uint8_t>(code), pc::ChildEnding::Normal, {}};
+    // The emulator failed or stopped answering before the game ended: one line, and the run goes
+    // on as after exit code 0, as when DOSBox ends first in the native build.
+    if (std::string failure = PageGameFailure(); !failure.empty()) {
+      exit.exit_code = 0;
+      exit.notice = failure + "; taken as exit code 0";
+      exit.notice_kind = pc::NoticeKind::DosBox;
+    }
+    return exit;
+  }
   emscripten_sleep(static_cast<unsigned>(std::clamp<std::int64_t>(
       std::chrono::ceil<std::chrono::milliseconds>(max_wait).count(), 1, 50)));
   return std::nullopt;
