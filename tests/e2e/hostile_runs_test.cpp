@@ -272,10 +272,12 @@ INSTANTIATE_TEST_SUITE_P(
                {"launcher: --trace: cannot write \"trace.fifo\": Broken pipe"},
                false,
                false},
-        // Descriptors run out before the run begins: one line, not an abort.
+        // Descriptors run out before the run begins: one line, not an abort. (The numbers from 3
+        // on are free, whatever the test was given: only the first one is left for the loader.)
         Attack{"TooFewDescriptors",
                [](Scene& s) {
-                 s.command = InShell("ulimit -n 4;", Launcher(s, {"--keys", "esc"}));
+                 s.command = InShell("exec 3>&- 4>&- 5>&- 6>&- 7>&- 8>&- 9>&-; ulimit -n 4;",
+                                     Launcher(s, {"--keys", "esc"}));
                  s.traced = false;
                },
                1,

@@ -34,6 +34,9 @@ TEST(GraphicsProbe, AnswersReadOutOfWhatTheTerminalSent) {
       {"the attributes not yet complete",
        "\x1b_Gi=31;OK\x1b\\\x1b[?62;4",
        {false, false, true, {}}},
+      {"a cell of 4000 x 4000 pixels is no answer",
+       "\x1b[6;4000;4000t\x1b[?62c",
+       {true, false, false, {}}},
       {"nothing", "", {}},
   };
   for (const Case& c : cases) {

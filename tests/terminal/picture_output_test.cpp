@@ -82,6 +82,10 @@ TEST(PlacePicture, PixelsAtFourByThreeAsLargeAsTheCellsAllow) {
       {"no cell size told", Graphics::Kitty, 80, 25, {0, 0}, {67, 25, 533, 400, {8, 16}}},
       {"symbols", Graphics::Symbols, 80, 25, {10, 20}, {67, 25, 0, 0, {}}},
       {"too small", Graphics::Sixel, 1, 1, {10, 20}, {}},
+      // What a terminal says is bounded: a cell of 4000 pixels is one it did not tell, and a
+      // window of 10000 x 5000 cells gets a picture of at most 4096 x 3072.
+      {"an absurd cell", Graphics::Kitty, 80, 25, {4000, 4000}, {67, 25, 533, 400, {8, 16}}},
+      {"an absurd window", Graphics::Kitty, 10000, 5000, {8, 16}, {512, 192, 4096, 3072, {8, 16}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

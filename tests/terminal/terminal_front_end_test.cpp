@@ -356,15 +356,45 @@ TEST_F(TerminalFrontEndTest, TheTerminalsAnswersChooseItsGraphics) {
 }
 
 // A terminal too slow for the probe (a busy kitty answers its first query after tens of
-// milliseconds): its answers, when they come, are no keys.
+// milliseconds, a slow connection brings answers in pieces): its answers, whole or in pieces
+// further apart than a key's sequence, are no keys, and the keys after each are.
 TEST_F(TerminalFrontEndTest, AnswersAfterTheProbesTimeoutAreNoKeys) {
   TerminalSettings settings = Settings();
   settings.graphics = host::terminal::GraphicsChoice::Auto;
   settings.probe_timeout = 50ms;
   TerminalFrontEnd front_end(settings);
   EXPECT_EQ(front_end.graphics(), host::terminal::Graphics::Symbols);
-  terminal().Type("\x1b_Gi=31;OK\x1b\\\x1b[6;18;9t\x1b[?62;c");
-  EXPECT_TRUE(TakeKeys(front_end, 1, 300ms).empty());
+  struct Late {
+    const char* what;
+    std::vector<std::string> pieces;  // typed 60 ms apart
+    std::vector<std::uint16_t> keys;  // what arrives, b last
+  };
+  const Late cases[] = {
+      {"kitty's, whole", {"\x1b_Gi=31;OK\x1b\\b"}, {0x3062}},
+      {"kitty's, in pieces", {"\x1b", "_Gi=31;OK", "\x1b", "\\", "b"}, {0x3062}},
+      {"a cell size", {"\x1b[6;", "18;9t", "b"}, {0x3062}},
+      {"a colour of the palette", {"\x1b", "]4;1;rgb:cdcd/0000/0000", "\x1b\\", "b"}, {0x3062}},
+      // Ctrl+PgDn starts as the cell size does, and is still a key.
+      {"Ctrl+PgDn in pieces", {"\x1b[6;", "5~", "b"}, {0x7600, 0x3062}},
+      {"the device attributes, the last answer", {"\x1b", "[?62;", "4c", "b"}, {0x3062}},
+  };
+  for (const Late& late : cases) {
+    SCOPED_TRACE(late.what);
+    std::vector<std::uint16_t> keys;
+    for (const std::string& piece : late.pieces) {
+      terminal().Type(piece);
+      const std::vector<std::uint16_t> taken = TakeKeys(front_end, late.keys.size(), 60ms);
+      keys.insert(keys.end(), taken.begin(), taken.end());
+    }
+    const std::vector<std::uint16_t> rest = TakeKeys(front_end, late.keys.size() - keys.size());
+    keys.insert(keys.end(), rest.begin(), rest.end());
+    EXPECT_EQ(keys, late.keys);
+  }
+  // Every answer has come: ESC alone is the Esc key again after the usual short wait.
+  terminal().Type("\x1b");
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(TakeKeys(front_end, 1), (std::vector<std::uint16_t>{0x011B}));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 250ms);
 }
 
 // A kitty image is taken off the screen and out of the terminal's memory when a text screen

@@ -77,7 +77,8 @@ ProbeAnswers ParseProbeAnswers(std::string_view bytes) {
       }
     } else if (final_byte == 't') {
       const std::vector<int> numbers = Numbers(parameters);
-      if (numbers.size() == 3 && numbers[0] == 6 && numbers[1] > 0 && numbers[2] > 0) {
+      // A cell of absurd size is no answer: the size comes from elsewhere.
+      if (numbers.size() == 3 && numbers[0] == 6 && PlausibleCell({numbers[2], numbers[1]})) {
         answers.cell = {numbers[2], numbers[1]};
       }
     }
@@ -86,9 +87,10 @@ ProbeAnswers ParseProbeAnswers(std::string_view bytes) {
   return answers;
 }
 
-ProbeAnswers ProbeTerminal(int input_fd, int output_fd, std::chrono::milliseconds timeout) {
+ProbeAnswers ProbeTerminal(int input_fd, TerminalWriter& output,
+                           std::chrono::milliseconds timeout) {
   using Clock = std::chrono::steady_clock;
-  WriteAll(output_fd, ProbeQueries());
+  if (!output.Write(ProbeQueries())) return {};
   const auto deadline = Clock::now() + timeout;
   std::string received;
   ProbeAnswers answers;

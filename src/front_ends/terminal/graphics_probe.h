@@ -10,6 +10,7 @@
 
 #include "front_ends/terminal/picture_output.h"
 #include "front_ends/terminal/terminal_settings.h"
+#include "front_ends/terminal/tty.h"
 
 namespace host::terminal {
 
@@ -30,7 +31,7 @@ ProbeAnswers ParseProbeAnswers(std::string_view bytes);
 
 // Sends the queries on `output_fd` and reads the answers from `input_fd` (a terminal in raw
 // mode) for at most `timeout`; a terminal that answers nothing costs the whole timeout.
-ProbeAnswers ProbeTerminal(int input_fd, int output_fd, std::chrono::milliseconds timeout);
+ProbeAnswers ProbeTerminal(int input_fd, TerminalWriter& output, std::chrono::milliseconds timeout);
 
 // What the terminal is, from its environment.
 struct TerminalIdentity {

@@ -1,17 +1,24 @@
 #include "front_ends/terminal/picture_output.h"
 
 #include <chafa.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <stdexcept>
+#include <string_view>
+#include <system_error>
+#include <thread>
 
 #include "frame/cell_painter.h"
+#include "frame/notice_line.h"
+#include "front_ends/terminal/tty.h"
 
 namespace host::terminal {
 
 PictureSize FitPicture(int columns, int rows) {
   constexpr int kMaxHeight = 200;
-  int height = std::min(kMaxHeight, 2 * std::max(rows, 0));
+  int height = 2 * std::min(std::max(rows, 0), kMaxHeight / 2);
   int width = (height * 4 + 1) / 3;  // rounded
   if (width > columns) {
     width = std::max(columns, 0);
@@ -21,22 +28,29 @@ PictureSize FitPicture(int columns, int rows) {
   return {width, height};
 }
 
+bool PlausibleCell(CellPixels cell) {
+  return cell.width >= 1 && cell.height >= 1 && cell.width <= kLargestCell &&
+         cell.height <= kLargestCell;
+}
+
 PicturePlace PlacePicture(Graphics graphics, int columns, int rows, CellPixels cell) {
   if (graphics == Graphics::Symbols) {
     const PictureSize size = FitPicture(columns, rows);
     return {size.width, size.height / 2, 0, 0, {}};
   }
-  if (cell.width <= 0 || cell.height <= 0) cell = kUsualCell;
+  if (!PlausibleCell(cell)) cell = kUsualCell;
   const int usable_rows = graphics == Graphics::Sixel ? rows - 1 : rows;
-  const int room_width = std::max(columns, 0) * cell.width;
-  const int room_height = std::max(usable_rows, 0) * cell.height;
-  int height = std::min(room_height, room_width * 3 / 4);
-  int width = height * 4 / 3;
+  // In 64 bits: no count of cells times a cell's size overflows.
+  const std::int64_t room_width = std::int64_t{std::max(columns, 0)} * cell.width;
+  const std::int64_t room_height = std::int64_t{std::max(usable_rows, 0)} * cell.height;
+  std::int64_t height =
+      std::min({room_height, room_width * 3 / 4, std::int64_t{kLargestPictureHeight}});
+  std::int64_t width = std::min(height * 4 / 3, std::int64_t{kLargestPictureWidth});
   if (width < 1 || height < 1) return {};
-  const int place_columns = (width + cell.width - 1) / cell.width;
-  const int place_rows = (height + cell.height - 1) / cell.height;
+  const auto place_columns = static_cast<int>((width + cell.width - 1) / cell.width);
+  const auto place_rows = static_cast<int>((height + cell.height - 1) / cell.height);
   if (graphics == Graphics::Sixel) height -= height % 6;  // sixel draws six lines at a time
-  return {place_columns, place_rows, width, height, cell};
+  return {place_columns, place_rows, static_cast<int>(width), static_cast<int>(height), cell};
 }
 
 namespace {
@@ -55,6 +69,45 @@ ChafaCanvasMode CanvasMode(ColourEncoding encoding) {
       return CHAFA_CANVAS_MODE_INDEXED_8;
   }
   return CHAFA_CANVAS_MODE_TRUECOLOR;
+}
+
+// libchafa hands a picture's rows to threads of its own and waits for them: where no thread can
+// be started (the user's process limit reached, a full pids cgroup, no room for a stack), it would
+// wait for ever. It then draws on the calling thread.
+bool ThreadCanStart() {
+  try {
+    std::thread([] {}).join();
+    return true;
+  } catch (const std::system_error&) {
+    return false;
+  }
+}
+
+// A fatal error in GLib (an allocation that failed) ends the process at once: the terminal is
+// given back first, and the error told in one line, the run's status 1.
+GLogWriterOutput WriteGlibLog(GLogLevelFlags level, const GLogField* fields, gsize count,
+                              gpointer data) {
+  if ((level & (G_LOG_LEVEL_ERROR | G_LOG_FLAG_FATAL)) == 0) {
+    return g_log_writer_default(level, fields, count, data);
+  }
+  GiveRawTerminalBack();
+  std::string message = "the picture library failed";
+  for (gsize i = 0; i < count; ++i) {
+    if (std::string_view(fields[i].key) == "MESSAGE" && fields[i].length < 0) {
+      message += std::string(": ") + static_cast<const char*>(fields[i].value);
+    }
+  }
+  const std::string line = FormatNotice(message);
+  [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, line.data(), line.size());
+  _exit(1);
+}
+
+void WatchGlibErrors() {
+  static const bool watching = [] {
+    g_log_set_writer_func(WriteGlibLog, nullptr, nullptr);
+    return true;
+  }();
+  (void)watching;
 }
 
 ChafaTermInfo* DetectTerm(const char* variable) {
@@ -77,6 +130,7 @@ struct PictureOutput::Chafa {
 
 PictureOutput::PictureOutput(Graphics graphics, ColourEncoding encoding, SymbolSet symbols)
     : graphics_(graphics), chafa_(std::make_unique<Chafa>()) {
+  WatchGlibErrors();
   Chafa& chafa = *chafa_;
   chafa.symbols = chafa_symbol_map_new();
   chafa_symbol_map_add_by_tags(
@@ -139,6 +193,7 @@ PictureOutput::~PictureOutput() = default;
 std::vector<std::string> PictureOutput::Draw(const Image& image, const PicturePlace& place) {
   if (place.columns <= 0 || place.rows <= 0 || image.width <= 0 || image.height <= 0) return {};
   Chafa& chafa = *chafa_;
+  chafa_set_n_threads(ThreadCanStart() ? -1 : 1);
   chafa_canvas_config_set_geometry(chafa.config, place.columns, place.rows);
   if (graphics_ != Graphics::Symbols) {
     const CellPixels cell = place.cell.width > 0 && place.cell.height > 0 ? place.cell : kUsualCell;

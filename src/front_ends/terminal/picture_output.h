@@ -52,10 +52,18 @@ PictureSize FitPicture(int columns, int rows);
 
 // The cell size assumed where the terminal tells none.
 inline constexpr CellPixels kUsualCell{8, 16};
+// What a terminal says of its cells is taken up to this many pixels each way; a larger cell is
+// read as one it did not tell.
+inline constexpr int kLargestCell = 256;
+bool PlausibleCell(CellPixels cell);
+// The largest picture drawn in pixels (4:3; a 4K screen's whole height fits below it).
+inline constexpr int kLargestPictureWidth = 4096;
+inline constexpr int kLargestPictureHeight = 3072;
 
 // The place of the 4:3 picture in a terminal of `columns` x `rows` cells of `cell` pixels: as
-// large as the cells allow. Symbols follow FitPicture. Sixel keeps the last row free, since an
-// image that reaches the bottom line scrolls the screen.
+// large as the cells allow, up to kLargestPictureWidth x kLargestPictureHeight pixels. Symbols
+// follow FitPicture. Sixel keeps the last row free, since an image that reaches the bottom line
+// scrolls the screen. A cell that is not plausible is taken as kUsualCell.
 PicturePlace PlacePicture(Graphics graphics, int columns, int rows, CellPixels cell);
 
 // Draws pictures with one libchafa set-up for the terminal's kind of graphics and colours.

@@ -58,19 +58,26 @@ TerminalIdentity Identity() {
 
 constexpr std::string_view kClearScreen = "\x1b[0m\x1b[H\x1b[2J";
 
+// How long answers the terminal did not give in time are waited for, dropped as they come.
+constexpr auto kLateAnswersOwed = std::chrono::seconds(10);
+
 }  // namespace
 
 TerminalFrontEnd::TerminalFrontEnd(TerminalSettings settings)
     : settings_(settings),
-      modes_(settings.input_fd),
-      keys_(KeyDecoder::ForTerminal(settings.input_fd)),
+      output_(settings.output_fd),
+      own_input_(OpenOwnDescription(settings.input_fd, true)),
+      modes_(settings.input_fd, output_.own_descriptor()),
+      keys_(KeyDecoder::ForTerminal(own_input_.get() >= 0 ? own_input_.get() : settings.input_fd)),
       colours_(PlanColours(settings.colours, EnvironmentValue("COLORTERM"),
                            TerminfoColours(settings.output_fd))) {
   TakeTerminal();
   const TerminalIdentity identity = Identity();
   ProbeAnswers answers;
   if (ShouldProbe(settings_.graphics, identity)) {
-    answers = ProbeTerminal(settings_.input_fd, settings_.output_fd, settings_.probe_timeout);
+    answers = ProbeTerminal(settings_.input_fd, output_, settings_.probe_timeout);
+    // What the terminal did not answer in time may come later, and is no key.
+    if (!answers.answered) keys_.ExpectLateAnswers(Clock::now() + kLateAnswersOwed);
   }
   cell_ = answers.cell;
   pictures_ = std::make_unique<PictureOutput>(
@@ -79,12 +86,13 @@ TerminalFrontEnd::TerminalFrontEnd(TerminalSettings settings)
 }
 
 CellPixels TerminalFrontEnd::QueryCell() const {
-  if (cell_.width > 0 && cell_.height > 0) return cell_;
+  if (PlausibleCell(cell_)) return cell_;
   const PixelSize pixels = QueryPixelSize(settings_.output_fd);
-  if (pixels.width <= 0 || pixels.height <= 0 || size_.columns <= 0 || size_.rows <= 0) {
+  if (pixels.width <= 0 || pixels.height <= 0 || pixels.columns <= 0 || pixels.rows <= 0) {
     return kUsualCell;
   }
-  return {pixels.width / size_.columns, pixels.height / size_.rows};
+  const CellPixels cell{pixels.width / pixels.columns, pixels.height / pixels.rows};
+  return PlausibleCell(cell) ? cell : kUsualCell;
 }
 
 TerminalFrontEnd::~TerminalFrontEnd() {
@@ -110,6 +118,7 @@ void TerminalFrontEnd::TakeTerminal() {
 }
 
 void TerminalFrontEnd::GiveTerminal(Holder next) {
+  if (next == Holder::Nobody) DropOutputLeftBehind();
   if (holder_ == Holder::Child && next == Holder::Nobody) {
     // The game has ended (a stop of the run ends it first): the user gets the terminal as it
     // was, whatever the game did to it, with the cursor below the launcher's last screen.
@@ -278,20 +287,29 @@ void TerminalFrontEnd::PrintNotices() {
   notices_.clear();
 }
 
-void TerminalFrontEnd::Write(std::string_view bytes) const {
-  WriteAll(settings_.output_fd, bytes);
+void TerminalFrontEnd::Write(std::string_view bytes) {
+  output_.Write(bytes);
+}
+
+void TerminalFrontEnd::DropOutputLeftBehind() {
+  if (CaughtStopSignal() != 0 && output_.TakeCutShort()) modes_.DropPendingOutput();
 }
 
 void TerminalFrontEnd::Wait(const pc::Machine* machine, Clock::time_point deadline,
                             std::vector<std::uint16_t>* keys) {
+  bool bytes_came = false;
   for (bool looked = false;; looked = true) {
+    // What came while a write waited for the terminal.
+    for (const int signal_number : output_.TakeSignals()) Handle(signal_number, machine);
     const auto time = Clock::now();
     if (keys != nullptr) {
       keys_.TakeKeys(*keys);
       if (keys_.pending()) {
-        if (!sequence_since_) sequence_since_ = time;
+        // A sequence is timed from its last byte: one that arrives in pieces is still one.
+        if (!sequence_since_ || bytes_came) sequence_since_ = time;
         if (time - *sequence_since_ >= keys_.sequence_wait()) keys_.TakePending(*keys);
       }
+      bytes_came = false;
       if (!keys_.pending()) sequence_since_.reset();
       if (!keys->empty()) return;
       if (keys_.closed()) StopForClosedTerminal();
@@ -316,7 +334,7 @@ void TerminalFrontEnd::Wait(const pc::Machine* machine, Clock::time_point deadli
     }
     if (count == 2 && watched[1].revents != 0) {
       if (!(watched[1].revents & POLLIN)) StopForClosedTerminal();
-      keys_.ReadAvailable();
+      bytes_came = keys_.ReadAvailable();
     }
   }
 }

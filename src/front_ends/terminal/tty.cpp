@@ -5,12 +5,16 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <utility>
+
+#include "os/signal_owner.h"
 
 namespace host::terminal {
 
@@ -28,7 +32,59 @@ std::optional<std::string> WhyNoTerminal() {
   return std::nullopt;
 }
 
-TerminalModes::TerminalModes(int fd) : fd_(fd) {
+namespace {
+
+// The terminal to give back when the process ends at once: what the last raw TerminalModes saved.
+// Written only outside the handler, and only while the handler is kept from running on it.
+struct RawTerminal {
+  int fd = -1;
+  int output_fd = -1;
+  termios saved{};
+};
+RawTerminal raw_terminal;
+volatile sig_atomic_t terminal_is_raw = 0;
+
+constexpr int kFailureSignals[] = {SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL};
+struct sigaction previous_actions[std::size(kFailureSignals)];
+
+// Gives the terminal back, then lets the failure go on as it would have: the handler that was
+// there before (a sanitizer's, or the default) takes it.
+extern "C" void GiveBackOnFailure(int signal, siginfo_t* info, void* /*context*/) {
+  GiveRawTerminalBack();
+  for (std::size_t i = 0; i < std::size(kFailureSignals); ++i) {
+    if (kFailureSignals[i] == signal) sigaction(signal, &previous_actions[i], nullptr);
+  }
+  // A fault comes again as the instruction is retried; a signal that was sent is sent again.
+  if (info == nullptr || info->si_code <= 0) raise(signal);
+}
+
+void WatchForFailures() {
+  static bool watching = false;
+  if (watching) return;
+  watching = true;
+  struct sigaction give_back {};
+  give_back.sa_sigaction = GiveBackOnFailure;
+  give_back.sa_flags = SA_SIGINFO | SA_NODEFER;
+  sigemptyset(&give_back.sa_mask);
+  for (std::size_t i = 0; i < std::size(kFailureSignals); ++i) {
+    sigaction(kFailureSignals[i], &give_back, &previous_actions[i]);
+  }
+}
+
+}  // namespace
+
+void GiveRawTerminalBack() {
+  if (terminal_is_raw == 0) return;
+  terminal_is_raw = 0;
+  tcsetattr(raw_terminal.fd, TCSANOW, &raw_terminal.saved);
+  if (raw_terminal.output_fd >= 0) {
+    static constexpr char kPlain[] = "\x1b[0m\x1b[?25h\r\n";
+    [[maybe_unused]] const ssize_t written =
+        write(raw_terminal.output_fd, kPlain, sizeof kPlain - 1);
+  }
+}
+
+TerminalModes::TerminalModes(int fd, int output_fd) : fd_(fd), output_fd_(output_fd) {
   if (tcgetattr(fd_, &saved_) != 0) {
     throw std::runtime_error(std::string("cannot take the terminal's modes: ") +
                              std::strerror(errno));
@@ -48,15 +104,24 @@ void TerminalModes::EnterRaw() {
   raw.c_cflag |= CS8;
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
-  while (tcsetattr(fd_, TCSADRAIN, &raw) != 0 && errno == EINTR) {
+  terminal_is_raw = 0;
+  raw_terminal = {fd_, output_fd_, saved_};
+  WatchForFailures();
+  while (tcsetattr(fd_, TCSANOW, &raw) != 0 && errno == EINTR) {
   }
   raw_ = true;
+  terminal_is_raw = 1;
 }
 
 void TerminalModes::Restore() {
-  while (tcsetattr(fd_, TCSADRAIN, &saved_) != 0 && errno == EINTR) {
+  terminal_is_raw = 0;
+  while (tcsetattr(fd_, TCSANOW, &saved_) != 0 && errno == EINTR) {
   }
   raw_ = false;
+}
+
+void TerminalModes::DropPendingOutput() {
+  tcflush(fd_, TCOFLUSH);
 }
 
 std::optional<TerminalSize> QueryTerminalSize(int fd) {
@@ -64,13 +129,84 @@ std::optional<TerminalSize> QueryTerminalSize(int fd) {
   if (ioctl(fd, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) {
     return std::nullopt;
   }
-  return TerminalSize{size.ws_col, size.ws_row};
+  return TerminalSize{std::min<int>(size.ws_col, kMostCells),
+                      std::min<int>(size.ws_row, kMostCells)};
 }
 
 PixelSize QueryPixelSize(int fd) {
   winsize size{};
   if (ioctl(fd, TIOCGWINSZ, &size) != 0) return {};
-  return {size.ws_xpixel, size.ws_ypixel};
+  return {size.ws_xpixel, size.ws_ypixel, size.ws_col, size.ws_row};
+}
+
+int OpenOwnDescription(int fd, bool read) {
+  const int flags = (read ? O_RDWR : O_WRONLY) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  // The terminal itself, through the process's link to it, else by its name.
+  const std::string link = "/proc/self/fd/" + std::to_string(fd);
+  int own = open(link.c_str(), flags);
+  if (own < 0) {
+    if (const char* name = ttyname(fd)) own = open(name, flags);
+  }
+  if (own >= 0 && isatty(own) != 1) {
+    close(own);
+    own = -1;
+  }
+  return own;
+}
+
+OwnedDescriptor::~OwnedDescriptor() {
+  if (fd_ >= 0) close(fd_);
+}
+
+TerminalWriter::TerminalWriter(int fd) : fd_(fd), own_(OpenOwnDescription(fd, false)) {}
+
+TerminalWriter::~TerminalWriter() {
+  if (own_ >= 0) close(own_);
+}
+
+bool TerminalWriter::Write(std::string_view bytes) {
+  const bool own = own_ >= 0;
+  const int fd = own ? own_ : fd_;
+  // A description that blocks is written only once the terminal has room, a piece at a time.
+  constexpr std::size_t kPiece = 256;
+  bool wait_first = !own;
+  while (!bytes.empty()) {
+    if (wait_first) {
+      if (CaughtStopSignal() != 0) break;  // the run is being stopped: no more waiting
+      pollfd watched[2] = {{fd, POLLOUT, 0}, {SignalDescriptor(), POLLIN, 0}};
+      if (poll(watched, 2, -1) < 0 && errno != EINTR) break;
+      if (watched[1].revents & POLLIN) {
+        const std::vector<int> arrived = host::TakeSignals();
+        signals_.insert(signals_.end(), arrived.begin(), arrived.end());
+      }
+      if (watched[0].revents & (POLLERR | POLLHUP | POLLNVAL)) break;  // closed
+      if (!(watched[0].revents & POLLOUT)) continue;
+    }
+    const ssize_t written =
+        write(fd, bytes.data(), own ? bytes.size() : std::min(bytes.size(), kPiece));
+    if (written > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(written));
+      wait_first = !own;
+      continue;
+    }
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      wait_first = true;
+      continue;
+    }
+    break;  // closed
+  }
+  if (bytes.empty()) return true;
+  cut_short_ = true;
+  return false;
+}
+
+std::vector<int> TerminalWriter::TakeSignals() {
+  return std::exchange(signals_, {});
+}
+
+bool TerminalWriter::TakeCutShort() {
+  return std::exchange(cut_short_, false);
 }
 
 void WriteAll(int fd, std::string_view bytes) {
