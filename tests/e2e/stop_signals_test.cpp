@@ -223,7 +223,15 @@ struct TerminalCase {
   bool stop_reading = false;  // the terminal reads the title, then nothing more
   int signal = SIGTERM;
   bool picture = true;  // the signal comes once the first picture has been drawn (b typed)
+  const char* drawn = "\xe2\x96";  // what the picture's output holds: block elements
 };
+
+// A terminal's answers that report its palette of 256 colours, then the device attributes.
+std::string PaletteOf256() {
+  std::string answers;
+  for (int i = 0; i < 256; ++i) answers += "\x1b]4;" + std::to_string(i) + ";rgb:00/00/00\x1b\\";
+  return answers + "\x1b[?62;22c";
+}
 
 bool IsStopSignalNumber(int signal_number) {
   return signal_number == SIGINT || signal_number == SIGTERM || signal_number == SIGHUP ||
@@ -247,21 +255,22 @@ INSTANTIATE_TEST_SUITE_P(
                      .rows = 60,
                      .arguments = {"--graphics", "symbols", "--colors", "24bit"},
                      .stop_reading = true},
-        // libchafa's threads cannot start: the picture is drawn on the launcher's own.
-        TerminalCase{.name = "NoThreadCanStart",
-                     .arguments = {"--graphics", "symbols", "--colors", "256"},
-                     .limit = "ulimit -p 1"},
+        // libchafa's threads cannot start: the picture is drawn on the launcher's own, also in
+        // colours of its own in the palette the terminal reports.
+        TerminalCase{.name = "NoThreadCanStart", .answer = PaletteOf256(), .limit = "ulimit -p 1"},
         // A cell of 4000 x 4000 pixels, a window of 65535 x 65535: neither is taken.
         TerminalCase{.name = "AnswersOfAbsurdSizes",
                      .width_px = 65535,
                      .height_px = 65535,
-                     .answer = "\x1b_Gi=31;OK\x1b\\\x1b[6;4000;4000t\x1b[?62;22c"},
+                     .answer = "\x1b_Gi=31;OK\x1b\\\x1b[6;4000;4000t\x1b[?62;22c",
+                     .drawn = "\x1b_Ga=T"},
         TerminalCase{.name = "WindowOfAbsurdSize",
                      .columns = 10000,
                      .rows = 5000,
                      .width_px = 65535,
                      .height_px = 65535,
-                     .arguments = {"--graphics", "kitty"}},
+                     .arguments = {"--graphics", "kitty"},
+                     .drawn = "\x1b_Ga=T"},
         // A library's abort (an allocation that failed) gives the terminal back first.
         TerminalCase{.name = "AbortInALibrary",
                      .arguments = {"--graphics", "symbols"},
@@ -333,10 +342,7 @@ TEST_P(TerminalStopTest, EndsByTheSignalWithTheTerminalAsItWas) {
     if (c.stop_reading) {
       std::this_thread::sleep_for(1s);  // the terminal's buffer fills
     } else {
-      // A picture in cell symbols or a kitty image.
-      ASSERT_TRUE(terminal->WaitFor(
-          c.arguments.empty() || c.arguments[1] == "kitty" ? "\x1b_Ga=T" : "\xe2\x96", from, 10s))
-          << "no picture";
+      ASSERT_TRUE(terminal->WaitFor(c.drawn, from, 10s)) << "no picture";
     }
   }
   ASSERT_EQ(kill(pid, c.signal), 0);

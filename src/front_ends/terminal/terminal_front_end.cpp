@@ -68,21 +68,39 @@ TerminalFrontEnd::TerminalFrontEnd(TerminalSettings settings)
       output_(settings.output_fd),
       own_input_(OpenOwnDescription(settings.input_fd, true)),
       modes_(settings.input_fd, output_.own_descriptor()),
-      keys_(KeyDecoder::ForTerminal(own_input_.get() >= 0 ? own_input_.get() : settings.input_fd)),
-      colours_(PlanColours(settings.colours, EnvironmentValue("COLORTERM"),
-                           TerminfoColours(settings.output_fd))) {
+      keys_(KeyDecoder::ForTerminal(own_input_.get() >= 0 ? own_input_.get() : settings.input_fd)) {
   TakeTerminal();
   const TerminalIdentity identity = Identity();
+  const std::string_view colorterm = EnvironmentValue("COLORTERM");
+  const bool ask_colours = ShouldAskColours(settings_.colours, colorterm, identity);
   ProbeAnswers answers;
-  if (ShouldProbe(settings_.graphics, identity)) {
-    answers = ProbeTerminal(settings_.input_fd, output_, settings_.probe_timeout);
+  const bool asked = ShouldProbe(settings_.graphics, identity) ||
+                     (ask_colours && settings_.colours == ColourChoice::Auto);
+  if (asked) {
+    answers = ProbeTerminal(settings_.input_fd, output_, settings_.probe_timeout, ask_colours);
     // What the terminal did not answer in time may come later, and is no key.
     if (!answers.answered) keys_.ExpectLateAnswers(Clock::now() + kLateAnswersOwed);
   }
   cell_ = answers.cell;
+
+  // The colours: what the terminal said of them, else what TERM's entry says.
+  ColourEvidence evidence;
+  evidence.colorterm = colorterm;
+  evidence.direct_colour = answers.direct_colour;
+  evidence.told_colours = answers.colours;
+  evidence.palette_size = answers.PaletteSize();
+  evidence.in_tmux = identity.in_tmux;
+  if (!evidence.direct_colour && evidence.told_colours <= 0 && evidence.palette_size == 0) {
+    evidence.terminfo_colours = TerminfoColours(settings_.output_fd);
+  }
+  colours_ = PlanColours(settings_.colours, evidence);
+
+  // A terminal that reported its palette lets pictures in fewer colours take colours of it.
+  const Graphics graphics = ChooseGraphics(settings_.graphics, identity, answers);
   pictures_ = std::make_unique<PictureOutput>(
-      ChooseGraphics(settings_.graphics, identity, answers), colours_.pictures,
-      identity.term == "linux" ? SymbolSet::HalfBlocks : SymbolSet::BlockElements);
+      graphics, colours_.pictures,
+      identity.term == "linux" ? SymbolSet::HalfBlocks : SymbolSet::BlockElements,
+      SlotsFor(colours_.pictures, {answers.palette.begin(), answers.palette.end()}));
 }
 
 CellPixels TerminalFrontEnd::QueryCell() const {
@@ -137,6 +155,11 @@ void TerminalFrontEnd::GiveTerminal(Holder next) {
   // image would lie over whatever the game writes there.
   const bool keep = next == Holder::Child && pictures_->graphics() == Graphics::Sixel;
   std::string out = keep ? std::string() : RemovePixels();
+  if (pictures_->palette_taken()) {
+    // The picture stays, in the terminal's own colours, which come back.
+    for (const std::string& row : pictures_->DrawLastInOwnColours()) out += row;
+    out += pictures_->GivePaletteBack();
+  }
   Write(out + HandOverScreen(shown_grid_, size_.columns, size_.rows) + "\x1b[?25h");
   keys_.Stop();
   modes_.Restore();
@@ -167,6 +190,8 @@ void TerminalFrontEnd::Refresh(const pc::Machine& machine, bool now) {
     if (fresh) {
       out += RemovePixels();
       out += kClearScreen;
+      // The text takes the terminal's colours; a picture's come out of its palette.
+      out += pictures_->GivePaletteBack();
       painter_.Forget();
       if (too_small) {
         out += MoveTo(0, size_.rows - 1) + "\x1b[7m" + TooSmallMessage(size_) + "\x1b[0m";
@@ -208,6 +233,11 @@ std::string TerminalFrontEnd::PaintPicture(const pc::Machine& machine, bool fres
   }
   const ConsoleFont no_font;  // the graphics modes draw no characters
   std::vector<std::string> pieces = pictures_->Draw(Rasterise(machine, no_font), place);
+  // The picture's colours into the palette first; rows in the colours before need drawing again.
+  if (const std::string change = pictures_->TakePaletteChange(); !change.empty()) {
+    out += change;
+    shown_picture_.clear();
+  }
   for (std::size_t i = 0; i < pieces.size(); ++i) {
     // A symbol row that has not changed is not written again.
     if (i < shown_picture_.size() && shown_picture_[i] == pieces[i] && !pixels_shown_) continue;

@@ -13,21 +13,112 @@
 #include <stdexcept>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "os/signal_owner.h"
 
 namespace host::terminal {
+
+LikelyTerminal GuessTerminal(const std::function<const char*(const char*)>& variable,
+                             std::string_view device,
+                             const std::function<bool(std::string_view)>& has_entry) {
+  const auto set = [&](const char* name) {
+    const char* value = variable(name);
+    return value != nullptr && *value != '\0';
+  };
+  const auto is = [&](const char* name, std::string_view value) {
+    const char* actual = variable(name);
+    return actual != nullptr && value == actual;
+  };
+  if (set("INSIDE_EMACS")) return {"", "Emacs"};
+  // The terminal's own variables, then its program's name, then where it runs.
+  struct Sign {
+    bool found;
+    const char* term;
+    const char* name;
+  };
+  const Sign signs[] = {
+      {set("KITTY_WINDOW_ID"), "xterm-kitty", "kitty"},
+      {is("TERM_PROGRAM", "ghostty"), "xterm-ghostty", "Ghostty"},
+      {is("TERM_PROGRAM", "WezTerm"), "wezterm", "WezTerm"},
+      {set("ALACRITTY_WINDOW_ID") || set("ALACRITTY_SOCKET"), "alacritty", "Alacritty"},
+      {set("KONSOLE_VERSION"), "konsole-256color", "Konsole"},
+      {set("VTE_VERSION"), "xterm-256color", "a terminal of the VTE kind (GNOME Terminal, say)"},
+      {set("WT_SESSION"), "xterm-256color", "Windows Terminal"},
+      {is("TERM_PROGRAM", "iTerm.app"), "xterm-256color", "iTerm2"},
+      {is("TERM_PROGRAM", "Apple_Terminal"), "xterm-256color", "Terminal"},
+      {is("TERM_PROGRAM", "vscode"), "xterm-256color", "the terminal of Visual Studio Code"},
+      {set("TMUX"), "tmux-256color", "tmux"},
+      {set("STY"), "screen-256color", "GNU screen"},
+      {device.starts_with("/dev/tty") && device.size() > 8 &&
+           std::all_of(device.begin() + 8, device.end(),
+                       [](char c) { return c >= '0' && c <= '9'; }),
+       "linux", "the Linux console"},
+      {set("XTERM_VERSION"), "xterm-256color", "xterm"},
+  };
+  for (const Sign& sign : signs) {
+    if (!sign.found) continue;
+    return {has_entry(sign.term) ? sign.term : "xterm-256color", sign.name};
+  }
+  return {"xterm-256color", ""};
+}
+
+namespace {
+
+// Whether the terminfo database here has an entry `name`, where ncurses looks.
+bool HasTerminfoEntry(std::string_view name) {
+  if (name.empty()) return false;
+  std::vector<std::string> folders;
+  if (const char* own = std::getenv("TERMINFO")) folders.emplace_back(own);
+  if (const char* home = std::getenv("HOME")) folders.push_back(std::string(home) + "/.terminfo");
+  if (const char* dirs = std::getenv("TERMINFO_DIRS")) {
+    for (std::string_view rest = dirs; !rest.empty();) {
+      const std::size_t end = std::min(rest.find(':'), rest.size());
+      if (end > 0) folders.emplace_back(rest.substr(0, end));
+      rest.remove_prefix(std::min(end + 1, rest.size()));
+    }
+  }
+  for (const char* folder : {"/etc/terminfo", "/lib/terminfo", "/usr/share/terminfo"}) {
+    folders.emplace_back(folder);
+  }
+  static constexpr char kDigits[] = "0123456789abcdef";
+  const auto first = static_cast<unsigned char>(name[0]);
+  for (const std::string& folder : folders) {
+    // By the first letter, or by its number in hex (macOS and some builds).
+    for (const std::string& letter :
+         {std::string(1, name[0]), std::string{kDigits[first >> 4], kDigits[first & 0x0F]}}) {
+      if (access((folder + "/" + letter + "/" + std::string(name)).c_str(), R_OK) == 0) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+// What to set TERM to, in the words of a message.
+std::string Advice() {
+  const char* device = ttyname(STDOUT_FILENO);
+  const LikelyTerminal likely = GuessTerminal([](const char* name) { return std::getenv(name); },
+                                              device != nullptr ? device : "", HasTerminfoEntry);
+  if (likely.term.empty()) {
+    return "the shell buffer of " + likely.name +
+           " shows no screens: run the launcher in a terminal (M-x term, or a terminal window)";
+  }
+  if (likely.name.empty()) return "set TERM to your terminal's; most take TERM=" + likely.term;
+  return "this looks like " + likely.name + ": set TERM=" + likely.term;
+}
+
+}  // namespace
 
 std::optional<std::string> WhyNoTerminal() {
   if (isatty(STDIN_FILENO) != 1) return "no terminal: standard input is not a terminal";
   if (isatty(STDOUT_FILENO) != 1) return "no terminal: standard output is not a terminal";
   const char* term = std::getenv("TERM");
   if (term == nullptr || *term == '\0') {
-    return "no terminal type: TERM is not set (set it to your terminal's, e.g. TERM=xterm)";
+    return "no terminal type: TERM is not set (" + Advice() + ")";
   }
   if (std::strcmp(term, "dumb") == 0) {
-    return "the terminal type TERM=dumb cannot place text or show colours (set TERM to your "
-           "terminal's, e.g. TERM=xterm)";
+    return "the terminal type TERM=dumb cannot place text or show colours (" + Advice() + ")";
   }
   return std::nullopt;
 }

@@ -4,6 +4,7 @@
 #include <termios.h>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,8 +13,22 @@
 namespace host::terminal {
 
 // Why standard input and output are not a terminal that can show the launcher's screen, in the
-// user's words; nothing when they are one.
+// user's words; nothing when they are one. Where TERM is unset or dumb, the words suggest the TERM
+// of the terminal it likely is.
 std::optional<std::string> WhyNoTerminal();
+
+// What the terminal likely is, from what terminal emulators leave in the environment (`variable`
+// reads it) and the name of the terminal device: the TERM to suggest, which must have a terminfo
+// entry here (`has_entry`), else xterm-256color, and the terminal's name ("" where unknown).
+// Inside Emacs's shell buffer nothing is suggested (`term` is empty): it shows no screens.
+struct LikelyTerminal {
+  std::string term;
+  std::string name;
+  bool operator==(const LikelyTerminal&) const = default;
+};
+LikelyTerminal GuessTerminal(const std::function<const char*(const char*)>& variable,
+                             std::string_view device,
+                             const std::function<bool(std::string_view)>& has_entry);
 
 // The modes of the terminal on `fd`, saved when made, and the launcher's raw mode: no line
 // editing, no echo, and no signal keys (Ctrl+C is a key as on the PC) and no flow control keys.
