@@ -485,6 +485,7 @@ std::vector<std::string> PictureOutput::DrawInSlots(const Image& image, const Pi
 
   // Each cell's colours as the nearest of the picture's.
   std::vector<Lab> labs;
+  labs.reserve(colours.size());
   for (const Rgb colour : colours) labs.push_back(ToLab(colour));
   std::map<std::uint32_t, int> slot_of;
   const auto slot = [&](std::uint32_t packed) {

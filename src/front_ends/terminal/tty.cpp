@@ -87,7 +87,12 @@ bool HasTerminfoEntry(std::string_view name) {
     // By the first letter, or by its number in hex (macOS and some builds).
     for (const std::string& letter :
          {std::string(1, name[0]), std::string{kDigits[first >> 4], kDigits[first & 0x0F]}}) {
-      if (access((folder + "/" + letter + "/" + std::string(name)).c_str(), R_OK) == 0) {
+      std::string path = folder;
+      path += '/';
+      path += letter;
+      path += '/';
+      path += name;
+      if (access(path.c_str(), R_OK) == 0) {
         return true;
       }
     }
