@@ -39,6 +39,13 @@ using Bytes = std::vector<std::uint8_t>;
 
 const fs::path kDemo = fs::path(LAUNCHER_BUILD_DIR) / "demo";
 
+// Built with the sanitizers, as the program under test is.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
 // What one row sets up: the command and where it runs, and what it leaves to be checked.
 struct Scene {
   fs::path scratch;  // the run's working directory; writable by anyone
@@ -276,6 +283,9 @@ INSTANTIATE_TEST_SUITE_P(
         // on are free, whatever the test was given: only the first one is left for the loader.)
         Attack{"TooFewDescriptors",
                [](Scene& s) {
+                 if (kSanitized) {
+                   GTEST_SKIP() << "the sanitizers' own checks need descriptors of their own";
+                 }
                  s.command = InShell("exec 3>&- 4>&- 5>&- 6>&- 7>&- 8>&- 9>&-; ulimit -n 4;",
                                      Launcher(s, {"--keys", "esc"}));
                  s.traced = false;
@@ -522,6 +532,7 @@ TEST_P(HostileRunTest, EndsAsDefined) {
     fs::copy_file(kDemo / name, scene.game / name);
   }
   a.set_up(scene);
+  if (IsSkipped()) return;
   // The rows about permissions run as nobody, who must be able to run the launcher itself: not
   // so where the build tree or the system's libraries are closed to other users.
   if (scene.as_other_user && geteuid() == 0 &&
