@@ -273,7 +273,7 @@ INSTANTIATE_TEST_SUITE_P(
                      .drawn = "\x1b_Ga=T"},
         // A library's abort (an allocation that failed) gives the terminal back first.
         TerminalCase{.name = "AbortInALibrary",
-                     .arguments = {"--graphics", "symbols"},
+                     .arguments = {"--graphics", "symbols", "--colors", "16"},
                      .signal = SIGABRT,
                      .picture = false}),
     [](const auto& test) { return std::string(test.param.name); });
