@@ -89,7 +89,8 @@ TerminalFrontEnd::TerminalFrontEnd(TerminalSettings settings)
   evidence.direct_colour = answers.direct_colour;
   evidence.told_colours = answers.colours;
   evidence.palette_size = answers.PaletteSize();
-  evidence.in_tmux = identity.in_tmux;
+  // tmux itself (not GNU screen, whose TERM is taken for tmux's above) takes 256 colours.
+  evidence.in_tmux = std::getenv("TMUX") != nullptr || identity.term.starts_with("tmux");
   if (!evidence.direct_colour && evidence.told_colours <= 0 && evidence.palette_size == 0) {
     evidence.terminfo_colours = TerminfoColours(settings_.output_fd);
   }
