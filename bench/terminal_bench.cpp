@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "frame/cell_grid.h"
 #include "frame/cell_painter.h"
@@ -89,6 +91,28 @@ void Picture(benchmark::State& state, std::uint8_t mode, bool demo,
   state.counters["output_bytes"] = static_cast<double>(bytes);
 }
 
+// The same in cell symbols in colours of the picture's own, set in the slots of a terminal's
+// palette of 256 (which the terminal reported); every picture takes them anew.
+void PictureInOwnColours(benchmark::State& state, std::uint8_t mode, bool demo,
+                         host::ColourEncoding encoding, int columns, int rows) {
+  const host::Image frame = Frame(mode, demo);
+  const std::vector<std::string> reported(256, "rgb:0000/0000/0000");
+  host::terminal::PictureOutput output(host::terminal::Graphics::Symbols, encoding,
+                                       host::terminal::SymbolSet::BlockElements,
+                                       host::terminal::SlotsFor(encoding, reported));
+  const auto place =
+      host::terminal::PlacePicture(host::terminal::Graphics::Symbols, columns, rows, {10, 20});
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    const auto pieces = output.Draw(frame, place);
+    bytes = output.TakePaletteChange().size();
+    for (const std::string& piece : pieces) bytes += piece.size();
+    bytes += output.GivePaletteBack().size();
+    benchmark::DoNotOptimize(pieces.data());
+  }
+  state.counters["output_bytes"] = static_cast<double>(bytes);
+}
+
 void BM_TextScreen16Colours(benchmark::State& state) {
   FullScreen(state, 0x03, 80, 25, host::ColourEncoding::Ansi16);
 }
@@ -121,6 +145,14 @@ BENCHMARK_CAPTURE(Picture, noise_sixel, 0x13, kNoise, Graphics::Sixel, ColourEnc
                   80, 25);
 BENCHMARK_CAPTURE(Picture, noise_symbols_256, 0x13, kNoise, Graphics::Symbols,
                   ColourEncoding::Ansi256, 80, 25);
+BENCHMARK_CAPTURE(PictureInOwnColours, mcga96_symbols_256_own, 0x13, kDemo, ColourEncoding::Ansi256,
+                  80, 25);
+BENCHMARK_CAPTURE(PictureInOwnColours, mcga96_symbols_16_own, 0x13, kDemo, ColourEncoding::Ansi16,
+                  80, 25);
+BENCHMARK_CAPTURE(PictureInOwnColours, cga96_symbols_16_own, 0x04, kDemo, ColourEncoding::Ansi16,
+                  80, 25);
+BENCHMARK_CAPTURE(PictureInOwnColours, noise_symbols_256_own, 0x13, kNoise, ColourEncoding::Ansi256,
+                  80, 25);
 
 void BM_TextScreenOneCellChanged(benchmark::State& state) {
   Bench bench(0x03);

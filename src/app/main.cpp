@@ -1,7 +1,10 @@
+#include <exception>
+#include <iostream>
 #include <variant>
 
 #include "app/options.h"
 #include "app/program.h"
+#include "frame/notice_line.h"
 #include "os/console_text.h"
 #include "os/program_arguments.h"
 #include "os/signal_owner.h"
@@ -12,9 +15,14 @@ int main(int argc, char** argv) {
   auto parsed = host::ParseOptions(arguments.Count(), arguments.Values());
   if (const int* status = std::get_if<int>(&parsed)) return *status;
   int status = 0;
-  {
+  try {
     const host::SignalOwner signal_owner;
     status = host::RunProgram(std::get<host::Options>(parsed));
+  } catch (const std::exception& e) {
+    // Whatever the system refused on the way (no descriptor left for the signals' pipe, memory),
+    // one line and a failure, never an abort.
+    std::cerr << host::FormatNotice(e.what());
+    status = host::kExitCannotStart;
   }
   host::RaiseCaughtSignal();
   return status;

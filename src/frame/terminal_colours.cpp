@@ -1,5 +1,6 @@
 #include "frame/terminal_colours.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 
@@ -32,7 +33,7 @@ int NearestCubeStep(std::uint8_t level) {
 
 }  // namespace
 
-ColourPlan PlanColours(ColourChoice choice, std::string_view colorterm, int terminfo_colours) {
+ColourPlan PlanColours(ColourChoice choice, const ColourEvidence& evidence) {
   switch (choice) {
     case ColourChoice::TrueColour:
       return {ColourEncoding::TrueColour, ColourEncoding::TrueColour};
@@ -45,12 +46,28 @@ ColourPlan PlanColours(ColourChoice choice, std::string_view colorterm, int term
     case ColourChoice::Auto:
       break;
   }
-  if (colorterm == "truecolor" || colorterm == "24bit") {
+  if (evidence.colorterm == "truecolor" || evidence.colorterm == "24bit" ||
+      evidence.direct_colour) {
     return {ColourEncoding::TrueColour, ColourEncoding::TrueColour};
   }
-  if (terminfo_colours >= 256) return {ColourEncoding::Ansi16, ColourEncoding::Ansi256};
-  if (terminfo_colours >= 16) return {ColourEncoding::Ansi16, ColourEncoding::Ansi16};
+  int colours = evidence.told_colours > 0 ? evidence.told_colours : evidence.palette_size;
+  if (colours <= 0) {
+    colours =
+        evidence.in_tmux ? std::max(256, evidence.terminfo_colours) : evidence.terminfo_colours;
+  }
+  // An entry of the *-direct kind counts 2^24 colours: 24-bit colour.
+  constexpr int kDirectColours = 1 << 24;
+  if (colours >= kDirectColours) return {ColourEncoding::TrueColour, ColourEncoding::TrueColour};
+  if (colours >= 256) return {ColourEncoding::Ansi16, ColourEncoding::Ansi256};
+  if (colours >= 16) return {ColourEncoding::Ansi16, ColourEncoding::Ansi16};
   return {ColourEncoding::Ansi8, ColourEncoding::Ansi8};
+}
+
+ColourPlan PlanColours(ColourChoice choice, std::string_view colorterm, int terminfo_colours) {
+  ColourEvidence evidence;
+  evidence.colorterm = colorterm;
+  evidence.terminfo_colours = terminfo_colours;
+  return PlanColours(choice, evidence);
 }
 
 std::uint8_t NearestTextColour(Rgb colour) {

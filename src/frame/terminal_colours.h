@@ -29,8 +29,22 @@ struct ColourPlan {
   bool operator==(const ColourPlan&) const = default;
 };
 
-// `colorterm`: the COLORTERM variable (empty when unset); `terminfo_colours`: the terminal
-// entry's number of colours (-1 when unknown).
+// What is known of a terminal's colours: what its environment says, what it answered when asked,
+// and what TERM's terminfo entry says, which counts only where nothing else does.
+struct ColourEvidence {
+  std::string_view colorterm;  // the COLORTERM variable (empty when unset)
+  bool direct_colour = false;  // it keeps a 24-bit colour (DECRQSS), or lists RGB (XTGETTCAP)
+  int told_colours = -1;       // its count of colours (XTGETTCAP colors), -1 when not told
+  int palette_size = 0;        // how many of its colours it reported (OSC 4): 256, 16, 8 or 0
+  bool in_tmux = false;        // tmux takes 256 colours from every program, whatever TERM says
+  int terminfo_colours = -1;   // TERM's terminfo entry's count, -1 when unknown
+};
+
+// The encodings for what the options ask and what the terminal is known to take. On Auto: 24-bit
+// colour where COLORTERM or the terminal's answers say so; else the count the terminal told, or
+// the size of the palette it reported; else at least 256 inside tmux; else TERM's entry.
+ColourPlan PlanColours(ColourChoice choice, const ColourEvidence& evidence);
+// The same, from COLORTERM and TERM's entry alone.
 ColourPlan PlanColours(ColourChoice choice, std::string_view colorterm, int terminfo_colours);
 
 // Appends the SGR parameters (no CSI, no final m) that select `colour` as the foreground or

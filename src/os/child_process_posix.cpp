@@ -36,7 +36,8 @@ constexpr std::chrono::seconds kEndGrace{2};
 
 // The signals that the program gets as their defaults, whatever the launcher does with them: the
 // terminal's keys and job control are the program's while it runs.
-constexpr std::array kChildDefaults = {SIGINT, SIGQUIT, SIGPIPE, SIGTSTP, SIGTTIN, SIGTTOU};
+constexpr std::array kChildDefaults = {SIGINT,  SIGQUIT, SIGPIPE, SIGXFSZ,
+                                       SIGTSTP, SIGTTIN, SIGTTOU};
 // What the keeper lets pass it by: it ends only when the launcher has gone.
 constexpr std::array kKeeperIgnores = {SIGINT,  SIGQUIT, SIGTERM, SIGHUP,  SIGTSTP, SIGTTIN,
                                        SIGTTOU, SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM, SIGWINCH};

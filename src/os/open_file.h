@@ -1,4 +1,5 @@
-// std::fopen for a path of any characters: on Windows the file is opened by its UTF-16 name.
+// std::fopen for a path of any characters: on Windows the file is opened by its UTF-16 name;
+// elsewhere close-on-exec, so that no program the launcher starts inherits it.
 #pragma once
 
 #include <cstdio>
@@ -14,7 +15,7 @@ inline std::FILE* OpenFile(const std::filesystem::path& path, const char* mode) 
   const std::wstring wide(narrow.begin(), narrow.end());
   return _wfopen(path.c_str(), wide.c_str());
 #else
-  return std::fopen(path.c_str(), mode);
+  return std::fopen(path.c_str(), (std::string(mode) + "e").c_str());
 #endif
 }
 

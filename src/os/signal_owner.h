@@ -17,6 +17,11 @@
 // game as well, which decides what they mean: a SIGINT or SIGQUIT that the terminal sent does not
 // end the run. Sent to the launcher by anyone else, they still do.
 //
+// A write that the system refuses (a file past the file size limit, a pipe or FIFO that nobody
+// reads any more) fails with EFBIG or EPIPE while the owner lives, as a full disk does, and is told
+// as a full disk is: SIGXFSZ and SIGPIPE are ignored (WriteFailuresAsErrors). The programs the
+// launcher starts get both back at their defaults.
+//
 // On Windows the console's Ctrl+C and Ctrl+Break stand for SIGINT, its closing, log-off and
 // shut-down for SIGHUP; there is no pipe there (SignalDescriptor is -1), and no terminal front end.
 #pragma once
@@ -85,5 +90,10 @@ class GameHoldsTerminal {
 };
 
 bool GameHoldsTheTerminal();
+
+// SIGXFSZ and SIGPIPE ignored for the rest of the process, so that a write past the file size
+// limit or into a pipe without a reader fails with EFBIG or EPIPE instead of ending the process
+// in silence. The owner does it; a tool without an owner calls it itself. Nothing on Windows.
+void WriteFailuresAsErrors();
 
 }  // namespace host

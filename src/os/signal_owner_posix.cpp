@@ -17,6 +17,8 @@ namespace {
 
 constexpr std::array<int, 4> kStopSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 constexpr std::array<int, 3> kTerminalSignals = {SIGWINCH, SIGTSTP, SIGCONT};
+// Signals that a refused write sends: ignored, the write fails with an error number instead.
+constexpr std::array<int, 2> kWriteSignals = {SIGXFSZ, SIGPIPE};
 
 std::atomic<int> pipe_read{-1};
 std::atomic<int> pipe_write{-1};
@@ -58,6 +60,7 @@ void RequireOwner(const char* what) {
 
 struct SignalOwner::Saved {
   std::array<struct sigaction, kStopSignals.size()> actions{};
+  std::array<struct sigaction, kWriteSignals.size()> write_actions{};
 };
 struct TerminalSignals::Saved {
   std::array<struct sigaction, kTerminalSignals.size()> actions{};
@@ -85,11 +88,16 @@ SignalOwner::SignalOwner() {
   saved_ = std::make_unique<Saved>();
   for (std::size_t i = 0; i < kStopSignals.size(); ++i)
     Catch(kStopSignals[i], saved_->actions[i], true);
+  for (std::size_t i = 0; i < kWriteSignals.size(); ++i)
+    sigaction(kWriteSignals[i], nullptr, &saved_->write_actions[i]);
+  WriteFailuresAsErrors();
 }
 
 SignalOwner::~SignalOwner() {
   for (std::size_t i = 0; i < kStopSignals.size(); ++i)
     sigaction(kStopSignals[i], &saved_->actions[i], nullptr);
+  for (std::size_t i = 0; i < kWriteSignals.size(); ++i)
+    sigaction(kWriteSignals[i], &saved_->write_actions[i], nullptr);
   close(pipe_read.exchange(-1));
   close(pipe_write.exchange(-1));
 }
@@ -167,6 +175,13 @@ GameHoldsTerminal::~GameHoldsTerminal() {
 
 bool GameHoldsTheTerminal() {
   return game_holds_terminal.load();
+}
+
+void WriteFailuresAsErrors() {
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  for (const int signal : kWriteSignals) sigaction(signal, &ignore, nullptr);
 }
 
 }  // namespace host

@@ -117,6 +117,9 @@ GameHoldsTerminal::~GameHoldsTerminal() {
   SetConsoleCtrlHandler(nullptr, FALSE);
 }
 
+// Windows sends no signal for a refused write: it fails with an error.
+void WriteFailuresAsErrors() {}
+
 bool GameHoldsTheTerminal() {
   return game_holds_terminal.load();
 }

@@ -1,8 +1,10 @@
 // Files written whole or not at all. The bytes go to a temporary name beside the file, which takes
 // the file's name only once every byte has been written and the file closed: a full disk, a
 // quota or a stop leaves the file as it was, or absent, never a part of it. A destination that is
-// not a regular file (a FIFO, a terminal, /dev/null) is written directly, and a link to a file
-// keeps being a link: the file it leads to is replaced.
+// not a regular file (a FIFO, a terminal, /dev/null) is written directly, one of the process's
+// own descriptors (/dev/stdout, /dev/fd/N) through that descriptor, as the shell opened it (a
+// file it appends to stays whole), and a link keeps being a link: the file it leads to is
+// replaced, or made when it is not there yet.
 #pragma once
 
 #include <cstdint>

@@ -7,23 +7,15 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
-#include <system_error>
 
 #include "os/whole_file.h"
+#include "os/written_path_posix.h"
 
 namespace host {
 namespace {
 
 std::runtime_error Failure(const std::filesystem::path& path, int error) {
   return std::runtime_error(path.string() + ": " + std::strerror(error != 0 ? error : EIO));
-}
-
-// Where the bytes finally go: the file a link leads to, so that the link stays.
-std::filesystem::path Destination(const std::filesystem::path& path) {
-  std::error_code error;
-  if (!std::filesystem::is_symlink(std::filesystem::symlink_status(path, error))) return path;
-  const std::filesystem::path target = std::filesystem::canonical(path, error);
-  return error ? path : target;
 }
 
 std::filesystem::path TemporaryName(const std::filesystem::path& destination) {
@@ -57,19 +49,19 @@ int WriteAndClose(int fd, const std::function<void(std::FILE*)>& write) {
 
 void WriteWholeFile(const std::filesystem::path& path,
                     const std::function<void(std::FILE*)>& write) {
-  const std::filesystem::path destination = Destination(path);
-  std::error_code error;
-  const auto type = std::filesystem::status(destination, error).type();
-  if (type != std::filesystem::file_type::not_found &&
-      type != std::filesystem::file_type::regular && type != std::filesystem::file_type::none) {
-    // A device or a FIFO: there is no whole file to keep, only the bytes to hand over.
-    const int fd = open(destination.c_str(), O_WRONLY | O_CLOEXEC);
+  const posix::WrittenPath destination = posix::ResolveWrittenPath(path);
+  if (destination.kind != posix::WrittenPath::Kind::Regular) {
+    // One of the process's descriptors, a device or a FIFO: there is no whole file to keep, only
+    // the bytes to hand over, as the shell opened the descriptor (appending, say).
+    const int fd = destination.kind == posix::WrittenPath::Kind::Descriptor
+                       ? posix::DuplicateDescriptor(destination.descriptor)
+                       : open(destination.file.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) throw Failure(path, errno);
     if (const int failed = WriteAndClose(fd, write); failed != 0) throw Failure(path, failed);
     return;
   }
 
-  const std::filesystem::path temporary = TemporaryName(destination);
+  const std::filesystem::path temporary = TemporaryName(destination.file);
   const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) throw Failure(path, errno);
   int failed = 0;
@@ -79,7 +71,7 @@ void WriteWholeFile(const std::filesystem::path& path,
     unlink(temporary.c_str());
     throw;
   }
-  if (failed == 0 && std::rename(temporary.c_str(), destination.c_str()) != 0) failed = errno;
+  if (failed == 0 && std::rename(temporary.c_str(), destination.file.c_str()) != 0) failed = errno;
   if (failed != 0) {
     unlink(temporary.c_str());
     throw Failure(path, failed);

@@ -39,6 +39,13 @@ using Bytes = std::vector<std::uint8_t>;
 
 const fs::path kDemo = fs::path(LAUNCHER_BUILD_DIR) / "demo";
 
+// Built with the sanitizers, as the program under test is.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
 // What one row sets up: the command and where it runs, and what it leaves to be checked.
 struct Scene {
   fs::path scratch;  // the run's working directory; writable by anyone
@@ -57,11 +64,21 @@ std::vector<std::string> Launcher(const Scene& scene, std::vector<std::string> m
   return command;
 }
 
+std::string ShellQuoted(const std::string& word);
+
 void PutScript(const fs::path& file, const std::string& body) {
   const std::string script = "#!/bin/sh\n" + body + "\n";
   WriteFileBytes(file, {script.begin(), script.end()});
   fs::permissions(file, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                             fs::perms::others_read | fs::perms::others_exec);
+}
+
+// `command` run by the shell after `before` (limits, a process in the background).
+std::vector<std::string> InShell(const std::string& before,
+                                 const std::vector<std::string>& command) {
+  std::string line = before + " exec";
+  for (const std::string& word : command) line += " " + ShellQuoted(word);
+  return {"/bin/sh", "-c", line};
 }
 
 // A game that notes its process number and waits, with a child of its own, far longer than any
@@ -226,13 +243,13 @@ INSTANTIATE_TEST_SUITE_P(
                {"launcher: --trace: cannot write \"/dev/full\": No space left on device"},
                false,
                false},
-        // A disk that takes 4 KiB of each file: the 4,000-byte text snapshot fits, its PNG not.
-        Attack{"RecordDirectoryOnAFullDisk",
+        // A file size limit of 4 KiB, as a full disk that takes 4 KiB of each file: the
+        // 4,000-byte text snapshot fits, its PNG not. The limit's signal ends nothing: the write
+        // fails, as on a full disk.
+        Attack{"RecordPastTheFileSizeLimit",
                [](Scene& s) {
                  s.command = Launcher(s, {"--keys", "a,k", "--record", "rec"});
-                 std::string line = "ulimit -f 8; trap '' XFSZ; exec";
-                 for (const std::string& word : s.command) line += " " + ShellQuoted(word);
-                 s.command = {"/bin/sh", "-c", line};
+                 s.command = InShell("ulimit -f 8;", s.command);
                  s.check = [](const Scene& scene) {
                    std::vector<std::string> left;
                    for (const auto& entry : fs::directory_iterator(scene.scratch / "rec")) {
@@ -248,6 +265,57 @@ INSTANTIATE_TEST_SUITE_P(
                {"launcher: rec/001.png: File too large"},
                false,
                false},
+        // The trace's reader opens the FIFO and goes away while the game runs: the trace cannot
+        // be handed on, which is told as a full disk is.
+        Attack{"TraceIntoAFifoWhoseReaderLeft",
+               [](Scene& s) {
+                 ASSERT_EQ(mkfifo((s.scratch / "trace.fifo").c_str(), 0666), 0);
+                 PutScript(s.game / "zk2.exe", "sleep 1");
+                 s.command = InShell("(exec 3<trace.fifo) &",
+                                     Launcher(s, {"--keys", "a,k", "--trace", "trace.fifo"}));
+                 s.traced = false;
+               },
+               1,
+               {"launcher: --trace: cannot write \"trace.fifo\": Broken pipe"},
+               false,
+               false},
+        // Descriptors run out before the run begins: one line, not an abort. (The numbers from 3
+        // on are free, whatever the test was given: only the first one is left for the loader.)
+        Attack{"TooFewDescriptors",
+               [](Scene& s) {
+                 if (kSanitized) {
+                   GTEST_SKIP() << "the sanitizers' own checks need descriptors of their own";
+                 }
+                 s.command = InShell("exec 3>&- 4>&- 5>&- 6>&- 7>&- 8>&- 9>&-; ulimit -n 4;",
+                                     Launcher(s, {"--keys", "esc"}));
+                 s.traced = false;
+               },
+               1,
+               {"launcher: cannot make a pipe for signals: Too many open files"},
+               false,
+               false},
+        // The game holds none of the launcher's files: the trace, the snapshots, the font, the
+        // pictures, the game itself.
+        Attack{"TheGameInheritsNoFileOfTheRun",
+               [](Scene& s) {
+                 PutScript(s.game / "zk2.exe", "exec ls -l /proc/self/fd/ > fds.txt");
+                 s.command = Launcher(s, {"--keys", "b,k", "--record", "rec"});
+                 s.check = [](const Scene& scene) {
+                   const std::string listing = ReadFileText(scene.game / "fds.txt");
+                   ASSERT_FALSE(listing.empty());
+                   for (const std::string& line : Lines(listing)) {
+                     const auto arrow = line.find(" -> ");
+                     if (arrow == std::string::npos || line.ends_with("/fds.txt")) continue;
+                     const std::string target = line.substr(arrow + 4);
+                     for (const fs::path& run_file :
+                          {scene.game, scene.scratch / "trace.txt", scene.scratch / "rec"}) {
+                       EXPECT_FALSE(target.starts_with(run_file.string())) << line;
+                     }
+                   }
+                 };
+               },
+               0,
+               {}},
         Attack{"PictureToolInfoOnAFifo",
                [](Scene& s) {
                  ASSERT_EQ(mkfifo((s.scratch / "dm96.v").c_str(), 0666), 0);
@@ -273,6 +341,40 @@ INSTANTIATE_TEST_SUITE_P(
                },
                1,
                {"dmpic: dm96.c: is not a regular file, and the launcher opens no other"},
+               false,
+               false},
+        // Standard output that the shell appends to a file: the file keeps what it held.
+        Attack{"PictureToolDecodeToStandardOutputAppended",
+               [](Scene& s) {
+                 WriteFileBytes(s.scratch / "log.bin", {'k', 'e', 'p', 't', '\n'});
+                 s.command = InShell(
+                     "", {DMPIC_BINARY, "decode", (s.game / "dm96.v").string(), "/dev/stdout"});
+                 s.command.back() += " >> log.bin";
+                 s.traced = false;
+                 s.check = [](const Scene& scene) {
+                   const Bytes log = ReadFileBytes(scene.scratch / "log.bin");
+                   const Bytes start = {'k', 'e', 'p', 't', '\n', 0x89, 'P', 'N', 'G'};
+                   ASSERT_GE(log.size(), start.size());
+                   EXPECT_EQ(Bytes(log.begin(), log.begin() + 9), start);
+                 };
+               },
+               0,
+               {},
+               false,
+               false},
+        // A link to a file that is not there yet stays a link, and the file is made.
+        Attack{"PictureToolDecodeThroughALinkToAFileNotYetThere",
+               [](Scene& s) {
+                 fs::create_symlink("made.png", s.scratch / "link.png");
+                 s.command = {DMPIC_BINARY, "decode", (s.game / "dm96.v").string(), "link.png"};
+                 s.traced = false;
+                 s.check = [](const Scene& scene) {
+                   EXPECT_TRUE(fs::is_symlink(scene.scratch / "link.png"));
+                   EXPECT_EQ(ReadFileBytes(scene.scratch / "made.png").at(1), 'P');
+                 };
+               },
+               0,
+               {},
                false,
                false},
         // The launcher and the picture tool tell the same of it.
@@ -431,6 +533,7 @@ TEST_P(HostileRunTest, EndsAsDefined) {
     fs::copy_file(kDemo / name, scene.game / name);
   }
   a.set_up(scene);
+  if (IsSkipped()) return;
   // The rows about permissions run as nobody, who must be able to run the launcher itself: not
   // so where the build tree or the system's libraries are closed to other users.
   if (scene.as_other_user && geteuid() == 0 &&

@@ -82,6 +82,10 @@ TEST(PlacePicture, PixelsAtFourByThreeAsLargeAsTheCellsAllow) {
       {"no cell size told", Graphics::Kitty, 80, 25, {0, 0}, {67, 25, 533, 400, {8, 16}}},
       {"symbols", Graphics::Symbols, 80, 25, {10, 20}, {67, 25, 0, 0, {}}},
       {"too small", Graphics::Sixel, 1, 1, {10, 20}, {}},
+      // What a terminal says is bounded: a cell of 4000 pixels is one it did not tell, and a
+      // window of 10000 x 5000 cells gets a picture of at most 4096 x 3072.
+      {"an absurd cell", Graphics::Kitty, 80, 25, {4000, 4000}, {67, 25, 533, 400, {8, 16}}},
+      {"an absurd window", Graphics::Kitty, 10000, 5000, {8, 16}, {512, 192, 4096, 3072, {8, 16}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -97,14 +101,34 @@ bool HaveDemo() {
   return std::filesystem::exists(std::filesystem::path(LAUNCHER_DEMO_DIR) / "dm96.v");
 }
 
+// The palette of the tests' terminal as a terminal reports it (OSC 4).
+std::vector<std::string> ReportedPalette() {
+  std::vector<std::string> reported;
+  for (int i = 0; i < 256; ++i) {
+    const host::Rgb colour = testing_support::Colour256(i);
+    char spec[32];
+    std::snprintf(spec, sizeof spec, "rgb:%02x%02x/%02x%02x/%02x%02x", colour.r, colour.r, colour.g,
+                  colour.g, colour.b, colour.b);
+    reported.emplace_back(spec);
+  }
+  return reported;
+}
+
+// Whether a picture in fewer colours may take colours of the terminal's palette.
+enum class Slots : bool { None, Taken };
+
 // What an 80 x 25 terminal of 8 x 16 cells shows for the picture, back at 320 x 200.
 Image Shown(const Image& screen, Graphics graphics, ColourEncoding encoding,
-            TerminalView* view_out = nullptr) {
+            TerminalView* view_out = nullptr, Slots slots = Slots::None) {
   constexpr int kColumns = 80, kRows = 25;
-  PictureOutput output(graphics, encoding);
+  PictureOutput output(graphics, encoding, host::terminal::SymbolSet::BlockElements,
+                       slots == Slots::Taken ? host::terminal::SlotsFor(encoding, ReportedPalette())
+                                             : host::terminal::PaletteSlots{});
   const PicturePlace place = PlacePicture(graphics, kColumns, kRows, {8, 16});
   TerminalView view(kColumns, kRows, 8, 16);
-  for (const std::string& piece : output.Draw(screen, place)) view.Feed(piece);
+  const std::vector<std::string> pieces = output.Draw(screen, place);
+  view.Feed(output.TakePaletteChange());
+  for (const std::string& piece : pieces) view.Feed(piece);
   if (view_out != nullptr) *view_out = view;
   return Resample(view.Pixels(place.columns, place.rows), 320, 200);
 }
@@ -127,13 +151,15 @@ constexpr DemoPicture kDemoPictures[] = {
 
 // In fewer colours, the distance from the rasteriser's frame grows by at most 2 x (256) and
 // 4 x (16) of what 24-bit colour leaves (whose distance is the symbols' coarser grid alone). That
-// holds for the CGA's pictures, whose four colours are among the 16; the MCGA's gradients cannot
-// be held by 16 colours that closely, and for them the hue is what must survive (below).
+// holds for the CGA's pictures in the terminal's own colours, as four of the 16; the MCGA's
+// gradients cannot be held by those colours that closely, and for them the hue is what must
+// survive (below). Where the terminal lets the picture take colours of its palette, every picture
+// is held to it, in 8 colours too.
 TEST(PictureColours, FewerColoursStayCloseToTheFrame) {
   if (!HaveDemo()) GTEST_SKIP() << "the demo pictures have not been built";
   std::printf("mean OKLab distance x 100 at 80 x 25 cells\n");
-  std::printf("%-8s %8s %8s %8s %8s %8s %8s\n", "picture", "24-bit", "256", "16", "8", "sixel",
-              "kitty");
+  std::printf("%-8s %8s %8s %8s %8s %8s %8s %8s %8s %8s\n", "picture", "24-bit", "256", "16", "8",
+              "256 own", "16 own", "8 own", "sixel", "kitty");
   for (const DemoPicture& picture : kDemoPictures) {
     SCOPED_TRACE(picture.name);
     const Image screen = DemoScreen(picture.mode, picture.number);
@@ -145,20 +171,69 @@ TEST(PictureColours, FewerColoursStayCloseToTheFrame) {
         Distance(Shown(screen, Graphics::Symbols, ColourEncoding::Ansi256), screen);
     const double in16 = Distance(Shown(screen, Graphics::Symbols, ColourEncoding::Ansi16), screen);
     const double in8 = Distance(Shown(screen, Graphics::Symbols, ColourEncoding::Ansi8), screen);
+    // In colours of the picture's own, set in the terminal's palette.
+    const auto own = [&](ColourEncoding encoding) {
+      return Distance(Shown(screen, Graphics::Symbols, encoding, nullptr, Slots::Taken), screen);
+    };
+    const double own256 = own(ColourEncoding::Ansi256), own16 = own(ColourEncoding::Ansi16),
+                 own8 = own(ColourEncoding::Ansi8);
     const double sixel =
         Distance(Shown(screen, Graphics::Sixel, ColourEncoding::TrueColour), screen);
     const double kitty =
         Distance(Shown(screen, Graphics::Kitty, ColourEncoding::TrueColour), screen);
-    std::printf("%-8s %8.2f %8.2f %8.2f %8.2f %8.2f %8.2f\n", picture.name, true_colour, in256,
-                in16, in8, sixel, kitty);
+    std::printf("%-8s %8.2f %8.2f %8.2f %8.2f %8.2f %8.2f %8.2f %8.2f %8.2f\n", picture.name,
+                true_colour, in256, in16, in8, own256, own16, own8, sixel, kitty);
     if (picture.mode == launcher::GraphicsMode::Cga) {
       EXPECT_LE(in256, 2 * true_colour);
       EXPECT_LE(in16, 4 * true_colour);
     }
+    EXPECT_LE(own256, 2 * true_colour);
+    EXPECT_LE(own16, 4 * true_colour);
+    EXPECT_LE(own8, 4 * true_colour);
     // Real pixels are closer than any cell symbols.
     EXPECT_LT(sixel, true_colour);
     EXPECT_LT(kitty, true_colour);
   }
+}
+
+// A picture in colours of its own takes only the slots it was given (the 16 colours of the text
+// screens never, in 256 colours), keeps in them what the next picture shares, and gives every one
+// back as the terminal reported it; drawn again in the terminal's own colours, it needs none.
+TEST(PictureColours, APictureInColoursOfItsOwnGivesThePaletteBack) {
+  if (!HaveDemo()) GTEST_SKIP() << "the demo pictures have not been built";
+  PictureOutput output(Graphics::Symbols, ColourEncoding::Ansi256,
+                       host::terminal::SymbolSet::BlockElements,
+                       host::terminal::SlotsFor(ColourEncoding::Ansi256, ReportedPalette()));
+  ASSERT_TRUE(output.takes_palette());
+  const PicturePlace place = PlacePicture(Graphics::Symbols, 80, 25, {8, 16});
+  TerminalView view(80, 25);
+  const auto original = view.palette();
+  for (const int number : {96, 97}) {
+    const std::vector<std::string> rows = output.Draw(
+        DemoScreen(launcher::GraphicsMode::Mcga, static_cast<std::uint8_t>(number)), place);
+    const std::string change = output.TakePaletteChange();
+    view.Feed(change);
+    for (const std::string& row : rows) view.Feed(row);
+    EXPECT_FALSE(change.empty());
+    EXPECT_TRUE(output.TakePaletteChange().empty()) << "taken once";
+  }
+  EXPECT_TRUE(output.palette_taken());
+  for (int i = 0; i < 16; ++i) {
+    EXPECT_EQ(view.palette()[static_cast<std::size_t>(i)], original[static_cast<std::size_t>(i)]);
+  }
+  EXPECT_NE(view.palette(), original);
+  // Drawn the same again: the slots hold its colours already.
+  output.Draw(DemoScreen(launcher::GraphicsMode::Mcga, 97), place);
+  EXPECT_TRUE(output.TakePaletteChange().empty());
+
+  for (const std::string& row : output.DrawLastInOwnColours()) {
+    EXPECT_EQ(row.find("\x1b]4;"), std::string::npos);
+    view.Feed(row);
+  }
+  view.Feed(output.GivePaletteBack());
+  EXPECT_EQ(view.palette(), original);
+  EXPECT_FALSE(output.palette_taken());
+  EXPECT_TRUE(output.GivePaletteBack().empty());
 }
 
 bool DarkBlue(host::Rgb colour) {

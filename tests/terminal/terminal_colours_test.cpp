@@ -114,4 +114,70 @@ TEST(TerminalColours, PlanFollowsColortermTheTerminfoEntryAndTheOption) {
   }
 }
 
+// What the terminal answered decides before TERM's entry: 24-bit colour where it kept one or
+// listed RGB, else the count it told, else the palette it reported; tmux takes 256 colours
+// whatever TERM says; TERM's entry only where nothing answered.
+TEST(TerminalColours, PlanFollowsTheTerminalsAnswersBeforeItsTerminfoEntry) {
+  using E = ColourEncoding;
+  struct Case {
+    const char* what;
+    host::ColourEvidence evidence;
+    ColourPlan plan;
+  };
+  const auto with = [](auto set) {
+    host::ColourEvidence evidence;
+    set(evidence);
+    return evidence;
+  };
+  const Case cases[] = {
+      {"a 24-bit colour kept, TERM=xterm (8 colours)",
+       with([](auto& e) {
+         e.direct_colour = true;
+         e.palette_size = 256;
+         e.terminfo_colours = 8;
+       }),
+       {E::TrueColour, E::TrueColour}},
+      {"a palette of 256 reported, TERM=xterm",
+       with([](auto& e) {
+         e.palette_size = 256;
+         e.terminfo_colours = 8;
+       }),
+       {E::Ansi16, E::Ansi256}},
+      {"a palette of 16 reported",
+       with([](auto& e) {
+         e.palette_size = 16;
+         e.terminfo_colours = 256;
+       }),
+       {E::Ansi16, E::Ansi16}},
+      {"a count told wins over the palette",
+       with([](auto& e) {
+         e.told_colours = 88;
+         e.palette_size = 256;
+       }),
+       {E::Ansi16, E::Ansi16}},
+      {"a count of 2^24 told",
+       with([](auto& e) { e.told_colours = 1 << 24; }),
+       {E::TrueColour, E::TrueColour}},
+      {"inside tmux with TERM=screen",
+       with([](auto& e) {
+         e.in_tmux = true;
+         e.terminfo_colours = 8;
+       }),
+       {E::Ansi16, E::Ansi256}},
+      {"nothing answered: TERM=xterm",
+       with([](auto& e) { e.terminfo_colours = 8; }),
+       {E::Ansi8, E::Ansi8}},
+      {"nothing answered: a *-direct entry",
+       with([](auto& e) { e.terminfo_colours = 1 << 24; }),
+       {E::TrueColour, E::TrueColour}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(PlanColours(ColourChoice::Auto, c.evidence), c.plan);
+  }
+  // What the options ask for is taken as it is.
+  EXPECT_EQ(PlanColours(ColourChoice::Ansi16, cases[0].evidence),
+            (ColourPlan{E::Ansi16, E::Ansi16}));
+}
+
 }  // namespace

@@ -144,6 +144,7 @@ class TerminalFrontEndTest : public ::testing::Test {
     settings.mute = mute;
     settings.colours = colours;
     settings.graphics = host::terminal::GraphicsChoice::Symbols;  // no queries to a silent pty
+    settings.probe_timeout = 50ms;  // unless the colours are asked of it
     settings.input_fd = settings.output_fd = terminal().slave();
     settings.message_fd = messages_[1];
     return settings;
@@ -356,15 +357,113 @@ TEST_F(TerminalFrontEndTest, TheTerminalsAnswersChooseItsGraphics) {
 }
 
 // A terminal too slow for the probe (a busy kitty answers its first query after tens of
-// milliseconds): its answers, when they come, are no keys.
+// milliseconds, a slow connection brings answers in pieces): its answers, whole or in pieces
+// further apart than a key's sequence, are no keys, and the keys after each are.
 TEST_F(TerminalFrontEndTest, AnswersAfterTheProbesTimeoutAreNoKeys) {
   TerminalSettings settings = Settings();
   settings.graphics = host::terminal::GraphicsChoice::Auto;
   settings.probe_timeout = 50ms;
   TerminalFrontEnd front_end(settings);
   EXPECT_EQ(front_end.graphics(), host::terminal::Graphics::Symbols);
-  terminal().Type("\x1b_Gi=31;OK\x1b\\\x1b[6;18;9t\x1b[?62;c");
-  EXPECT_TRUE(TakeKeys(front_end, 1, 300ms).empty());
+  struct Late {
+    const char* what;
+    std::vector<std::string> pieces;  // typed 60 ms apart
+    std::vector<std::uint16_t> keys;  // what arrives, b last
+  };
+  const Late cases[] = {
+      {"kitty's, whole", {"\x1b_Gi=31;OK\x1b\\b"}, {0x3062}},
+      {"kitty's, in pieces", {"\x1b", "_Gi=31;OK", "\x1b", "\\", "b"}, {0x3062}},
+      {"a cell size", {"\x1b[6;", "18;9t", "b"}, {0x3062}},
+      {"a colour of the palette", {"\x1b", "]4;1;rgb:cdcd/0000/0000", "\x1b\\", "b"}, {0x3062}},
+      // Ctrl+PgDn starts as the cell size does, and is still a key.
+      {"Ctrl+PgDn in pieces", {"\x1b[6;", "5~", "b"}, {0x7600, 0x3062}},
+      {"the device attributes, the last answer", {"\x1b", "[?62;", "4c", "b"}, {0x3062}},
+  };
+  for (const Late& late : cases) {
+    SCOPED_TRACE(late.what);
+    std::vector<std::uint16_t> keys;
+    for (const std::string& piece : late.pieces) {
+      terminal().Type(piece);
+      const std::vector<std::uint16_t> taken = TakeKeys(front_end, late.keys.size(), 60ms);
+      keys.insert(keys.end(), taken.begin(), taken.end());
+    }
+    const std::vector<std::uint16_t> rest = TakeKeys(front_end, late.keys.size() - keys.size());
+    keys.insert(keys.end(), rest.begin(), rest.end());
+    EXPECT_EQ(keys, late.keys);
+  }
+  // Every answer has come: ESC alone is the Esc key again after the usual short wait.
+  terminal().Type("\x1b");
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(TakeKeys(front_end, 1), (std::vector<std::uint16_t>{0x011B}));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 250ms);
+}
+
+// A terminal that reports its palette of 256 (and nothing of 24-bit colour) gets pictures in
+// colours of their own, set in the palette's slots from 16 on before the picture; the slots get
+// the colours the terminal reported back before the text comes back, before the game has the
+// terminal (the picture staying in the terminal's own colours), and at the end.
+TEST_F(TerminalFrontEndTest, PicturesTakeColoursOfThePaletteAndGiveThemBack) {
+  TerminalSettings settings = Settings(false, ColourChoice::Auto);
+  settings.graphics = host::terminal::GraphicsChoice::Auto;
+  settings.probe_timeout = 2000ms;
+  const std::string reported = "rgb:0101/0202/0303";
+  std::string answers;
+  for (int i = 0; i < 256; ++i) answers += "\x1b]4;" + std::to_string(i) + ";" + reported + "\a";
+  // Answered once asked, as the terminal is then raw: a line of the normal mode holds no more than
+  // 4 KiB.
+  std::thread answering([&] {
+    for (int i = 0; i < 100 && terminal().Output().find("\x1b[c") == std::string::npos; ++i) {
+    }
+    terminal().Type(answers + "\x1b[?62;22c");
+  });
+  TerminalFrontEnd front_end(settings);
+  answering.join();
+  EXPECT_EQ(front_end.colours().pictures, host::ColourEncoding::Ansi256);
+  // The questions about colours went out with the graphics queries.
+  EXPECT_NE(terminal().TakeOutput().find("\x1b]4;255;?"), std::string::npos);
+
+  const std::regex set("\x1b\\]4;([0-9]+);rgb:[0-9a-f]{2}/[0-9a-f]{2}/[0-9a-f]{2}\x1b\\\\");
+  const std::regex given_back("\x1b\\]4;([0-9]+);" + reported);
+  const auto slots = [](const std::string& output, const std::regex& pattern) {
+    std::vector<int> found;
+    for (auto it = std::sregex_iterator(output.begin(), output.end(), pattern);
+         it != std::sregex_iterator(); ++it) {
+      found.push_back(std::stoi((*it)[1]));
+    }
+    return found;
+  };
+  const auto show_picture = [&] {
+    pc.machine.SetVideoMode(0x13);
+    pc.machine.memory().Fill(pc::kVgaSegment, 0, 320 * 100, 4);  // red above, black below
+    TakeKeys(front_end, 1, 20ms);
+    const std::string output = terminal().TakeOutput();
+    const std::vector<int> taken = slots(output, set);
+    EXPECT_EQ(taken.size(), 2u) << "red and black, each in a slot";
+    for (const int slot : taken) EXPECT_GE(slot, 16);
+    // The cells draw in the slots, after they were set.
+    EXPECT_LT(output.find("\x1b]4;"), output.find("5;" + std::to_string(taken.at(0)) + "m"));
+    return taken;
+  };
+
+  std::vector<int> taken = show_picture();
+  pc.machine.SetVideoMode(0x03);
+  TakeKeys(front_end, 1, 20ms);
+  std::string output = terminal().TakeOutput();
+  EXPECT_EQ(slots(output, given_back), taken);
+  EXPECT_LT(output.find(reported), output.find("\x1b[37;40m")) << "before the text";
+
+  taken = show_picture();
+  front_end.ChildStarting(pc.machine);
+  output = terminal().TakeOutput();
+  EXPECT_EQ(slots(output, given_back), taken);
+  // The picture stays, drawn again in the cube's colours before the slots are given back.
+  EXPECT_NE(output.find("5;124m"), std::string::npos);
+  EXPECT_LT(output.find("5;124m"), output.find(reported));
+  front_end.ChildEnded(pc.machine);
+
+  taken = show_picture();
+  front_end.Ended(pc.machine, 0);
+  EXPECT_EQ(slots(terminal().TakeOutput(), given_back), taken);
 }
 
 // A kitty image is taken off the screen and out of the terminal's memory when a text screen

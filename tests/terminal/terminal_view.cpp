@@ -139,6 +139,7 @@ TerminalView::TerminalView(int columns, int rows, int cell_width, int cell_heigh
       cell_height_(cell_height),
       fg_(Colour256(7)),
       bg_(Colour256(0)) {
+  for (int i = 0; i < 256; ++i) palette_[static_cast<std::size_t>(i)] = Colour256(i);
   screen_.width = columns * cell_width;
   screen_.height = rows * cell_height;
   screen_.rgb.assign(static_cast<std::size_t>(screen_.width * screen_.height) * 3, 0);
@@ -170,6 +171,20 @@ void TerminalView::Feed(std::string_view bytes) {
         if (end >= bytes.size()) return;
         Control(bytes.substr(i + 2, end - i - 2), bytes[end]);
         i = end + 1;
+        continue;
+      }
+      if (kind == ']') {
+        // An operating system command, up to the string terminator or BEL.
+        std::size_t end = bytes.find("\x1b\\", i);
+        const std::size_t bell = bytes.find('\a', i);
+        std::size_t terminator = 2;
+        if (bell < end) {
+          end = bell;
+          terminator = 1;
+        }
+        if (end == std::string_view::npos) return;
+        Command(bytes.substr(i + 2, end - i - 2));
+        i = end + terminator;
         continue;
       }
       if (kind == 'P' || kind == '_') {
@@ -257,6 +272,48 @@ void TerminalView::Control(std::string_view parameters, char final_byte) {
   }
 }
 
+void TerminalView::Command(std::string_view body) {
+  const auto number = [](std::string_view text) {
+    int value = -1;
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    return value;
+  };
+  std::vector<std::string_view> fields;
+  for (std::size_t start = 0;;) {
+    const std::size_t end = std::min(body.find(';', start), body.size());
+    fields.push_back(body.substr(start, end - start));
+    if (end >= body.size()) break;
+    start = end + 1;
+  }
+  if (fields[0] == "104") {
+    // Without numbers, every colour.
+    const bool all = fields.size() == 1 || (fields.size() == 2 && fields[1].empty());
+    for (int i = 0; i < 256; ++i) {
+      bool named = all;
+      for (std::size_t k = 1; k < fields.size(); ++k) named = named || number(fields[k]) == i;
+      if (named) palette_[static_cast<std::size_t>(i)] = Colour256(i);
+    }
+    return;
+  }
+  if (fields[0] != "4") return;
+  for (std::size_t k = 1; k + 1 < fields.size(); k += 2) {
+    const int index = number(fields[k]);
+    std::string_view spec = fields[k + 1];
+    if (index < 0 || index > 255 || !spec.starts_with("rgb:")) continue;
+    spec.remove_prefix(4);
+    std::array<std::uint8_t, 3> levels{};
+    for (std::size_t c = 0; c < 3; ++c) {
+      const std::size_t end = std::min(spec.find('/'), spec.size());
+      unsigned value = 0;
+      std::from_chars(spec.data(), spec.data() + end, value, 16);
+      const unsigned most = (1u << (4 * end)) - 1;
+      levels[c] = static_cast<std::uint8_t>(most == 0 ? 0 : (value * 255 + most / 2) / most);
+      spec.remove_prefix(std::min(end + 1, spec.size()));
+    }
+    palette_[static_cast<std::size_t>(index)] = {levels[0], levels[1], levels[2]};
+  }
+}
+
 void TerminalView::Sgr(std::string_view parameters) {
   const std::vector<int> n = Numbers(parameters);
   for (std::size_t i = 0; i < n.size(); ++i) {
@@ -280,18 +337,18 @@ void TerminalView::Sgr(std::string_view parameters) {
       fg_indexed_low_ = false;
       fg_ = Colour256(7);
     } else if (p >= 40 && p <= 47) {
-      bg_ = Colour256(p - 40);
+      bg_ = palette_[static_cast<std::size_t>(p - 40)];
     } else if (p == 49) {
       bg_ = Colour256(0);
     } else if (p >= 90 && p <= 97) {
       fg_indexed_low_ = false;
-      fg_ = Colour256(p - 90 + 8);
+      fg_ = palette_[static_cast<std::size_t>(p - 90 + 8)];
     } else if (p >= 100 && p <= 107) {
-      bg_ = Colour256(p - 100 + 8);
+      bg_ = palette_[static_cast<std::size_t>(p - 100 + 8)];
     } else if ((p == 38 || p == 48) && i + 1 < n.size()) {
       Rgb colour;
       if (n[i + 1] == 5 && i + 2 < n.size()) {
-        colour = Colour256(n[i + 2]);
+        colour = palette_[static_cast<std::size_t>(std::clamp(n[i + 2], 0, 255))];
         i += 2;
       } else if (n[i + 1] == 2 && i + 4 < n.size()) {
         colour = {static_cast<std::uint8_t>(n[i + 2]), static_cast<std::uint8_t>(n[i + 3]),
@@ -313,7 +370,8 @@ void TerminalView::Glyph(char32_t glyph) {
     column_ = 0;
     NewLine();
   }
-  Rgb fg = fg_indexed_low_ ? Colour256(fg_low_index_ + (bold_ ? 8 : 0)) : fg_;
+  Rgb fg =
+      fg_indexed_low_ ? palette_[static_cast<std::size_t>(fg_low_index_ + (bold_ ? 8 : 0))] : fg_;
   Rgb bg = bg_;
   if (reverse_) std::swap(fg, bg);
   const int x0 = column_ * cell_width_, y0 = row_ * cell_height_;

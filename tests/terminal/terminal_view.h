@@ -1,9 +1,11 @@
 // What a terminal shows for the output the front end writes: a small terminal of its own that
-// draws cursor moves, colours (24-bit, 256, 16 and 8 with bold), the block elements, sixel images
-// (through libsixel's decoder) and kitty images (a reader of their payload) into pixels, so that
-// tests can compare it with the rasteriser's frame.
+// draws cursor moves, colours (24-bit, 256, 16 and 8 with bold, its palette of 256 as OSC 4 sets
+// it and OSC 104 resets it), the block elements, sixel images (through libsixel's decoder) and
+// kitty images (a reader of their payload) into pixels, so that tests can compare it with the
+// rasteriser's frame.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -27,6 +29,8 @@ class TerminalView {
   host::Image Pixels(int columns, int rows) const;
 
   int kitty_images() const { return static_cast<int>(kitty_.size()); }
+  // The palette now: Colour256's until OSC 4 changes it.
+  const std::array<host::Rgb, 256>& palette() const { return palette_; }
   int sixel_images() const { return sixel_images_; }
   // Characters that are no block element, a blank or a full block.
   int unknown_glyphs() const { return unknown_glyphs_; }
@@ -40,6 +44,7 @@ class TerminalView {
     host::Image image;
   };
   void Control(std::string_view parameters, char final_byte);
+  void Command(std::string_view body);
   void Sgr(std::string_view parameters);
   void Glyph(char32_t glyph);
   void Sixel(std::string_view sequence);
@@ -51,6 +56,7 @@ class TerminalView {
   host::Image screen_;
   int column_ = 0, row_ = 0;
   host::Rgb fg_, bg_;
+  std::array<host::Rgb, 256> palette_;
   bool bold_ = false, fg_indexed_low_ = false, reverse_ = false;
   int fg_low_index_ = 7;
   std::vector<Kitty> kitty_;

@@ -1,11 +1,13 @@
 // xterm with a TrueType font that has the block elements, on an X server of its own: the
-// launcher's picture in cell symbols and 24-bit colours, as xterm draws the font's glyphs. The
-// screenshot of the picture's cells is compared with the rasteriser's frame of the same screen,
-// against what the terminal model makes of the same output in cells of the same size.
+// launcher's picture in cell symbols, in 24-bit colours and in 256 colours of the picture's own
+// (xterm reports its palette when asked, and lets the launcher set it), as xterm draws the font's
+// glyphs. The screenshot of the picture's cells is compared with the rasteriser's frame of the
+// same screen, against what the terminal model makes of the same output in cells of the same size.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 // The launcher's headers first: X11's macros (CursorShape, None, Status) would change them.
 #include "front_ends/terminal/picture_output.h"
@@ -34,7 +36,27 @@ double DistanceShown(const host::Image& screen, const host::terminal::PicturePla
       frame);
 }
 
-TEST(XtermSymbols, TheBlockElementsAsTheFontDrawsThem) {
+struct XtermColours {
+  const char* name;
+  const char* colours;  // --colors
+  bool palette;         // the picture takes colours of xterm's palette
+};
+
+class XtermSymbols : public ::testing::TestWithParam<XtermColours> {};
+
+INSTANTIATE_TEST_SUITE_P(Colours, XtermSymbols,
+                         ::testing::Values(XtermColours{"TrueColour", "24bit", false},
+                                           XtermColours{"ColoursOfItsOwnIn256", "256", true}),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+// The palette of 256 as a terminal reports it; the picture sets every slot it takes, so what they
+// held does not change what the model shows.
+std::vector<std::string> SomePalette() {
+  return std::vector<std::string>(256, "rgb:0000/0000/0000");
+}
+
+TEST_P(XtermSymbols, TheBlockElementsAsTheFontDrawsThem) {
+  const XtermColours& param = GetParam();
   const auto xterm = window_testing::FindProgram("xterm");
   if (!xterm || !window_testing::XvfbServer::Installed()) GTEST_SKIP() << "no xterm or no Xvfb";
   if (!std::filesystem::exists(kFont)) GTEST_SKIP() << "no " << kFont;
@@ -58,9 +80,9 @@ TEST(XtermSymbols, TheBlockElementsAsTheFontDrawsThem) {
                                     "--frontend",
                                     "terminal",
                                     "--graphics",
-                                    "symbols",
+                                    param.palette ? "auto" : "symbols",
                                     "--colors",
-                                    "24bit",
+                                    param.colours,
                                     "--mute",
                                     LAUNCHER_DEMO_DIR},
                                    server.environment());
@@ -74,7 +96,8 @@ TEST(XtermSymbols, TheBlockElementsAsTheFontDrawsThem) {
   const host::Image frame =
       testing_support::PictureShownByLauncher(LAUNCHER_DEMO_DIR, launcher::GraphicsMode::Mcga, 96);
   const auto place = host::terminal::PlacePicture(Graphics::Symbols, kColumns, kRows, {});
-  host::terminal::PictureOutput output(Graphics::Symbols, host::ColourEncoding::TrueColour);
+  const host::ColourEncoding encoding =
+      param.palette ? host::ColourEncoding::Ansi256 : host::ColourEncoding::TrueColour;
   double distance = 0, modelled = 0;
   int cell_width = 0, cell_height = 0;
   const bool shown = window_testing::WaitUntil(
@@ -85,7 +108,13 @@ TEST(XtermSymbols, TheBlockElementsAsTheFontDrawsThem) {
           cell_height = capture.height / kRows;
           if (cell_width < 4 || cell_height < 8) return false;
           testing_support::TerminalView view(kColumns, kRows, cell_width, cell_height);
-          for (const std::string& piece : output.Draw(frame, place)) view.Feed(piece);
+          host::terminal::PictureOutput output(
+              Graphics::Symbols, encoding, host::terminal::SymbolSet::BlockElements,
+              param.palette ? host::terminal::SlotsFor(encoding, SomePalette())
+                            : host::terminal::PaletteSlots{});
+          const std::vector<std::string> pieces = output.Draw(frame, place);
+          view.Feed(output.TakePaletteChange());
+          for (const std::string& piece : pieces) view.Feed(piece);
           modelled = DistanceShown(view.Pixels(), place, cell_width, cell_height, frame);
         }
         distance = DistanceShown(capture, place, cell_width, cell_height, frame);

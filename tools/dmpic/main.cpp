@@ -21,6 +21,7 @@
 #include "launcher_view.h"
 #include "os/console_text.h"
 #include "os/program_arguments.h"
+#include "os/signal_owner.h"
 #include "os/whole_file.h"
 #include "picture/picture_file.h"
 #include "picture_encoder.h"
@@ -452,6 +453,8 @@ int Run(int argc, char** argv) {
 int main(int argc, char** argv) {
   const host::ConsoleText console_text;
   host::ProgramArguments arguments(argc, argv);
+  // A file size limit or a reader that went away is told as a full disk is, with no .part left.
+  host::WriteFailuresAsErrors();
   int status = kExitFailure;
   try {
     status = Run(arguments.Count(), arguments.Values());

@@ -7,6 +7,8 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "frame/bios_keys.h"
 #include "frame/cp437.h"
@@ -123,6 +125,59 @@ constexpr int kFlags = TERMKEY_FLAG_UTF8 | TERMKEY_FLAG_CONVERTKP | TERMKEY_FLAG
 // A terminal's answer is short; past this, what follows an unended one is taken as keys again.
 constexpr std::size_t kLongestAnswer = 1024;
 
+// How long the start of an owed answer waits for the rest, from its last byte: answers that come
+// late come over a slow connection, in pieces.
+constexpr std::chrono::milliseconds kAnswerPieceWait{300};
+
+// What the bytes from an ESC start, while answers are owed.
+struct AnswerStart {
+  enum class Found : std::uint8_t { No, Partly, String, Whole };
+  Found found = Found::No;
+  std::size_t length = 0;    // the answer's start (String), or all of it (Whole)
+  bool last_answer = false;  // the device attributes, which every terminal answers last
+};
+
+bool FinalByte(char byte) {
+  return byte >= 0x40 && byte <= 0x7E;
+}
+
+// `rest` starts with ESC. Answers that end with a string terminator (the kitty query's, XTGETTCAP
+// and DECRQSS as DCS, a colour as OSC) are known by their first bytes; a control sequence is held
+// until it is whole, then dropped if it is an answer (the device attributes, a size in pixels or
+// cells, a mode report) and taken as a key if not.
+AnswerStart StartOfAnswer(std::string_view rest, bool expecting) {
+  using Found = AnswerStart::Found;
+  if (rest.substr(0, 3) == "\x1b_G") return {Found::String, 3};
+  if (!expecting) return {};
+  if (rest.size() < 2) return {Found::Partly};
+  const char kind = rest[1];
+  if (kind != '_' && kind != 'P' && kind != ']' && kind != '[') return {};
+  if (rest.size() < 3) return {Found::Partly};
+  const char first = rest[2];
+  switch (kind) {
+    case '_':
+      return first == 'G' ? AnswerStart{Found::String, 3} : AnswerStart{};
+    case 'P':
+      return first == '0' || first == '1' || first == '>' ? AnswerStart{Found::String, 3}
+                                                          : AnswerStart{};
+    case ']':
+      return first >= '0' && first <= '9' ? AnswerStart{Found::String, 3} : AnswerStart{};
+    case '[': {
+      std::size_t end = 2;
+      while (end < rest.size() && !FinalByte(rest[end])) ++end;
+      if (end >= rest.size())
+        return end > kLongestAnswer ? AnswerStart{} : AnswerStart{Found::Partly};
+      const char final_byte = rest[end];
+      const bool question = first == '?';
+      if (question && final_byte == 'c') return {Found::Whole, end + 1, true};
+      if ((question && final_byte == 'y') || final_byte == 't') return {Found::Whole, end + 1};
+      return {};
+    }
+    default:
+      return {};
+  }
+}
+
 }  // namespace
 
 void KeyDecoder::Free::operator()(TermKey* handle) const {
@@ -156,34 +211,55 @@ void KeyDecoder::Stop() {
   if (termkey_is_started(handle_.get())) termkey_stop(handle_.get());
 }
 
-void KeyDecoder::ReadAvailable() {
+bool KeyDecoder::ReadAvailable() {
   const int fd = termkey_get_fd(handle_.get());
   char buffer[256];
   const std::size_t room = std::min(termkey_get_buffer_remaining(handle_.get()), sizeof buffer);
-  if (fd < 0 || room == 0) return;
+  if (fd < 0 || room == 0) return false;
   const ssize_t count = read(fd, buffer, room);
   if (count == 0) end_of_input_ = true;
-  if (count <= 0) return;
+  if (count <= 0) return false;
   Push(std::string_view(buffer, static_cast<std::size_t>(count)));
+  return true;
+}
+
+bool KeyDecoder::ExpectingAnswers() const {
+  return answers_until_ && std::chrono::steady_clock::now() < *answers_until_;
 }
 
 void KeyDecoder::Push(std::string_view bytes) {
+  std::string input = std::exchange(held_, {});
+  input.append(bytes);
+  const bool expecting = ExpectingAnswers();
   std::string keys;
-  for (std::size_t at = 0; at < bytes.size(); ++at) {
-    const char byte = bytes[at];
+  for (std::size_t at = 0; at < input.size(); ++at) {
+    const char byte = input[at];
     if (in_answer_) {
-      const bool ended = answer_escape_ && byte == '\\';
+      const bool ended = (answer_escape_ && byte == '\\') || byte == '\a';
       answer_escape_ = byte == '\x1b';
       if (ended || ++answer_length_ > kLongestAnswer) in_answer_ = false;
       continue;
     }
-    // The answer's start arrives in one piece: the terminal writes the whole answer at once.
-    if (bytes.substr(at, 3) == "\x1b_G") {
-      in_answer_ = true;
-      answer_escape_ = false;
-      answer_length_ = 0;
-      at += 2;
-      continue;
+    if (byte == '\x1b') {
+      const AnswerStart start = StartOfAnswer(std::string_view(input).substr(at), expecting);
+      switch (start.found) {
+        case AnswerStart::Found::Partly:
+          held_ = input.substr(at);
+          at = input.size();
+          continue;
+        case AnswerStart::Found::String:
+          in_answer_ = true;
+          answer_escape_ = false;
+          answer_length_ = 0;
+          at += start.length - 1;
+          continue;
+        case AnswerStart::Found::Whole:
+          if (start.last_answer) answers_until_.reset();
+          at += start.length - 1;
+          continue;
+        case AnswerStart::Found::No:
+          break;
+      }
     }
     keys += byte;
   }
@@ -198,13 +274,16 @@ void KeyDecoder::TakeKeys(std::vector<std::uint16_t>& words) {
       if (const auto word = WordForKey(key)) words.push_back(*word);
       continue;
     }
-    pending_ = result == TERMKEY_RES_AGAIN;
+    pending_ = result == TERMKEY_RES_AGAIN || !held_.empty();
     closed_ = result == TERMKEY_RES_EOF || (end_of_input_ && result == TERMKEY_RES_NONE);
     return;
   }
 }
 
 void KeyDecoder::TakePending(std::vector<std::uint16_t>& words) {
+  // What was held for an answer's rest is keys after all.
+  const std::string held = std::exchange(held_, {});
+  termkey_push_bytes(handle_.get(), held.data(), held.size());
   TermKeyKey key;
   while (termkey_getkey_force(handle_.get(), &key) == TERMKEY_RES_KEY) {
     if (const auto word = WordForKey(key)) words.push_back(*word);
@@ -213,6 +292,7 @@ void KeyDecoder::TakePending(std::vector<std::uint16_t>& words) {
 }
 
 std::chrono::milliseconds KeyDecoder::sequence_wait() const {
+  if (!held_.empty()) return kAnswerPieceWait;
   return std::chrono::milliseconds(termkey_get_waittime(handle_.get()));
 }
 

@@ -7,7 +7,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "frame/rasteriser.h"
@@ -52,17 +54,44 @@ PictureSize FitPicture(int columns, int rows);
 
 // The cell size assumed where the terminal tells none.
 inline constexpr CellPixels kUsualCell{8, 16};
+// What a terminal says of its cells is taken up to this many pixels each way; a larger cell is
+// read as one it did not tell.
+inline constexpr int kLargestCell = 256;
+bool PlausibleCell(CellPixels cell);
+// The largest picture drawn in pixels (4:3; a 4K screen's whole height fits below it).
+inline constexpr int kLargestPictureWidth = 4096;
+inline constexpr int kLargestPictureHeight = 3072;
 
 // The place of the 4:3 picture in a terminal of `columns` x `rows` cells of `cell` pixels: as
-// large as the cells allow. Symbols follow FitPicture. Sixel keeps the last row free, since an
-// image that reaches the bottom line scrolls the screen.
+// large as the cells allow, up to kLargestPictureWidth x kLargestPictureHeight pixels. Symbols
+// follow FitPicture. Sixel keeps the last row free, since an image that reaches the bottom line
+// scrolls the screen. A cell that is not plausible is taken as kUsualCell.
 PicturePlace PlacePicture(Graphics graphics, int columns, int rows, CellPixels cell);
 
+// Colours of the terminal's palette that a picture may take while it shows, and what each held as
+// the terminal reported it ("rgb:RRRR/GGGG/BBBB"): 16-255 for 256 colours, 0-15 for 16, 0-7 for 8.
+struct PaletteSlots {
+  std::vector<int> indices;
+  std::vector<std::string> held;
+  bool empty() const { return indices.empty(); }
+};
+
+// The slots a picture in `encoding` may take of a palette the terminal reported (`reported`, one
+// entry a colour, empty where it said nothing): none unless it reported all of them.
+PaletteSlots SlotsFor(ColourEncoding encoding, const std::vector<std::string>& reported);
+
 // Draws pictures with one libchafa set-up for the terminal's kind of graphics and colours.
+//
+// In cell symbols with 256, 16 or 8 colours and `slots` to take, a picture is shown in colours
+// of its own: libchafa chooses each cell's symbol and two colours in 24-bit colour, the colours of
+// all the cells are brought down to as many as there are slots (all of them where they are no
+// more), and the slots are set to them (OSC 4) before the rows are drawn. The slots' own colours
+// are given back (GivePaletteBack) after the picture: before a text screen, for the game, and on
+// every way out.
 class PictureOutput {
  public:
   PictureOutput(Graphics graphics, ColourEncoding encoding,
-                SymbolSet symbols = SymbolSet::BlockElements);
+                SymbolSet symbols = SymbolSet::BlockElements, PaletteSlots slots = {});
   ~PictureOutput();
   PictureOutput(const PictureOutput&) = delete;
   PictureOutput& operator=(const PictureOutput&) = delete;
@@ -78,10 +107,32 @@ class PictureOutput {
   // (a kitty image); for sixel and symbols nothing beyond clearing the cells is needed.
   std::string Remove() const;
 
+  // Whether pictures take colours of the palette.
+  bool takes_palette() const { return !slots_.empty(); }
+  // The output that sets the slots to the colours of the picture drawn last, written before its
+  // rows; empty when they hold them already. A change asks for every row to be drawn again.
+  std::string TakePaletteChange() { return std::exchange(palette_change_, {}); }
+  // Whether a slot holds a colour of a picture.
+  bool palette_taken() const;
+  // The output that gives every slot its own colour back.
+  std::string GivePaletteBack();
+  // The picture drawn last drawn again in the terminal's own colours, as without slots: what
+  // stays on the screen once the palette is given back.
+  std::vector<std::string> DrawLastInOwnColours();
+
  private:
   struct Chafa;
+  std::vector<std::string> DrawInSlots(const Image& image, const PicturePlace& place);
+
   Graphics graphics_;
+  ColourEncoding encoding_;
   std::unique_ptr<Chafa> chafa_;
+  PaletteSlots slots_;
+  // What each slot holds: a picture's colour, or its own (none).
+  std::vector<std::optional<Rgb>> slot_colours_;
+  std::string palette_change_;
+  Image last_image_;
+  PicturePlace last_place_;
 };
 
 // The kitty image number the launcher's pictures go under.

@@ -58,33 +58,60 @@ TerminalIdentity Identity() {
 
 constexpr std::string_view kClearScreen = "\x1b[0m\x1b[H\x1b[2J";
 
+// How long answers the terminal did not give in time are waited for, dropped as they come.
+constexpr auto kLateAnswersOwed = std::chrono::seconds(10);
+
 }  // namespace
 
 TerminalFrontEnd::TerminalFrontEnd(TerminalSettings settings)
     : settings_(settings),
-      modes_(settings.input_fd),
-      keys_(KeyDecoder::ForTerminal(settings.input_fd)),
-      colours_(PlanColours(settings.colours, EnvironmentValue("COLORTERM"),
-                           TerminfoColours(settings.output_fd))) {
+      output_(settings.output_fd),
+      own_input_(OpenOwnDescription(settings.input_fd, true)),
+      modes_(settings.input_fd, output_.own_descriptor()),
+      keys_(KeyDecoder::ForTerminal(own_input_.get() >= 0 ? own_input_.get() : settings.input_fd)) {
   TakeTerminal();
   const TerminalIdentity identity = Identity();
+  const std::string_view colorterm = EnvironmentValue("COLORTERM");
+  const bool ask_colours = ShouldAskColours(settings_.colours, colorterm, identity);
   ProbeAnswers answers;
-  if (ShouldProbe(settings_.graphics, identity)) {
-    answers = ProbeTerminal(settings_.input_fd, settings_.output_fd, settings_.probe_timeout);
+  const bool asked = ShouldProbe(settings_.graphics, identity) ||
+                     (ask_colours && settings_.colours == ColourChoice::Auto);
+  if (asked) {
+    answers = ProbeTerminal(settings_.input_fd, output_, settings_.probe_timeout, ask_colours);
+    // What the terminal did not answer in time may come later, and is no key.
+    if (!answers.answered) keys_.ExpectLateAnswers(Clock::now() + kLateAnswersOwed);
   }
   cell_ = answers.cell;
+
+  // The colours: what the terminal said of them, else what TERM's entry says.
+  ColourEvidence evidence;
+  evidence.colorterm = colorterm;
+  evidence.direct_colour = answers.direct_colour;
+  evidence.told_colours = answers.colours;
+  evidence.palette_size = answers.PaletteSize();
+  // tmux itself (not GNU screen, whose TERM is taken for tmux's above) takes 256 colours.
+  evidence.in_tmux = std::getenv("TMUX") != nullptr || identity.term.starts_with("tmux");
+  if (!evidence.direct_colour && evidence.told_colours <= 0 && evidence.palette_size == 0) {
+    evidence.terminfo_colours = TerminfoColours(settings_.output_fd);
+  }
+  colours_ = PlanColours(settings_.colours, evidence);
+
+  // A terminal that reported its palette lets pictures in fewer colours take colours of it.
+  const Graphics graphics = ChooseGraphics(settings_.graphics, identity, answers);
   pictures_ = std::make_unique<PictureOutput>(
-      ChooseGraphics(settings_.graphics, identity, answers), colours_.pictures,
-      identity.term == "linux" ? SymbolSet::HalfBlocks : SymbolSet::BlockElements);
+      graphics, colours_.pictures,
+      identity.term == "linux" ? SymbolSet::HalfBlocks : SymbolSet::BlockElements,
+      SlotsFor(colours_.pictures, {answers.palette.begin(), answers.palette.end()}));
 }
 
 CellPixels TerminalFrontEnd::QueryCell() const {
-  if (cell_.width > 0 && cell_.height > 0) return cell_;
+  if (PlausibleCell(cell_)) return cell_;
   const PixelSize pixels = QueryPixelSize(settings_.output_fd);
-  if (pixels.width <= 0 || pixels.height <= 0 || size_.columns <= 0 || size_.rows <= 0) {
+  if (pixels.width <= 0 || pixels.height <= 0 || pixels.columns <= 0 || pixels.rows <= 0) {
     return kUsualCell;
   }
-  return {pixels.width / size_.columns, pixels.height / size_.rows};
+  const CellPixels cell{pixels.width / pixels.columns, pixels.height / pixels.rows};
+  return PlausibleCell(cell) ? cell : kUsualCell;
 }
 
 TerminalFrontEnd::~TerminalFrontEnd() {
@@ -110,6 +137,7 @@ void TerminalFrontEnd::TakeTerminal() {
 }
 
 void TerminalFrontEnd::GiveTerminal(Holder next) {
+  if (next == Holder::Nobody) DropOutputLeftBehind();
   if (holder_ == Holder::Child && next == Holder::Nobody) {
     // The game has ended (a stop of the run ends it first): the user gets the terminal as it
     // was, whatever the game did to it, with the cursor below the launcher's last screen.
@@ -128,6 +156,11 @@ void TerminalFrontEnd::GiveTerminal(Holder next) {
   // image would lie over whatever the game writes there.
   const bool keep = next == Holder::Child && pictures_->graphics() == Graphics::Sixel;
   std::string out = keep ? std::string() : RemovePixels();
+  if (pictures_->palette_taken()) {
+    // The picture stays, in the terminal's own colours, which come back.
+    for (const std::string& row : pictures_->DrawLastInOwnColours()) out += row;
+    out += pictures_->GivePaletteBack();
+  }
   Write(out + HandOverScreen(shown_grid_, size_.columns, size_.rows) + "\x1b[?25h");
   keys_.Stop();
   modes_.Restore();
@@ -158,6 +191,8 @@ void TerminalFrontEnd::Refresh(const pc::Machine& machine, bool now) {
     if (fresh) {
       out += RemovePixels();
       out += kClearScreen;
+      // The text takes the terminal's colours; a picture's come out of its palette.
+      out += pictures_->GivePaletteBack();
       painter_.Forget();
       if (too_small) {
         out += MoveTo(0, size_.rows - 1) + "\x1b[7m" + TooSmallMessage(size_) + "\x1b[0m";
@@ -199,6 +234,11 @@ std::string TerminalFrontEnd::PaintPicture(const pc::Machine& machine, bool fres
   }
   const ConsoleFont no_font;  // the graphics modes draw no characters
   std::vector<std::string> pieces = pictures_->Draw(Rasterise(machine, no_font), place);
+  // The picture's colours into the palette first; rows in the colours before need drawing again.
+  if (const std::string change = pictures_->TakePaletteChange(); !change.empty()) {
+    out += change;
+    shown_picture_.clear();
+  }
   for (std::size_t i = 0; i < pieces.size(); ++i) {
     // A symbol row that has not changed is not written again.
     if (i < shown_picture_.size() && shown_picture_[i] == pieces[i] && !pixels_shown_) continue;
@@ -278,20 +318,29 @@ void TerminalFrontEnd::PrintNotices() {
   notices_.clear();
 }
 
-void TerminalFrontEnd::Write(std::string_view bytes) const {
-  WriteAll(settings_.output_fd, bytes);
+void TerminalFrontEnd::Write(std::string_view bytes) {
+  output_.Write(bytes);
+}
+
+void TerminalFrontEnd::DropOutputLeftBehind() {
+  if (CaughtStopSignal() != 0 && output_.TakeCutShort()) modes_.DropPendingOutput();
 }
 
 void TerminalFrontEnd::Wait(const pc::Machine* machine, Clock::time_point deadline,
                             std::vector<std::uint16_t>* keys) {
+  bool bytes_came = false;
   for (bool looked = false;; looked = true) {
+    // What came while a write waited for the terminal.
+    for (const int signal_number : output_.TakeSignals()) Handle(signal_number, machine);
     const auto time = Clock::now();
     if (keys != nullptr) {
       keys_.TakeKeys(*keys);
       if (keys_.pending()) {
-        if (!sequence_since_) sequence_since_ = time;
+        // A sequence is timed from its last byte: one that arrives in pieces is still one.
+        if (!sequence_since_ || bytes_came) sequence_since_ = time;
         if (time - *sequence_since_ >= keys_.sequence_wait()) keys_.TakePending(*keys);
       }
+      bytes_came = false;
       if (!keys_.pending()) sequence_since_.reset();
       if (!keys->empty()) return;
       if (keys_.closed()) StopForClosedTerminal();
@@ -316,7 +365,7 @@ void TerminalFrontEnd::Wait(const pc::Machine* machine, Clock::time_point deadli
     }
     if (count == 2 && watched[1].revents != 0) {
       if (!(watched[1].revents & POLLIN)) StopForClosedTerminal();
-      keys_.ReadAvailable();
+      bytes_came = keys_.ReadAvailable();
     }
   }
 }

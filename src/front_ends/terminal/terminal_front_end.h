@@ -66,10 +66,17 @@ class TerminalFrontEnd final : public pc::FrontEnd {
             std::vector<std::uint16_t>* keys);
   void Handle(int signal_number, const pc::Machine* machine);
   [[noreturn]] void StopForClosedTerminal();
-  void Write(std::string_view bytes) const;
+  void Write(std::string_view bytes);
+  // The run is being stopped and output to the terminal was left out: what it has not taken yet
+  // is dropped, so that what follows (the hand-over, the messages) reaches it.
+  void DropOutputLeftBehind();
   void PrintNotices();
 
   TerminalSettings settings_;
+  // Every write to the terminal goes through it, and never holds the launcher once a stop signal
+  // has come; the keys are read through a description of the launcher's own as well.
+  TerminalWriter output_;
+  OwnedDescriptor own_input_;
   TerminalModes modes_;
   TerminalSignals terminal_signals_;
   KeyDecoder keys_;
