@@ -1,5 +1,10 @@
 #include <SDL_syswm.h>
 #include <poll.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 
 #include "front_ends/window/desktop_events.h"
 #include "os/signal_owner.h"
@@ -32,6 +37,31 @@ bool DesktopEvents::Wait(std::chrono::milliseconds timeout) {
 #endif
   SDL_WaitEventTimeout(nullptr, static_cast<int>(timeout.count()));
   return true;
+}
+
+bool GraphicsCardPresent() {
+  std::error_code error;
+  for (std::filesystem::directory_iterator it("/dev/dri", error), end; !error && it != end;
+       it.increment(error)) {
+    if (it->path().filename().string().starts_with("renderD")) return true;
+  }
+  return false;
+}
+
+NoBusLaunch::NoBusLaunch() {
+  const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+  if (address != nullptr && *address != '\0') return;
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  struct stat bus {};
+  if (runtime != nullptr && *runtime != '\0' &&
+      stat((std::string(runtime) + "/bus").c_str(), &bus) == 0 && S_ISSOCK(bus.st_mode)) {
+    return;
+  }
+  set_ = setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1) == 0;
+}
+
+NoBusLaunch::~NoBusLaunch() {
+  if (set_) unsetenv("DBUS_SESSION_BUS_ADDRESS");
 }
 
 }  // namespace host::window
