@@ -128,7 +128,8 @@ void TerminalFrontEnd::GiveTerminal(Holder next) {
   // image would lie over whatever the game writes there.
   const bool keep = next == Holder::Child && pictures_->graphics() == Graphics::Sixel;
   std::string out = keep ? std::string() : RemovePixels();
-  Write(out + HandOverScreen(shown_grid_, size_.columns, size_.rows) + "\x1b[?25h");
+  Write(out + HandOverScreen(shown_grid_, size_.columns, size_.rows, next == Holder::Child) +
+        "\x1b[?25h");
   keys_.Stop();
   modes_.Restore();
   holder_ = next;

@@ -153,6 +153,7 @@ void WindowFrontEnd::SpeakerChanged(const pc::Machine& /*machine*/, const pc::Sp
 // anew, in full screen) when the game has ended. It takes no keys meanwhile.
 void WindowFrontEnd::ChildStarting(const pc::Machine& machine) {
   Refresh(machine, true);
+  had_focus_ = (SDL_GetWindowFlags(screen_->window()) & SDL_WINDOW_INPUT_FOCUS) != 0;
   game_running_ = true;
   keys_.Reset();
   typed_.clear();
@@ -164,7 +165,12 @@ void WindowFrontEnd::ChildEnded(const pc::Machine& /*machine*/) {
   game_running_ = false;
   keys_.Reset();
   typed_.clear();
-  SDL_RaiseWindow(screen_->window());
+  // The keys come back to the launcher's window, where the game's window took them from it (a
+  // desktop with no window manager gives them to nobody when the game's window goes).
+  if (had_focus_) {
+    SDL_RaiseWindow(screen_->window());
+    SDL_SetWindowInputFocus(screen_->window());
+  }
 }
 
 std::optional<WindowPlace> WindowFrontEnd::Place() const {

@@ -83,6 +83,7 @@ class WindowFrontEnd : public pc::FrontEnd, public DesktopWindow {
   Clock::time_point last_draw_{};
   std::optional<Clock::time_point> spin_until_;
   bool game_running_ = false;
+  bool had_focus_ = false;  // the window had the keys when the game started
   bool close_requested_ = false;
   bool window_closed_ = false;  // by its close button, rather than a quit request
   bool window_dirty_ = true;
