@@ -18,6 +18,10 @@ namespace stand_in {
   X(SDL_ShowWindow)                     \
   X(SDL_RaiseWindow)                    \
   X(SDL_SetWindowInputFocus)            \
+  X(SDL_GetWindowPosition)              \
+  X(SDL_SetWindowPosition)              \
+  X(SDL_GetWindowBordersSize)           \
+  X(SDL_PumpEvents)                     \
   X(SDL_GetWindowSurface)               \
   X(SDL_UpdateWindowSurface)            \
   X(SDL_CreateRGBSurfaceWithFormatFrom) \

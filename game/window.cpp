@@ -3,11 +3,13 @@
 // the question in a box over it, as a DOS game starts on the PC's screen. Started by hand, with
 // no launcher's screen to start on, the box alone, on black.
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <thread>
 
 #include "frame/console_font.h"
 #include "frame/font_text.h"
@@ -124,6 +126,22 @@ void Present(SDL_Window* window, host::Image& image) {
   Sdl()->SDL_UpdateWindowSurface(window);
 }
 
+// A window manager may put the frame, not the inside, where the window was asked to be: once
+// it has said how wide its frame is, the window moves so that its inside is at `x`, `y`.
+void KeepInside(SDL_Window* window, int x, int y) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+  int top = 0, left = 0, bottom = 0, right = 0;
+  while (std::chrono::steady_clock::now() < until) {
+    Sdl()->SDL_PumpEvents();
+    Sdl()->SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right);
+    if (top > 0 || left > 0) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  int at_x = 0, at_y = 0;
+  Sdl()->SDL_GetWindowPosition(window, &at_x, &at_y);
+  if (at_x != x || at_y != y) Sdl()->SDL_SetWindowPosition(window, x, y);
+}
+
 }  // namespace
 
 std::optional<int> ChooseInWindow() {
@@ -173,6 +191,7 @@ std::optional<int> ChooseInWindow() {
                               y, width, height, flags));
   if (!window) return std::nullopt;
   Sdl()->SDL_ShowWindow(window.get());
+  if (place && !place->fullscreen) KeepInside(window.get(), place->x, place->y);
   Sdl()->SDL_RaiseWindow(window.get());
 
   // The keys are the game's, where the launcher's window had them.

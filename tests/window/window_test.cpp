@@ -325,6 +325,42 @@ TEST_P(WindowBoxTest, NoticesAreShownInTheWindowAndAGameThatCannotStartInABox) {
   EXPECT_EQ(launcher_->Wait(10s), GetParam().status) << launcher_->standard_error();
 }
 
+// With no window manager (as here) Alt+Enter still brings the window to the whole screen and
+// back, each time with the screen laid out for the window's real size: 1280 x 1024 holds 640 x
+// 400 twice (with square pixels), between black bars in full screen.
+class FullScreenTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    if (!XvfbServer::Installed()) GTEST_SKIP() << "Xvfb is not installed: no window tests";
+    server_ = std::make_unique<XvfbServer>(1280, 1024);
+  }
+};
+
+TEST_F(FullScreenTest, AltEnterWithNoWindowManagerFillsTheScreenAndComesBack) {
+  const HeadlessScreens headless = RecordHeadless();
+  const host::Image title = window_testing::Enlarge(headless.title, 2);
+  host::Image barred{1280, 1024, std::vector<std::uint8_t>(1280 * 1024 * 3, 0)};
+  std::copy(title.rgb.begin(), title.rgb.end(), barred.rgb.begin() + 112 * 1280 * 3);
+  StartLauncher({"--square-pixels"});
+  ASSERT_TRUE(WindowShows(title)) << launcher_->standard_error();
+  const XWindowAttributes windowed = server_->Place(window_);
+  for (const bool full : {true, false}) {
+    server_->PressKey(XK_Return, {XK_Alt_L});
+    XWindowAttributes place{};
+    EXPECT_TRUE(window_testing::WaitUntil(
+        [&] {
+          place = server_->Place(window_);
+          return full ? place.x == 0 && place.y == 0 && place.width == 1280 && place.height == 1024
+                      : place.x == windowed.x && place.y == windowed.y &&
+                            place.width == windowed.width && place.height == windowed.height;
+        },
+        5s))
+        << (full ? "full screen: " : "back: ") << place.width << "x" << place.height << "+"
+        << place.x << "+" << place.y;
+    EXPECT_TRUE(WindowShows(full ? barred : title)) << (full ? "in full screen" : "back");
+  }
+}
+
 // --- the picture show ---
 
 struct ShowCase {

@@ -24,6 +24,11 @@ class DesktopEvents {
   void* x11_display_ = nullptr;
 };
 
+// Whether the desktop of `window` has a window manager that takes requests for full screen (on
+// X11 one that says it supports _NET_WM_STATE_FULLSCREEN); true where that cannot be told. Without
+// one SDL would take a window for full screen that the X server never made so.
+bool WindowManagerTakesFullScreen(SDL_Window* window);
+
 // Whether the system has a graphics card with a driver for drawing (on Linux a render node in
 // /dev/dri): without one an accelerated renderer draws on the processor too, only more slowly to
 // start and with many threads.

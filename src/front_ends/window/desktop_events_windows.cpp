@@ -13,6 +13,11 @@ bool DesktopEvents::Wait(std::chrono::milliseconds timeout) {
   return true;
 }
 
+// Windows makes a window full screen itself.
+bool WindowManagerTakesFullScreen(SDL_Window* /*window*/) {
+  return true;
+}
+
 // Windows draws through Direct3D, on the graphics card or on WARP, its own fast rasteriser.
 bool GraphicsCardPresent() {
   return true;

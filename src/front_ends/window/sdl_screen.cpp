@@ -186,9 +186,33 @@ void SdlScreen::DrawImage(const Image& image, const PixelRect& where) {
 }
 
 void SdlScreen::ToggleFullscreen() {
-  const Uint32 flags = SDL_GetWindowFlags(window_.get());
+  SDL_Window* window = window_.get();
+  if (windowed_) {
+    // Back from the full screen made by hand, to the window as it was.
+    SDL_SetWindowBordered(window, SDL_TRUE);
+    SDL_SetWindowSize(window, windowed_->w, windowed_->h);
+    SDL_SetWindowPosition(window, windowed_->x, windowed_->y);
+    windowed_.reset();
+    return;
+  }
+  const Uint32 flags = SDL_GetWindowFlags(window);
   const bool fullscreen = (flags & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
-  SDL_SetWindowFullscreen(window_.get(), fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  if (fullscreen || WindowManagerTakesFullScreen(window)) {
+    SDL_SetWindowFullscreen(window, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    return;
+  }
+  // With no window manager to make it so, SDL would only believe the window full screen; the
+  // window is made to cover its display instead, with no frame, as the X server lets a client do.
+  SDL_Rect place{};
+  SDL_Rect display{};
+  SDL_GetWindowPosition(window, &place.x, &place.y);
+  SDL_GetWindowSize(window, &place.w, &place.h);
+  if (SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(window), 0), &display) != 0) return;
+  windowed_ = place;
+  SDL_SetWindowBordered(window, SDL_FALSE);
+  SDL_SetWindowPosition(window, display.x, display.y);
+  SDL_SetWindowSize(window, display.w, display.h);
+  SDL_RaiseWindow(window);
 }
 
 }  // namespace host::window

@@ -11,6 +11,7 @@
 // and wins.
 #pragma once
 
+#include <optional>
 #include <stdexcept>
 
 #include "frame/console_font.h"
@@ -70,6 +71,8 @@ class SdlScreen {
   PixelSize largest_texture_{8192, 8192};
   Image shown_;
   PixelSize drawn_size_;
+  // The window's place before a full screen made by hand (on a desktop with no window manager).
+  std::optional<SDL_Rect> windowed_;
 };
 
 }  // namespace host::window
