@@ -75,8 +75,9 @@ std::vector<std::string> WrapText(std::string_view text, int columns, int max_li
   while (!text.empty() && static_cast<int>(lines.size()) < max_lines) {
     if (static_cast<int>(lines.size()) == max_lines - 1 && text.size() > width) {
       // The last line there is room for: as much as fits before the "...".
-      const std::size_t kept = width > 3 ? width - 3 : 0;
-      lines.push_back(std::string(text.substr(0, kept)) + std::string("...").substr(0, width));
+      std::string_view kept = text.substr(0, width > 3 ? width - 3 : 0);
+      while (!kept.empty() && kept.back() == ' ') kept.remove_suffix(1);
+      lines.push_back(std::string(kept) + std::string("...").substr(0, width));
       break;
     }
     std::size_t cut = std::min(width, text.size());
