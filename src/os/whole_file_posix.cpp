@@ -107,7 +107,7 @@ std::filesystem::path WriteNewFile(const std::function<std::filesystem::path(int
   // The name is made, empty, by this call alone (O_EXCL), and at once replaced by the whole file:
   // a name that another program made first is passed over.
   for (int attempt = 1; attempt <= kAttempts; ++attempt) {
-    const std::filesystem::path target = attempt == 1 ? first : name(attempt);
+    std::filesystem::path target = attempt == 1 ? first : name(attempt);
     const int taken = open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (taken < 0 && errno == EEXIST) continue;
     if (taken < 0) {

@@ -85,7 +85,7 @@ std::filesystem::path WriteNewFile(const std::function<std::filesystem::path(int
   }
   // Without MOVEFILE_REPLACE_EXISTING the move takes the name only where nothing has it.
   for (int attempt = 1; attempt <= kAttempts; ++attempt) {
-    const std::filesystem::path target = attempt == 1 ? first : name(attempt);
+    std::filesystem::path target = attempt == 1 ? first : name(attempt);
     if (MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH) != 0) return target;
     const DWORD error = GetLastError();
     if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) continue;
