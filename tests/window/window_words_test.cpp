@@ -1,5 +1,5 @@
 // The window's own words: each notice on the notice line for five seconds, the newest three
-// lines at most, and a box that stays until it is closed.
+// lines at most, standing words below them, and a box that stays until it is closed.
 #include "front_ends/window/window_words.h"
 
 #include <gtest/gtest.h>
@@ -39,6 +39,15 @@ TEST(WindowWords, EachNoticeStaysFiveSecondsAndTheLineHoldsTheNewestThree) {
   words.AddNotice("the newest", start + 5s);
   EXPECT_EQ(words.DrawNoticeLine(font, 80).height, 3 * 16 + 4);
   EXPECT_TRUE(words.Expire(start + 11s));
+  EXPECT_EQ(words.DrawNoticeLine(font, 80).width, 0);
+  // Standing words stay, below the newest notices, until they are taken away.
+  words.SetStandingLine("A: CGA  B: MCGA  Back: leave");
+  words.AddNotice(std::string(100, 'x'), start + 11s);
+  words.AddNotice("the newest", start + 11s);
+  EXPECT_EQ(words.DrawNoticeLine(font, 80).height, 3 * 16 + 4);
+  EXPECT_TRUE(words.Expire(start + 16s));
+  EXPECT_EQ(words.DrawNoticeLine(font, 80).height, 16 + 4);
+  words.SetStandingLine("");
   EXPECT_EQ(words.DrawNoticeLine(font, 80).width, 0);
 }
 

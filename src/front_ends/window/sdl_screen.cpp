@@ -37,15 +37,18 @@ SDL_Renderer* MakeRenderer(SDL_Window* window, PixelSize desktop, bool& software
   const char* chosen = std::getenv("SDL_RENDER_DRIVER");
   const bool large = static_cast<long>(desktop.width) * desktop.height > kLargestSoftwareDesktop &&
                      GraphicsCardPresent();
-  SDL_Renderer* renderer = nullptr;
-  if ((chosen != nullptr && *chosen != '\0') || large) {
+  const auto accelerated = [window] {
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "1");
-    renderer =
-        SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
-  }
+    return SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+  };
+  SDL_Renderer* renderer = nullptr;
+  if ((chosen != nullptr && *chosen != '\0') || large) renderer = accelerated();
   if (renderer == nullptr) {
     renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
   }
+  // A video driver with no framebuffer of the window's own (SDL's Wayland driver) has only the
+  // accelerated renderer.
+  if (renderer == nullptr) renderer = accelerated();
   SDL_RendererInfo info{};
   software = renderer != nullptr && SDL_GetRendererInfo(renderer, &info) == 0 &&
              (info.flags & SDL_RENDERER_SOFTWARE) != 0;

@@ -42,17 +42,19 @@ void WindowWords::OpenBox(std::string_view text) {
 }
 
 Image WindowWords::DrawNoticeLine(const ConsoleFont& font, int columns) const {
-  if (notices_.empty() || columns <= 0) return {};
+  if ((notices_.empty() && standing_.empty()) || columns <= 0) return {};
   std::vector<std::string> lines;
   for (const Notice& notice : notices_) {
     for (std::string& line : WrapText(notice.text, columns, kLinesOfANotice)) {
       lines.push_back(std::move(line));
     }
   }
-  // The newest notices when there are more lines than room for them.
-  const auto kept = static_cast<std::ptrdiff_t>(kNoticeLines);
-  if (static_cast<std::ptrdiff_t>(lines.size()) > kept)
-    lines.erase(lines.begin(), lines.end() - kept);
+  // The newest notices when there are more lines than room for them, the standing words last.
+  const auto room = static_cast<std::ptrdiff_t>(kNoticeLines - (standing_.empty() ? 0 : 1));
+  if (static_cast<std::ptrdiff_t>(lines.size()) > room) {
+    lines.erase(lines.begin(), lines.end() - room);
+  }
+  if (!standing_.empty()) lines.push_back(WrapText(standing_, columns, 1).front());
   return DrawTextBox(font, lines, columns, kLineStyle);
 }
 

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "frame/console_font.h"
+#include "frame/font_text.h"
 #include "frame/rasteriser.h"
 
 namespace host::window {
@@ -28,6 +29,9 @@ class WindowWords {
   bool Expire(Clock::time_point now);
   // When the line next changes by itself; never (the latest time) when it holds nothing.
   Clock::time_point NextChange() const;
+  // Words that stay on the line, below the notices, until they are set again (what a gamepad's
+  // buttons do, say: "A: CGA  B: MCGA  Back: leave"); "" for none.
+  void SetStandingLine(std::string_view text) { standing_ = Cp437Text(text); }
 
   // A box over the middle of the picture with `text` (UTF-8) and, below it, what ends it.
   void OpenBox(std::string_view text);
@@ -46,7 +50,8 @@ class WindowWords {
     Clock::time_point until;
   };
   std::deque<Notice> notices_;
-  std::string box_;  // code page 437
+  std::string standing_;  // code page 437
+  std::string box_;       // code page 437
 };
 
 }  // namespace host::window
