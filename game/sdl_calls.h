@@ -16,6 +16,7 @@ namespace stand_in {
   X(SDL_CreateWindow)                   \
   X(SDL_DestroyWindow)                  \
   X(SDL_ShowWindow)                     \
+  X(SDL_HideWindow)                     \
   X(SDL_RaiseWindow)                    \
   X(SDL_SetWindowInputFocus)            \
   X(SDL_GetWindowPosition)              \

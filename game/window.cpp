@@ -142,6 +142,16 @@ void KeepInside(SDL_Window* window, int x, int y) {
   if (at_x != x || at_y != y) Sdl()->SDL_SetWindowPosition(window, x, y);
 }
 
+// Ends the game with `code`, its window taken off the screen first. SDL's wait for events wakes
+// itself with a message that it sends to the window over a second connection to the X server;
+// the server may take it after the window has been destroyed, and the X library, closing that
+// connection, then ends the program over the error (status 1). So SDL's window and video are
+// not taken down: the process ends, and the X server with it lets the window go.
+[[noreturn]] void End(SDL_Window* window, int code) {
+  Sdl()->SDL_HideWindow(window);
+  std::exit(code);
+}
+
 }  // namespace
 
 std::optional<int> ChooseInWindow() {
@@ -212,7 +222,7 @@ std::optional<int> ChooseInWindow() {
     }
     SDL_Event event;
     if (Sdl()->SDL_WaitEventTimeout(&event, 1000) == 0) continue;
-    if (event.type == SDL_QUIT) return kTheEnd;
+    if (event.type == SDL_QUIT) End(window.get(), kTheEnd);
     if (event.type == SDL_WINDOWEVENT) {
       // Uncovered, shown, resized or moved to full screen: drawn again.
       draw = draw || event.window.event == SDL_WINDOWEVENT_EXPOSED ||
@@ -224,11 +234,11 @@ std::optional<int> ChooseInWindow() {
     switch (event.key.keysym.sym) {
       case SDLK_1:
       case SDLK_KP_1:
-        return kToBeContinued;
+        End(window.get(), kToBeContinued);
       case SDLK_0:
       case SDLK_KP_0:
       case SDLK_ESCAPE:
-        return kTheEnd;
+        End(window.get(), kTheEnd);
       default:
         break;
     }

@@ -183,7 +183,7 @@ TEST_P(StandInAnswerTest, AsksInItsWindowFromATerminalAndEndsWithTheAnswer) {
   }
   const auto status = game.Wait(10s);
   ASSERT_TRUE(status.has_value()) << "the answer did not end the stand-in";
-  EXPECT_EQ(*status, GetParam().exit_code);
+  EXPECT_EQ(*status, GetParam().exit_code) << game.Output();
   EXPECT_EQ(game.Output().find("exit code"), std::string::npos)
       << "the question was asked on the terminal too: " << game.Output();
 }
