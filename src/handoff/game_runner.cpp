@@ -116,9 +116,10 @@ std::optional<pc::StartFailure> GameRunner::StartHost(const std::filesystem::pat
   request.argv.insert(request.argv.end(), arguments.begin(), arguments.end());
   std::vector<std::string> given = {std::string(kFrontEndVariable) + "=" +
                                     settings_.stage.front_end};
-  // The screen as the launcher leaves it, for a game that starts on it as a DOS game does. A
-  // game can do without it: when it cannot be written, the game is told of none.
-  if (machine_ != nullptr) {
+  // The screen as the launcher leaves it, for a game that starts on it as a DOS game does, where
+  // someone sees the game. A game can do without it: when it cannot be written, the game is told
+  // of none.
+  if (machine_ != nullptr && settings_.stage.watched) {
     try {
       const std::filesystem::path directory = UserDirectory(TemporaryBase(), kUserDirectoryName);
       running_->screen_file.emplace(MakeUniqueFile(directory, "screen-", ".bin"));

@@ -66,6 +66,7 @@ TEST(GameRunnerTest, AGameOfThisSystemIsHandedTheScreenAndTheWindowsPlace) {
             "printf %s \"$LAUNCHER_SCREEN\" > screen.name\n"
             "printf %s \"$LAUNCHER_WINDOW\" > window.txt\n");
   host::GameRunnerSettings settings;
+  settings.stage.watched = true;
   settings.stage.window_place = [] { return host::WindowPlace{10, 20, 640, 480, false}; };
   host::GameRunner runner(std::move(settings));
   runner.Attach(pc.machine);
