@@ -49,7 +49,8 @@ TEST(GameRunnerTest, AGameOfThisSystemIsHandedTheScreenAndTheWindowsPlace) {
   for (std::uint16_t offset = 0; offset < 64000; ++offset) {
     pc.machine.memory().Write8(pc::kVgaSegment, offset, static_cast<std::uint8_t>(offset % 3));
   }
-  std::vector<std::uint8_t> expected = {0x13, pc.machine.video().cga_color_select,
+  std::vector<std::uint8_t> expected = {0x13,
+                                        pc.machine.video().cga_color_select,
                                         pc.machine.video().cursor_row,
                                         pc.machine.video().cursor_column,
                                         pc.machine.video().cursor.start_line,

@@ -131,7 +131,7 @@ TEST_P(MenuKeys, AFunctionKeyChoosesAModeAndTheRunGoesOnToTheExit) {
   run.SendKeys(param.key);
 
   std::vector<std::string> graphics;  // the first screen in cell symbols
-  std::string history_at_graphics;     // the lines scrolled into the history by then
+  std::string history_at_graphics;    // the lines scrolled into the history by then
   bool graphics_arriving = false;
   bool game_answered = false;
   bool continuation_seen = false;
@@ -160,9 +160,9 @@ TEST_P(MenuKeys, AFunctionKeyChoosesAModeAndTheRunGoesOnToTheExit) {
           EXPECT_EQ(run.Format("#{history_size}"), history_at_graphics) << "the game scrolled";
           // Picture 97 round the box: its top row still in cell symbols.
           const std::u32string top = Utf32(lines.at(0));
-          EXPECT_TRUE(std::any_of(top.begin(), top.end(),
-                                  [](char32_t c) { return c >= U'\u2580' && c <= U'\u259F'; }))
-              << lines.at(0);
+          EXPECT_TRUE(std::any_of(top.begin(), top.end(), [](char32_t c) {
+            return c >= U'\u2580' && c <= U'\u259F';
+          })) << lines.at(0);
           run.SendKeys(param.game_answer);
           game_answered = true;
         } else if (!continuation_seen && shows("MURO DE ORO")) {

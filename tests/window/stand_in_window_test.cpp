@@ -235,9 +235,8 @@ TEST_F(StandInWindowTest, TheLaunchersGameStartsInItsPlaceOverPicture97) {
   Window question = 0;
   host::Image seen;
   bool asked = false;
-  for (auto next = std::chrono::steady_clock::now(),
-            until = next + 15s;
-       !asked && next < until; next += 17ms) {
+  for (auto next = std::chrono::steady_clock::now(), until = next + 15s; !asked && next < until;
+       next += 17ms) {
     std::this_thread::sleep_until(next);
     launcher.Output();
     seen = server_->CaptureArea(DefaultRootWindow(server_->display()), place.x, place.y,

@@ -86,8 +86,7 @@ bool WindowManagerTakesFullScreen(SDL_Window* window) {
   const auto previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
   const auto check = Property(display, root, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
   const bool running =
-      !check.empty() &&
-      Property(display, check[0], "_NET_SUPPORTING_WM_CHECK", XA_WINDOW) == check;
+      !check.empty() && Property(display, check[0], "_NET_SUPPORTING_WM_CHECK", XA_WINDOW) == check;
   XSync(display, False);
   XSetErrorHandler(previous);
   if (!running) return false;
