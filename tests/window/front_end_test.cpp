@@ -140,14 +140,15 @@ namespace {
 // (1440 x 1080 between black bars) six times, on a 3840 x 2160 desktop (2880 x 2160) eleven
 // times. Each window pixel then lies within the colours of the screen pixels that the enlarged
 // pixels either side of its centre copy: where they all copy one, that colour, never a mixture
-// with a neighbour. Levels may be off by the filter's rounding: SDL's software filter steps in
-// fixed point, which at 4K puts the last lines some 1/60 of a pixel off (4 levels).
-constexpr int kRounding = 4;
+// with a neighbour; a mixture off by 2 levels at most, for the filter's rounding. At 4K SDL's
+// software filter, which steps in fixed point, puts the last lines some 1/60 of a pixel off: 4
+// levels there, either way.
 struct SharpCase {
   const char* name;
   int desktop_width, desktop_height;
   bool full_screen;
-  int width, height;  // of the picture in the window
+  int width, height;                // of the picture in the window
+  int copy_rounding, mix_rounding;  // levels either way
 };
 
 class SharpPictureTest : public FrontEndTest, public ::testing::WithParamInterface<SharpCase> {
@@ -160,11 +161,12 @@ class SharpPictureTest : public FrontEndTest, public ::testing::WithParamInterfa
   }
 };
 
-INSTANTIATE_TEST_SUITE_P(Sizes, SharpPictureTest,
-                         ::testing::Values(SharpCase{"Window", 1024, 768, false, 640, 480},
-                                           SharpCase{"FullScreen", 1920, 1080, true, 1440, 1080},
-                                           SharpCase{"FullScreen4K", 3840, 2160, true, 2880, 2160}),
-                         [](const auto& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, SharpPictureTest,
+    ::testing::Values(SharpCase{"Window", 1024, 768, false, 640, 480, 0, 2},
+                      SharpCase{"FullScreen", 1920, 1080, true, 1440, 1080, 0, 2},
+                      SharpCase{"FullScreen4K", 3840, 2160, true, 2880, 2160, 4, 4}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_P(SharpPictureTest, FourToThreeIsAWholeFactorThenLinear) {
   const SharpCase& c = GetParam();
@@ -201,13 +203,16 @@ TEST_P(SharpPictureTest, FourToThreeIsAWholeFactorThenLinear) {
       const auto [x0, x1] = sides(x - left, c.width, 320 * factor);
       const auto [y0, y1] = sides(y - top, c.height, 200 * factor);
       const Rgb corners[] = {cga.At(x0, y0), cga.At(x1, y0), cga.At(x0, y1), cga.At(x1, y1)};
+      const bool copy = std::all_of(std::begin(corners), std::end(corners),
+                                    [&](const Rgb& k) { return k == corners[0]; });
+      const int rounding = copy ? c.copy_rounding : c.mix_rounding;
       const auto within = [&](std::uint8_t Rgb::*channel) {
         int low = 255, high = 0;
         for (const Rgb& k : corners) {
           low = std::min<int>(low, k.*channel);
           high = std::max<int>(high, k.*channel);
         }
-        return s.*channel + kRounding >= low && s.*channel <= high + kRounding;
+        return s.*channel + rounding >= low && s.*channel <= high + rounding;
       };
       if (!within(&Rgb::r) || !within(&Rgb::g) || !within(&Rgb::b)) ++wrong;
     }
