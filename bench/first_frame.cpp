@@ -1,7 +1,8 @@
 // The launcher's first frame in its window, timed as a user sees it, on an X server (run it
 // through bench/first_frame.sh, which starts Xvfb): from the start of the process to the title
 // screen showing in the window, beside a bare SDL2 window (bare_window) of the same size started
-// and timed the same way, in turn, in the same run.
+// and timed the same way, in turn, in the same run. Also the peak resident memory and the
+// threads of each process once its window shows.
 //   first_frame LAUNCHER BARE_WINDOW [RUNS [LAUNCHER OPTIONS...]]
 #include <signal.h>
 #include <sys/wait.h>
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -22,12 +24,28 @@ using bench_x::Found;
 
 Display* display = nullptr;
 
+// What a process has taken so far: its peak resident memory in MB, and its threads.
+struct Weight {
+  double peak_mb = 0;
+  int threads = 0;
+};
+
+Weight WeightOf(pid_t pid) {
+  Weight weight;
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with("VmHWM:")) weight.peak_mb = std::atof(line.c_str() + 6) / 1024.0;
+    if (line.starts_with("Threads:")) weight.threads = std::atoi(line.c_str() + 8);
+  }
+  return weight;
+}
+
 // Starts the program, waits until its window shows something other than black at its top (the
 // title screen's first lines; the bare window's colour), and ends it. The time taken, in ms;
 // a negative one when the window never showed.
 double TimeFirstFrame(const std::vector<std::string>& arguments,
                       const std::function<bool(const std::string&)>& is_its_window,
-                      Found* window_out = nullptr) {
+                      Found* window_out = nullptr, Weight* weight = nullptr) {
   const auto start = Clock::now();
   const pid_t pid = bench_x::Spawn(arguments, {});
   if (pid < 0) return -1;
@@ -38,6 +56,7 @@ double TimeFirstFrame(const std::vector<std::string>& arguments,
   });
   const double ms = bench_x::Ms(Clock::now() - start);
   if (shown && window_out != nullptr) *window_out = *window;
+  if (weight != nullptr) *weight = WeightOf(pid);
   kill(pid, SIGTERM);
   waitpid(pid, nullptr, 0);
   bench_x::WaitFor([&] { return !bench_x::FindWindow(display, is_its_window).has_value(); },
@@ -86,9 +105,15 @@ int main(int argc, char** argv) {
   std::vector<double> launcher_ms;
   std::vector<double> bare_ms;
   std::vector<double> ratios;
+  std::vector<double> launcher_mb;
+  std::vector<double> bare_mb;
+  Weight launcher_weight;
+  Weight bare_weight;
   for (int run = 0; run < runs; ++run) {
-    const double l = TimeFirstFrame(launcher_run, is_launcher);
-    const double b = TimeFirstFrame(bare_run, is_bare);
+    const double l = TimeFirstFrame(launcher_run, is_launcher, nullptr, &launcher_weight);
+    const double b = TimeFirstFrame(bare_run, is_bare, nullptr, &bare_weight);
+    launcher_mb.push_back(launcher_weight.peak_mb);
+    bare_mb.push_back(bare_weight.peak_mb);
     if (l < 0 || b < 0) {
       std::fprintf(stderr, "first_frame: run %d: a window never showed\n", run + 1);
       return 1;
@@ -99,10 +124,15 @@ int main(int argc, char** argv) {
     std::printf("run %d: launcher %.0f ms, bare window %.0f ms, %.2f x\n", run + 1, l, b, l / b);
   }
   std::printf(
-      "== window %d x %d; medians of %d runs: title visible %.0f ms, bare SDL2 window's "
-      "first frame %.0f ms; ratio %.2f x (median of the pairs)\n",
+      "== window %d x %d; medians of %d runs: title visible %.1f ms, bare SDL2 window's "
+      "first frame %.1f ms; ratio %.2f x (median of the pairs)\n",
       size.width, size.height, runs, bench_x::Median(launcher_ms), bench_x::Median(bare_ms),
       bench_x::Median(ratios));
+  std::printf(
+      "== peak resident memory at the first frame (medians): launcher %.1f MB, %d threads; "
+      "bare SDL2 window %.1f MB, %d threads\n",
+      bench_x::Median(launcher_mb), launcher_weight.threads, bench_x::Median(bare_mb),
+      bare_weight.threads);
   std::filesystem::remove_all(game);
   return 0;
 }

@@ -7,20 +7,27 @@
 
 namespace stand_in {
 
-#define STAND_IN_SDL_FUNCTIONS(X) \
-  X(SDL_InitSubSystem)            \
-  X(SDL_QuitSubSystem)            \
-  X(SDL_GetCurrentVideoDriver)    \
-  X(SDL_CreateWindow)             \
-  X(SDL_DestroyWindow)            \
-  X(SDL_CreateRenderer)           \
-  X(SDL_DestroyRenderer)          \
-  X(SDL_CreateTexture)            \
-  X(SDL_DestroyTexture)           \
-  X(SDL_UpdateTexture)            \
-  X(SDL_RenderClear)              \
-  X(SDL_RenderCopy)               \
-  X(SDL_RenderPresent)            \
+#define STAND_IN_SDL_FUNCTIONS(X)       \
+  X(SDL_SetHint)                        \
+  X(SDL_InitSubSystem)                  \
+  X(SDL_QuitSubSystem)                  \
+  X(SDL_GetCurrentVideoDriver)          \
+  X(SDL_GetDisplayUsableBounds)         \
+  X(SDL_CreateWindow)                   \
+  X(SDL_DestroyWindow)                  \
+  X(SDL_ShowWindow)                     \
+  X(SDL_HideWindow)                     \
+  X(SDL_RaiseWindow)                    \
+  X(SDL_SetWindowInputFocus)            \
+  X(SDL_GetWindowPosition)              \
+  X(SDL_SetWindowPosition)              \
+  X(SDL_GetWindowBordersSize)           \
+  X(SDL_PumpEvents)                     \
+  X(SDL_GetWindowSurface)               \
+  X(SDL_UpdateWindowSurface)            \
+  X(SDL_CreateRGBSurfaceWithFormatFrom) \
+  X(SDL_FreeSurface)                    \
+  X(SDL_UpperBlit)                      \
   X(SDL_WaitEventTimeout)
 
 struct SdlCalls {

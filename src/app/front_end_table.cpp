@@ -27,8 +27,9 @@ window::WindowSettings WindowSettingsOf(const Options& options) {
   settings.mute = options.mute;
   settings.font = options.font;
   std::error_code error;
-  settings.screenshot_directory = std::filesystem::absolute(
-      options.screenshot_directory.value_or(options.game_directory), error);
+  if (options.screenshot_directory) {
+    settings.screenshot_directory = std::filesystem::absolute(*options.screenshot_directory, error);
+  }
   // The game directory's own name tells which episode runs ("demo", "EPISOD2").
   const std::filesystem::path game =
       std::filesystem::absolute(options.game_directory, error).lexically_normal();

@@ -263,8 +263,8 @@ std::variant<Options, int> ParseOptions(int argc, char** argv) {
   app.add_flag("--square-pixels", options.square_pixels,
                "Window: show 320 x 200 and 640 x 400 with square pixels instead of at 4:3");
   AddPathOption(app, "--screenshot-dir", options.screenshot_directory,
-                "Window: where F12 and Print Screen write screenshots (default: the game "
-                "directory)")
+                "Window: where F12 and Print Screen write screenshots (default: your pictures "
+                "folder)")
       ->check(Existing(PathKind::Directory))
       ->option_text("DIR");
 

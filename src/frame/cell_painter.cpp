@@ -33,7 +33,7 @@ std::string CellPainter::Paint(const CellGrid& grid, int columns, int rows,
   return out;
 }
 
-std::string HandOverScreen(const CellGrid& grid, int columns, int rows) {
+std::string HandOverScreen(const CellGrid& grid, int columns, int rows, bool to_game) {
   const Rgb black = TextPalette()[0];
   const auto plain = [&](const Cell& cell) { return cell.glyph == U' ' && cell.bg == black; };
   const int visible_columns = std::min(grid.columns, columns);
@@ -56,7 +56,7 @@ std::string HandOverScreen(const CellGrid& grid, int columns, int rows) {
     out += MoveTo(0, used_rows) + "\x1b[0m\x1b[J";
   } else {
     // A screen full to the last line: the prompt comes on a new line below it.
-    out += MoveTo(0, rows - 1) + "\x1b[0m\r\n";
+    out += MoveTo(0, rows - 1) + (to_game ? "\x1b[0m" : "\x1b[0m\r\n");
   }
   return out;
 }

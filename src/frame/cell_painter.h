@@ -27,7 +27,9 @@ std::string MoveTo(int column, int row);
 // What leaves the last screen on the terminal for the shell, as DOS's screen looks when a program
 // has ended: the blanks on black at the ends of rows, and the rows of them at the bottom, are
 // cleared to the terminal's own colours, and the cursor goes to the line below the last row with
-// anything on it, where the shell's prompt appears.
-std::string HandOverScreen(const CellGrid& grid, int columns, int rows);
+// anything on it, where the shell's prompt appears. For the game (`to_game`) a screen full to its
+// last row is not scrolled up for that line: the game finds the screen as the launcher left it,
+// as on the PC, with the cursor at the start of the last row.
+std::string HandOverScreen(const CellGrid& grid, int columns, int rows, bool to_game = false);
 
 }  // namespace host

@@ -49,4 +49,10 @@ void WritePng(const std::filesystem::path& path, const Image& image) {
   WriteWholeFile(path, [&](std::FILE* file) { WritePngTo(file, image, path); });
 }
 
+std::filesystem::path WriteNewPng(const std::function<std::filesystem::path(int attempt)>& name,
+                                  const Image& image) {
+  const std::filesystem::path first = name(1);
+  return WriteNewFile(name, [&](std::FILE* file) { WritePngTo(file, image, first); });
+}
+
 }  // namespace host

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 
 #include "frame/rasteriser.h"
 
@@ -8,5 +9,9 @@ namespace host {
 
 // Writes an 8-bit RGB PNG. Throws std::runtime_error naming the file and the cause.
 void WritePng(const std::filesystem::path& path, const Image& image);
+// Writes it under the first of `name(1)`, `name(2)`, ... that no file has yet, taken exclusively
+// (WriteNewFile); returns the name taken.
+std::filesystem::path WriteNewPng(const std::function<std::filesystem::path(int attempt)>& name,
+                                  const Image& image);
 
 }  // namespace host

@@ -52,14 +52,13 @@ void Put(Image& image, int x, int y, Rgb c) {
   image.rgb[i + 2] = c.b;
 }
 
-Image RasteriseText(const pc::Machine& machine, const ConsoleFont& font, RasterOptions options) {
+Image RasteriseText(const pc::VideoState& video, std::span<const std::uint8_t> text,
+                    const ConsoleFont& font, RasterOptions options) {
   const int cell_width = options.nine_dot_cells ? 9 : 8;
   const int cell_height = 16;
   Image image{80 * cell_width, 25 * cell_height, {}};
   image.rgb.assign(static_cast<std::size_t>(image.width * image.height) * 3, 0);
-  const auto text = machine.memory().View(pc::kTextSegment, 0, pc::kTextMemoryBytes);
   const auto& palette = TextPalette();
-  const pc::VideoState& video = machine.video();
   const auto cursor_lines = CursorScanLines(video.cursor, cell_height);
   for (int row = 0; row < 25; ++row) {
     for (int column = 0; column < 80; ++column) {
@@ -91,11 +90,10 @@ Image RasteriseText(const pc::Machine& machine, const ConsoleFont& font, RasterO
   return image;
 }
 
-Image RasteriseCga(const pc::Machine& machine) {
+Image RasteriseCga(const pc::VideoState& video, std::span<const std::uint8_t> memory) {
   Image image{320, 200, {}};
   image.rgb.assign(320 * 200 * 3, 0);
-  const auto memory = machine.memory().View(pc::kTextSegment, 0, pc::kCgaMemoryBytes);
-  const auto colours = CgaPalette(machine.video().cga_color_select);
+  const auto colours = CgaPalette(video.cga_color_select);
   for (int y = 0; y < 200; ++y) {
     const std::size_t line = static_cast<std::size_t>((y % 2) * 8192 + (y / 2) * 80);
     for (int x = 0; x < 320; ++x) {
@@ -107,11 +105,10 @@ Image RasteriseCga(const pc::Machine& machine) {
   return image;
 }
 
-Image RasteriseVga(const pc::Machine& machine) {
+Image RasteriseVga(const pc::VideoState& video, std::span<const std::uint8_t> memory) {
   Image image{320, 200, {}};
   image.rgb.resize(320 * 200 * 3);
-  const auto memory = machine.memory().View(pc::kVgaSegment, 0, pc::kVgaMemoryBytes);
-  const auto& dac = machine.video().dac;
+  const auto& dac = video.dac;
   for (std::size_t i = 0; i < pc::kVgaMemoryBytes; ++i) {
     const std::size_t entry = static_cast<std::size_t>(memory[i]) * 3;
     image.rgb[i * 3] = DacLevelTo8Bit(dac[entry] & 0x3F);
@@ -123,13 +120,42 @@ Image RasteriseVga(const pc::Machine& machine) {
 
 }  // namespace
 
-Image Rasterise(const pc::Machine& machine, const ConsoleFont& font, RasterOptions options) {
-  switch (machine.video().mode) {
-    case pc::VideoMode::Cga320x200: return RasteriseCga(machine);
-    case pc::VideoMode::Vga320x200: return RasteriseVga(machine);
-    case pc::VideoMode::Text80x25: break;
+Image Rasterise(const pc::VideoState& video, std::span<const std::uint8_t> memory,
+                const ConsoleFont& font, RasterOptions options) {
+  const std::size_t needed = video.mode == pc::VideoMode::Vga320x200   ? pc::kVgaMemoryBytes
+                             : video.mode == pc::VideoMode::Cga320x200 ? pc::kCgaMemoryBytes
+                                                                       : pc::kTextMemoryBytes;
+  std::vector<std::uint8_t> padded;
+  if (memory.size() < needed) {
+    padded.assign(memory.begin(), memory.end());
+    padded.resize(needed, 0);
+    memory = padded;
   }
-  return RasteriseText(machine, font, options);
+  switch (video.mode) {
+    case pc::VideoMode::Cga320x200:
+      return RasteriseCga(video, memory);
+    case pc::VideoMode::Vga320x200:
+      return RasteriseVga(video, memory);
+    case pc::VideoMode::Text80x25:
+      break;
+  }
+  return RasteriseText(video, memory, font, options);
+}
+
+Image Rasterise(const pc::Machine& machine, const ConsoleFont& font, RasterOptions options) {
+  const pc::VideoState& video = machine.video();
+  switch (video.mode) {
+    case pc::VideoMode::Cga320x200:
+      return Rasterise(video, machine.memory().View(pc::kTextSegment, 0, pc::kCgaMemoryBytes), font,
+                       options);
+    case pc::VideoMode::Vga320x200:
+      return Rasterise(video, machine.memory().View(pc::kVgaSegment, 0, pc::kVgaMemoryBytes), font,
+                       options);
+    case pc::VideoMode::Text80x25:
+      break;
+  }
+  return Rasterise(video, machine.memory().View(pc::kTextSegment, 0, pc::kTextMemoryBytes), font,
+                   options);
 }
 
 }  // namespace host

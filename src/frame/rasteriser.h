@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "frame/console_font.h"
@@ -19,7 +20,8 @@ struct Image {
   std::vector<std::uint8_t> rgb;  // width x height x 3, top line first
   Rgb At(int x, int y) const {
     const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-                           static_cast<std::size_t>(x)) * 3;
+                           static_cast<std::size_t>(x)) *
+                          3;
     return {rgb[i], rgb[i + 1], rgb[i + 2]};
   }
 };
@@ -55,5 +57,10 @@ struct RasterOptions {
 
 // The screen as the user sees it: 640 x 400 (or 720 x 400) in text mode, 320 x 200 in graphics.
 Image Rasterise(const pc::Machine& machine, const ConsoleFont& font, RasterOptions options = {});
+// The same from the video state and the mode's video memory alone (a screen handed to a game):
+// the text screen's 4,000 bytes, CGA's 16,384 or mode 13h's 64,000, from the start of the
+// mode's segment. Shorter memory reads as zeros beyond its end.
+Image Rasterise(const pc::VideoState& video, std::span<const std::uint8_t> memory,
+                const ConsoleFont& font, RasterOptions options = {});
 
 }  // namespace host

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <optional>
+#include <string>
+#include <string_view>
 
 namespace host {
 
@@ -12,6 +14,11 @@ struct WindowPlace {
   int height = 0;
   bool fullscreen = false;
 };
+
+// `place` as text, "X,Y,WIDTH,HEIGHT", with ",fullscreen" after it in full screen; and the place
+// in such a text (nothing for any other text, or a size of nothing).
+std::string WindowPlaceText(const WindowPlace& place);
+std::optional<WindowPlace> ParseWindowPlace(std::string_view text);
 
 // A front end with a window on the desktop, whose place a game's window takes.
 class DesktopWindow {

@@ -12,20 +12,43 @@
 #include "handoff/program_kind.h"
 #include "os/child_process.h"
 #include "os/environment.h"
+#include "os/owned_files.h"
 #include "os/signal_owner.h"
+#include "os/whole_file.h"
 #include "pc/machine.h"
 
 namespace host {
 
-// Declared in this order so that the terminal is given back only after the children have been
-// ended.
+namespace {
+
+// A file that the launcher made for the game, removed when it goes.
+class GameFile {
+ public:
+  explicit GameFile(std::filesystem::path path) : path_(std::move(path)) {}
+  ~GameFile() { RemoveEntry(path_, EntryKind::File); }
+  GameFile(const GameFile&) = delete;
+  GameFile& operator=(const GameFile&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+}  // namespace
+
+// Declared in this order so that the terminal is given back, and the game's files removed, only
+// after the children have been ended.
 struct GameRunner::Running {
+  std::optional<GameFile> screen_file;
   std::optional<GameHoldsTerminal> game_holds_terminal;
   std::optional<ChildProcess> host_child;
   std::unique_ptr<DosBoxSession> dos_child;
 };
 
 namespace {
+
+// The launcher's own directory for this user, where the DOSBox sessions live too.
+constexpr std::string_view kUserDirectoryName = "launcher";
 
 pc::StartFailure Failure(pc::DosError error, std::string message) {
   return pc::StartFailure{error, std::move(message)};
@@ -88,13 +111,33 @@ std::optional<pc::StartFailure> GameRunner::StartHost(const std::filesystem::pat
   }
   request.argv.push_back(program.filename().string());
   request.argv.insert(request.argv.end(), arguments.begin(), arguments.end());
-  request.environment =
-      EnvironmentWith({std::string(kFrontEndVariable) + "=" + settings_.stage.front_end});
+  std::vector<std::string> given = {std::string(kFrontEndVariable) + "=" +
+                                    settings_.stage.front_end};
+  // The screen as the launcher leaves it, for a game that starts on it as a DOS game does, where
+  // someone sees the game. A game can do without it: when it cannot be written, the game is told
+  // of none.
+  if (machine_ != nullptr && settings_.stage.watched) {
+    try {
+      const std::filesystem::path directory = UserDirectory(TemporaryBase(), kUserDirectoryName);
+      running_->screen_file.emplace(MakeUniqueFile(directory, "screen-", ".bin"));
+      WriteWholeFile(running_->screen_file->path(), ScreenFile(*machine_));
+      given.push_back(std::string(kScreenVariable) + "=" + running_->screen_file->path().string());
+    } catch (const std::exception&) {
+      running_->screen_file.reset();
+    }
+  }
+  if (settings_.stage.window_place) {
+    if (const auto place = settings_.stage.window_place()) {
+      given.push_back(std::string(kWindowVariable) + "=" + WindowPlaceText(*place));
+    }
+  }
+  request.environment = EnvironmentWith(given);
   request.working_directory = request.program.parent_path();
   running_->game_holds_terminal.emplace();
   auto spawned = ChildProcess::Spawn(request);
   if (const int* error = std::get_if<int>(&spawned)) {
     running_->game_holds_terminal.reset();
+    running_->screen_file.reset();
     return Failure(*error == EACCES ? pc::DosError::AccessDenied : pc::DosError::BadFormat,
                    program.string() + ": cannot run it: " + std::strerror(*error));
   }
@@ -145,6 +188,7 @@ std::optional<pc::ChildExit> GameRunner::EndAtTimeout() {
   running_->host_child.reset();
   running_->dos_child.reset();
   running_->game_holds_terminal.reset();
+  running_->screen_file.reset();
   deadline_.reset();
   pc::ChildExit exit;
   exit.notice = running_name_ + " ran longer than " +
@@ -181,6 +225,7 @@ std::optional<pc::ChildExit> GameRunner::WaitForEnd(std::chrono::microseconds ma
     exit.emplace();  // nothing was started
   }
   running_->game_holds_terminal.reset();
+  running_->screen_file.reset();
   return exit;
 }
 
@@ -188,6 +233,7 @@ void GameRunner::Stop() {
   running_->host_child.reset();
   running_->dos_child.reset();
   running_->game_holds_terminal.reset();
+  running_->screen_file.reset();
 }
 
 }  // namespace host

@@ -24,6 +24,14 @@ namespace host {
 // The environment variable that tells a game which front end runs the launcher: "window",
 // "terminal" or "headless". The rest of the game's environment is the launcher's.
 inline constexpr const char* kFrontEndVariable = "LAUNCHER_FRONTEND";
+// What a game of this system is given besides, so that it can start as a DOS game does, on the
+// launcher's screen: in a watched run, the path of a screen file (handoff/dosbox/screen_file.h)
+// that holds the screen as the launcher left it, in a directory of the launcher's own, removed
+// when the game has ended; and where the launcher's window is, "X,Y,WIDTH,HEIGHT" of its inside on
+// the desktop, with ",fullscreen" after it in full screen (WindowPlaceText). Each only when there
+// is one.
+inline constexpr const char* kScreenVariable = "LAUNCHER_SCREEN";
+inline constexpr const char* kWindowVariable = "LAUNCHER_WINDOW";
 
 // Where the game plays: what the front end that runs the launcher offers it.
 struct GameStage {

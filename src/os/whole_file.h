@@ -21,4 +21,11 @@ void WriteWholeFile(const std::filesystem::path& path,
                     const std::function<void(std::FILE*)>& write);
 void WriteWholeFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
 
+// Writes a new file through `write`, whole or not at all, under the first of `name(1)`,
+// `name(2)`, ... that nothing has yet (names in one directory): the name is taken exclusively
+// once every byte has been written, so that two programs saving at once never replace each
+// other's file. Returns the name taken. Throws std::runtime_error "PATH: cause".
+std::filesystem::path WriteNewFile(const std::function<std::filesystem::path(int attempt)>& name,
+                                   const std::function<void(std::FILE*)>& write);
+
 }  // namespace host

@@ -78,6 +78,48 @@ void WriteWholeFile(const std::filesystem::path& path,
   }
 }
 
+std::filesystem::path WriteNewFile(const std::function<std::filesystem::path(int attempt)>& name,
+                                   const std::function<void(std::FILE*)>& write) {
+  constexpr int kAttempts = 10000;
+  const std::filesystem::path first = name(1);
+  const std::filesystem::path temporary = TemporaryName(first);
+  const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) throw Failure(first, errno);
+  int failed = 0;
+  try {
+    failed = WriteAndClose(fd, write);
+  } catch (...) {
+    unlink(temporary.c_str());
+    throw;
+  }
+  if (failed != 0) {
+    unlink(temporary.c_str());
+    throw Failure(first, failed);
+  }
+  // The name is made, empty, by this call alone (O_EXCL), and at once replaced by the whole file:
+  // a name that another program made first is passed over.
+  for (int attempt = 1; attempt <= kAttempts; ++attempt) {
+    std::filesystem::path target = attempt == 1 ? first : name(attempt);
+    const int taken = open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (taken < 0 && errno == EEXIST) continue;
+    if (taken < 0) {
+      failed = errno;
+      unlink(temporary.c_str());
+      throw Failure(target, failed);
+    }
+    close(taken);
+    if (std::rename(temporary.c_str(), target.c_str()) != 0) {
+      failed = errno;
+      unlink(target.c_str());
+      unlink(temporary.c_str());
+      throw Failure(target, failed);
+    }
+    return target;
+  }
+  unlink(temporary.c_str());
+  throw Failure(first, EEXIST);
+}
+
 void WriteWholeFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
   WriteWholeFile(path, [bytes](std::FILE* file) {
     if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), file);

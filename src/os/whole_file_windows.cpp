@@ -61,6 +61,41 @@ void WriteWholeFile(const std::filesystem::path& path,
   }
 }
 
+std::filesystem::path WriteNewFile(const std::function<std::filesystem::path(int attempt)>& name,
+                                   const std::function<void(std::FILE*)>& write) {
+  constexpr int kAttempts = 10000;
+  static std::atomic<unsigned> counter{0};
+  const std::filesystem::path first = name(1);
+  std::filesystem::path temporary = first;
+  temporary.replace_filename(first.filename().wstring() + L".part-" +
+                             std::to_wstring(GetCurrentProcessId()) + L"-" +
+                             std::to_wstring(counter++));
+  std::FILE* file = _wfopen(temporary.c_str(), L"wbx");
+  if (file == nullptr) throw Failure(first, std::strerror(errno));
+  int failed = 0;
+  try {
+    failed = WriteAndClose(file, write);
+  } catch (...) {
+    DeleteFileW(temporary.c_str());
+    throw;
+  }
+  if (failed != 0) {
+    DeleteFileW(temporary.c_str());
+    throw Failure(first, std::strerror(failed));
+  }
+  // Without MOVEFILE_REPLACE_EXISTING the move takes the name only where nothing has it.
+  for (int attempt = 1; attempt <= kAttempts; ++attempt) {
+    std::filesystem::path target = attempt == 1 ? first : name(attempt);
+    if (MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH) != 0) return target;
+    const DWORD error = GetLastError();
+    if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) continue;
+    DeleteFileW(temporary.c_str());
+    throw Failure(target, windows::SystemMessage(error));
+  }
+  DeleteFileW(temporary.c_str());
+  throw Failure(first, "every name is taken");
+}
+
 void WriteWholeFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
   WriteWholeFile(path, [bytes](std::FILE* file) {
     if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), file);

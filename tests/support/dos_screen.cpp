@@ -21,6 +21,17 @@ std::string ContinuationSnapshot(const std::vector<std::string>& trace) {
   return {};
 }
 
+std::string GameStartSnapshot(const std::vector<std::string>& trace) {
+  for (const std::string& line : trace) {
+    std::istringstream words(line);
+    std::string word, number, kind, why;
+    if (words >> word >> number >> kind >> why && word == "snapshot" && why == "game") {
+      return number;
+    }
+  }
+  return {};
+}
+
 std::vector<std::uint8_t> ExpectedDosScreen(const std::filesystem::path& record_directory,
                                             const std::vector<std::string>& trace) {
   std::string stem;

@@ -19,6 +19,10 @@ std::vector<std::uint8_t> ExpectedDosScreen(const std::filesystem::path& record_
 // screen's, as `--record` names its PNG. Empty when there is none.
 std::string ContinuationSnapshot(const std::vector<std::string>& trace);
 
+// The number of the snapshot of the screen as the game found it (picture 97). Empty when there
+// is none.
+std::string GameStartSnapshot(const std::vector<std::string>& trace);
+
 // The demo's pictures, in both forms.
 void PutDemoPictures(const std::filesystem::path& game_directory);
 

@@ -103,8 +103,10 @@ TEST_F(CellPainterTest, AScreenFullToTheLastLineGetsANewLineForThePrompt) {
   for (int row = 1; row <= 24; ++row) {
     if (row != 13) expected += Cup(row, 1) + "\x1b[0m\x1b[K";
   }
-  expected += Cup(25, 2) + "\x1b[0m\x1b[K" + Cup(25, 1) + "\x1b[0m\r\n";
-  EXPECT_EQ(HandOverScreen(TextCells(pc.machine), 80, 25), expected);
+  expected += Cup(25, 2) + "\x1b[0m\x1b[K" + Cup(25, 1) + "\x1b[0m";
+  EXPECT_EQ(HandOverScreen(TextCells(pc.machine), 80, 25), expected + "\r\n");
+  // The game finds it as it is, nothing scrolled away.
+  EXPECT_EQ(HandOverScreen(TextCells(pc.machine), 80, 25, true), expected);
 }
 
 }  // namespace

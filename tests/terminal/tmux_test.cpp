@@ -118,7 +118,8 @@ struct MenuKeyCase {
 class MenuKeys : public TmuxTest, public ::testing::WithParamInterface<MenuKeyCase> {};
 
 // F7 chooses CGA as a does, F8 MCGA as b does. Then the beep (the terminal's bell unless
-// muted), the graphics screen in half blocks, the game with the terminal to itself, the
+// muted), the graphics screen in half blocks, the game with the terminal to itself (the stand-in
+// draws its box over picture 97 in place: nothing is scrolled into the terminal's history), the
 // continuation screen when the game ends with exit code 1, and the exit.
 TEST_P(MenuKeys, AFunctionKeyChoosesAModeAndTheRunGoesOnToTheExit) {
   const MenuKeyCase& param = GetParam();
@@ -130,6 +131,7 @@ TEST_P(MenuKeys, AFunctionKeyChoosesAModeAndTheRunGoesOnToTheExit) {
   run.SendKeys(param.key);
 
   std::vector<std::string> graphics;  // the first screen in cell symbols
+  std::string history_at_graphics;    // the lines scrolled into the history by then
   bool graphics_arriving = false;
   bool game_answered = false;
   bool continuation_seen = false;
@@ -147,6 +149,7 @@ TEST_P(MenuKeys, AFunctionKeyChoosesAModeAndTheRunGoesOnToTheExit) {
           // picture 96 holds it until a key is sent.
           if (graphics_arriving) {
             graphics = lines;
+            history_at_graphics = run.Format("#{history_size}");
           } else {
             graphics_arriving = true;
             std::this_thread::sleep_for(200ms);
@@ -154,6 +157,12 @@ TEST_P(MenuKeys, AFunctionKeyChoosesAModeAndTheRunGoesOnToTheExit) {
           }
         }
         if (!game_answered && shows("Your choice:")) {
+          EXPECT_EQ(run.Format("#{history_size}"), history_at_graphics) << "the game scrolled";
+          // Picture 97 round the box: its top row still in cell symbols.
+          const std::u32string top = Utf32(lines.at(0));
+          EXPECT_TRUE(std::any_of(top.begin(), top.end(), [](char32_t c) {
+            return c >= U'\u2580' && c <= U'\u259F';
+          })) << lines.at(0);
           run.SendKeys(param.game_answer);
           game_answered = true;
         } else if (!continuation_seen && shows("MURO DE ORO")) {

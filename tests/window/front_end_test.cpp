@@ -3,9 +3,11 @@
 // pixels compared with what those rules give; the speaker heard through SDL's disk driver.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 
 #include "app/options.h"
 #include "front_ends/window/window_front_end.h"
@@ -132,40 +134,91 @@ TEST_F(FrontEndTest, ShowsCgaAndMcgaScreensPixelForPixel) {
 
 namespace {
 
-// At 4:3 the 320 x 200 screen fills the 640 x 480 window: enlarged three times (960 x 600, the
-// smallest whole factor that reaches 480 lines) with nearest-neighbour, then brought to 640 x 480
-// with linear filtering. Across, each window pixel lies within one enlarged column pair of the
-// same screen pixel; down, it mixes at most the two screen lines either side of its centre.
-TEST_F(FrontEndTest, FourToThreeIsAWholeFactorThenLinear) {
+// At 4:3 the 320 x 200 screen is enlarged by the smallest whole factor that reaches its shown
+// size with nearest-neighbour, then brought to that size with linear filtering: in a 640 x 480
+// window three times (960 x 600, as 480 lines need), in full screen on a 1920 x 1080 desktop
+// (1440 x 1080 between black bars) six times, on a 3840 x 2160 desktop (2880 x 2160) eleven
+// times. Each window pixel then lies within the colours of the screen pixels that the enlarged
+// pixels either side of its centre copy: where they all copy one, that colour, never a mixture
+// with a neighbour; a mixture off by 2 levels at most, for the filter's rounding. At 4K SDL's
+// software filter, which steps in fixed point, puts the last lines some 1/60 of a pixel off: 4
+// levels there, either way.
+struct SharpCase {
+  const char* name;
+  int desktop_width, desktop_height;
+  bool full_screen;
+  int width, height;                // of the picture in the window
+  int copy_rounding, mix_rounding;  // levels either way
+};
+
+class SharpPictureTest : public FrontEndTest, public ::testing::WithParamInterface<SharpCase> {
+ protected:
+  void SetUp() override {
+    if (!XvfbServer::Installed()) GTEST_SKIP() << "Xvfb is not installed: no window tests";
+    server_ = std::make_unique<XvfbServer>(GetParam().desktop_width, GetParam().desktop_height);
+    setenv("DISPLAY", server_->name().c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, SharpPictureTest,
+    ::testing::Values(SharpCase{"Window", 1024, 768, false, 640, 480, 0, 2},
+                      SharpCase{"FullScreen", 1920, 1080, true, 1440, 1080, 0, 2},
+                      SharpCase{"FullScreen4K", 3840, 2160, true, 2880, 2160, 4, 4}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+TEST_P(SharpPictureTest, FourToThreeIsAWholeFactorThenLinear) {
+  const SharpCase& c = GetParam();
   Open(false);
   const Image cga = DrawCgaPattern(*machine_);
-  const Image shown = Shown();
-  ASSERT_EQ(shown.width, 640);
-  ASSERT_EQ(shown.height, 480);
-  int copied_wrong = 0;
-  int mixed_wrong = 0;
-  for (int y = 0; y < 480; ++y) {
-    // The window line's centre in lines of the enlarged picture, and the two it falls between.
-    const double v = (y + 0.5) * 600.0 / 480.0 - 0.5;
-    const int above = std::max(0, static_cast<int>(std::floor(v))) / 3;
-    const int below = std::min(599, static_cast<int>(std::floor(v)) + 1) / 3;
-    for (int x = 0; x < 640; ++x) {
-      const Rgb a = cga.At(x / 2, above);
-      const Rgb b = cga.At(x / 2, below);
-      const Rgb c = shown.At(x, y);
-      if (above == below) {
-        // Both enlarged lines are copies of one screen line: the window shows it unchanged.
-        if (c != a) ++copied_wrong;
+  if (c.full_screen) {
+    server_->Focus(window_);
+    server_->PressKey(XK_Return, {XK_Alt_L});
+  }
+  Image shown;
+  ASSERT_TRUE(window_testing::WaitUntil(
+      [&] { return (shown = Shown()).height == (c.full_screen ? c.desktop_height : c.height); },
+      5s))
+      << shown.width << "x" << shown.height;
+  const int left = (shown.width - c.width) / 2;
+  const int top = (shown.height - c.height) / 2;
+  const int factor = std::max((c.width + 319) / 320, (c.height + 199) / 200);
+  // The enlarged pixels either side of a window pixel's centre, as screen pixels.
+  const auto sides = [factor](int at, int size, int enlarged) {
+    const double v = (at + 0.5) * enlarged / size - 0.5;
+    const int before = std::max(0, static_cast<int>(std::floor(v)));
+    const int after = std::min(enlarged - 1, static_cast<int>(std::floor(v)) + 1);
+    return std::pair{before / factor, after / factor};
+  };
+  int wrong = 0;
+  int bars_wrong = 0;
+  for (int y = 0; y < shown.height; ++y) {
+    for (int x = 0; x < shown.width; ++x) {
+      const Rgb s = shown.At(x, y);
+      if (x < left || x >= left + c.width || y < top || y >= top + c.height) {
+        if (s != Rgb{0, 0, 0}) ++bars_wrong;
         continue;
       }
-      auto within = [](std::uint8_t value, std::uint8_t p, std::uint8_t q) {
-        return value + 2 >= std::min(p, q) && value <= std::max(p, q) + 2;
+      const auto [x0, x1] = sides(x - left, c.width, 320 * factor);
+      const auto [y0, y1] = sides(y - top, c.height, 200 * factor);
+      const Rgb corners[] = {cga.At(x0, y0), cga.At(x1, y0), cga.At(x0, y1), cga.At(x1, y1)};
+      const bool copy = std::all_of(std::begin(corners), std::end(corners),
+                                    [&](const Rgb& k) { return k == corners[0]; });
+      const int rounding = copy ? c.copy_rounding : c.mix_rounding;
+      const auto within = [&](std::uint8_t Rgb::*channel) {
+        int low = 255, high = 0;
+        for (const Rgb& k : corners) {
+          low = std::min<int>(low, k.*channel);
+          high = std::max<int>(high, k.*channel);
+        }
+        return s.*channel + rounding >= low && s.*channel <= high + rounding;
       };
-      if (!within(c.r, a.r, b.r) || !within(c.g, a.g, b.g) || !within(c.b, a.b, b.b)) ++mixed_wrong;
+      if (!within(&Rgb::r) || !within(&Rgb::g) || !within(&Rgb::b)) ++wrong;
     }
   }
-  EXPECT_EQ(copied_wrong, 0);
-  EXPECT_EQ(mixed_wrong, 0);
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(bars_wrong, 0);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 // The stand-in game asks where the player is looking: in the window front end in a window of its
 // own, even when the launcher was started from a terminal, and not a word of it on the terminal.
+// Started by the launcher it starts as a DOS game does: where the launcher's window is, on the
+// screen the launcher left (picture 97), its question in a box over it.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -99,13 +101,35 @@ bool ShowsQuestion(const host::Image& shown) {
   return text > 500;
 }
 
+// `shown` is `expected` but for a box: the pixels that differ lie within a rectangle much
+// smaller than the picture.
+::testing::AssertionResult AroundABox(const host::Image& shown, const host::Image& expected) {
+  if (shown.width != expected.width || shown.height != expected.height) {
+    return ::testing::AssertionFailure() << window_testing::Difference(shown, expected);
+  }
+  int left = shown.width, right = -1, top = shown.height, bottom = -1;
+  for (int y = 0; y < shown.height; ++y) {
+    for (int x = 0; x < shown.width; ++x) {
+      if (shown.At(x, y) == expected.At(x, y)) continue;
+      left = std::min(left, x);
+      right = std::max(right, x);
+      top = std::min(top, y);
+      bottom = std::max(bottom, y);
+    }
+  }
+  if (right < 0) return ::testing::AssertionFailure() << "no box";
+  if ((right - left + 1) * 10 > shown.width * 9 || (bottom - top + 1) * 2 > shown.height) {
+    return ::testing::AssertionFailure() << "the picture differs from " << left << ", " << top
+                                         << " to " << right << ", " << bottom;
+  }
+  return ::testing::AssertionSuccess();
+}
+
 class StandInWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!XvfbServer::Installed()) GTEST_SKIP() << "Xvfb is not installed: no window tests";
-    // Wide enough for the whole of the stand-in's window: X gives no pixels of a window that
-    // reaches past the screen's edge.
-    server_ = std::make_unique<XvfbServer>(1280, 1024);
+    server_ = std::make_unique<XvfbServer>(1024, 768);
   }
 
   // Waits for the stand-in's window and sees the question in it.
@@ -145,6 +169,12 @@ TEST_P(StandInAnswerTest, AsksInItsWindowFromATerminalAndEndsWithTheAnswer) {
   TerminalRun game({ZK2_STAND_IN}, environment);
   const Window window = QuestionWindow(game);
   ASSERT_NE(window, 0u);
+  // Alone, its window fits the desktop.
+  const XWindowAttributes place = server_->Place(window);
+  EXPECT_GE(place.x, 0);
+  EXPECT_GE(place.y, 0);
+  EXPECT_LE(place.x + place.width, 1024);
+  EXPECT_LE(place.y + place.height, 768);
   if (GetParam().key == 0) {
     server_->Close(window);
   } else {
@@ -153,14 +183,16 @@ TEST_P(StandInAnswerTest, AsksInItsWindowFromATerminalAndEndsWithTheAnswer) {
   }
   const auto status = game.Wait(10s);
   ASSERT_TRUE(status.has_value()) << "the answer did not end the stand-in";
-  EXPECT_EQ(*status, GetParam().exit_code);
+  EXPECT_EQ(*status, GetParam().exit_code) << game.Output();
   EXPECT_EQ(game.Output().find("exit code"), std::string::npos)
       << "the question was asked on the terminal too: " << game.Output();
 }
 
-// As a user starts it: the launcher from a terminal, the window front end; the stand-in asks in
-// its window, and its answer brings back the launcher's window with the continuation screen.
-TEST_F(StandInWindowTest, TheLauncherStartedFromATerminalHasItsGameAskInAWindow) {
+// As a user starts it: the launcher from a terminal, the window front end. After picture 96 the
+// stand-in starts over picture 97 as a DOS game would: the launcher's window stays until the
+// stand-in's takes its place, at its place and size (the screen, looked at every 17 ms, never
+// shows the desktop there), picture 97 round its box; its answer brings the continuation screen.
+TEST_F(StandInWindowTest, TheLaunchersGameStartsInItsPlaceOverPicture97) {
   ScratchDirectory game, record;
   testing_support::PutDemoPictures(game.path());
   std::filesystem::copy_file(ZK2_STAND_IN, game.path() / "zk2.exe");
@@ -170,11 +202,15 @@ TEST_F(StandInWindowTest, TheLauncherStartedFromATerminalHasItsGameAskInAWindow)
        record.path().string(), "--trace", trace_path.string()},
       {"ZK2_EXIT_CODE=1"});
   ASSERT_EQ(headless.exit_status, 0) << headless.standard_error;
-  const std::string continuation = testing_support::ContinuationSnapshot(
-      testing_support::Lines(testing_support::ReadFileText(trace_path)));
-  ASSERT_FALSE(continuation.empty()) << "the headless run showed no continuation screen";
+  const auto trace = testing_support::Lines(testing_support::ReadFileText(trace_path));
+  const std::string continuation = testing_support::ContinuationSnapshot(trace);
+  const std::string game_start = testing_support::GameStartSnapshot(trace);
+  ASSERT_FALSE(continuation.empty() || game_start.empty()) << "the headless run showed no game";
   const host::Image continuation_screen =
       window_testing::ReadPng(record.path() / (continuation + ".png"));
+  const host::Image picture_97 = window_testing::ReadPng(record.path() / (game_start + ".png"));
+  constexpr unsigned long kDesktop = 0xFF00FF;
+  server_->PaintDesktop(kDesktop);
 
   TerminalRun launcher({LAUNCHER_BINARY, "--frontend", "window", "--mute", "--square-pixels",
                         "--dir", game.path().string()},
@@ -187,25 +223,49 @@ TEST_F(StandInWindowTest, TheLauncherStartedFromATerminalHasItsGameAskInAWindow)
       },
       10s))
       << launcher.Output();
+  const XWindowAttributes place = server_->Place(window);
+  // With square pixels the window is the screen enlarged a whole number of times.
+  const host::Image expected_97 =
+      window_testing::Enlarge(picture_97, std::max(place.width / picture_97.width, 1));
   server_->Focus(window);
   server_->PressKey(XK_a);
   std::this_thread::sleep_for(500ms);
   server_->PressKey(XK_k);
 
-  const Window question = QuestionWindow(launcher);
-  ASSERT_NE(question, 0u);
+  Window question = 0;
+  host::Image seen;
+  bool asked = false;
+  for (auto next = std::chrono::steady_clock::now(), until = next + 15s; !asked && next < until;
+       next += 17ms) {
+    std::this_thread::sleep_until(next);
+    launcher.Output();
+    seen = server_->CaptureArea(DefaultRootWindow(server_->display()), place.x, place.y,
+                                place.width, place.height);
+    for (int y = 0; y < seen.height; ++y) {
+      for (int x = 0; x < seen.width; ++x) {
+        const host::Rgb c = seen.At(x, y);
+        ASSERT_FALSE(c.r == 0xFF && c.g == 0x00 && c.b == 0xFF)
+            << "the desktop showed at " << x << ", " << y << " of the launcher's place";
+      }
+    }
+    question = FindStandIn(*server_);
+    asked = question != 0 && ShowsQuestion(seen) && AroundABox(seen, expected_97);
+  }
+  ASSERT_TRUE(asked) << AroundABox(seen, expected_97) << "; on the terminal: " << launcher.Output();
+  const XWindowAttributes game_place = server_->Place(question);
+  EXPECT_EQ(std::tie(game_place.x, game_place.y, game_place.width, game_place.height),
+            std::tie(place.x, place.y, place.width, place.height));
+
   server_->Focus(question);
   server_->PressKey(XK_1);
   ASSERT_TRUE(window_testing::WaitUntil(
       [&] {
         launcher.Output();
         const Window w = server_->FindWindow("launcher");
-        if (w == 0) return false;
-        // On this wide screen the window is the screen enlarged a whole number of times.
-        const host::Image shown = server_->Capture(w);
-        const int factor = std::max(shown.width / continuation_screen.width, 1);
-        return window_testing::SameImage(shown,
-                                         window_testing::Enlarge(continuation_screen, factor));
+        return w != 0 && window_testing::SameImage(
+                             server_->Capture(w),
+                             window_testing::Enlarge(continuation_screen,
+                                                     place.width / continuation_screen.width));
       },
       10s))
       << "no continuation screen after the answer; on the terminal: " << launcher.Output();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <regex>
 #include <sstream>
 
@@ -52,9 +53,12 @@ class WindowTest : public ::testing::Test {
   }
 
   // Starts the launcher in its window and waits for the window to appear.
-  void StartLauncher(std::vector<std::string> arguments) {
+  void StartLauncher(std::vector<std::string> arguments,
+                     const std::vector<std::string>& environment = {}) {
     arguments.insert(arguments.begin(), {LAUNCHER_BINARY, "--frontend", "window", "--mute"});
-    launcher_ = std::make_unique<ChildProcess>(std::move(arguments), server_->environment());
+    std::vector<std::string> entries = server_->environment();
+    entries.insert(entries.end(), environment.begin(), environment.end());
+    launcher_ = std::make_unique<ChildProcess>(std::move(arguments), entries);
     ASSERT_TRUE(window_testing::WaitUntil(
         [&] { return (window_ = server_->FindWindow("launcher")) != 0 || !launcher_->running(); },
         10s));
@@ -94,15 +98,45 @@ host::Image WithExitCursor(host::Image image, int cell_width) {
   return image;
 }
 
+// The window's own notice line over the foot of a window that the picture fills: `shown` is
+// `expected` down to the line, and differs from it in the line, at most three lines of the
+// font (16 lines each, and a margin) high.
+::testing::AssertionResult ShowsWithNoticeLine(const host::Image& shown,
+                                               const host::Image& expected) {
+  if (shown.width != expected.width || shown.height != expected.height) {
+    return ::testing::AssertionFailure() << window_testing::Difference(shown, expected);
+  }
+  int first = -1;
+  for (int y = 0; y < shown.height && first < 0; ++y) {
+    for (int x = 0; x < shown.width; ++x) {
+      if (shown.At(x, y) != expected.At(x, y)) {
+        first = y;
+        break;
+      }
+    }
+  }
+  if (first < 0) return ::testing::AssertionFailure() << "no notice line";
+  if (first < shown.height - 3 * 16 - 4) {
+    return ::testing::AssertionFailure() << "the window differs from line " << first << " on";
+  }
+  return ::testing::AssertionSuccess();
+}
+
 TEST_F(WindowTest, ShowsTheTitleAndTheBlinkingExitScreenAsTheHeadlessRunDoes) {
   const HeadlessScreens headless = RecordHeadless();
   ASSERT_EQ(headless.title.width, 640);
-  ScratchDirectory shots;
-  StartLauncher({"--square-pixels", "--screenshot-dir", shots.path().string()});
+  // The user's pictures folder, as user-dirs.dirs names it, not there yet.
+  ScratchDirectory home;
+  std::filesystem::create_directories(home.path() / "config");
+  std::ofstream(home.path() / "config" / "user-dirs.dirs")
+      << "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_PICTURES_DIR=\"$HOME/Bilder\"\n";
+  StartLauncher({"--square-pixels"}, {"HOME=" + home.path().string(),
+                                      "XDG_CONFIG_HOME=" + (home.path() / "config").string()});
   // The cursor sits on the title's black-on-black cell: the title never blinks.
   ASSERT_TRUE(WindowShows(headless.title)) << launcher_->standard_error();
 
-  // F12 writes the screen as shown and does not reach the launcher: the menu stays.
+  // F12 writes the screen as shown and does not reach the launcher: the menu stays, and the
+  // window says where the picture went in its notice line for a few seconds.
   server_->PressKey(XK_F12);
   ASSERT_TRUE(window_testing::WaitUntil(
       [&] { return launcher_->standard_error().find("screenshot saved as") != std::string::npos; },
@@ -111,9 +145,13 @@ TEST_F(WindowTest, ShowsTheTitleAndTheBlinkingExitScreenAsTheHeadlessRunDoes) {
   std::smatch saved;
   const std::string err = launcher_->standard_error();
   ASSERT_TRUE(std::regex_search(err, saved, std::regex("screenshot saved as (.*\\.png)")));
-  EXPECT_EQ(std::filesystem::path(saved[1].str()).parent_path(), shots.path());
+  EXPECT_EQ(std::filesystem::path(saved[1].str()).parent_path(), home.path() / "Bilder");
   EXPECT_TRUE(window_testing::SameImage(window_testing::ReadPng(saved[1].str()), headless.title));
-  EXPECT_TRUE(WindowShows(headless.title, 300ms));
+  host::Image noted;
+  EXPECT_TRUE(window_testing::WaitUntil(
+      [&] { return ShowsWithNoticeLine(noted = server_->Capture(window_), headless.title); }, 2s))
+      << ShowsWithNoticeLine(noted, headless.title);
+  EXPECT_TRUE(WindowShows(headless.title, 8s)) << "the notice line stayed";
 
   server_->PressKey(XK_Escape);
   const host::Image exit_on = WithExitCursor(headless.exit, 8);
@@ -223,9 +261,23 @@ TEST_F(WindowTest, CtrlF5ReachesTheMenu) {
       << "Ctrl+F5 did not leave the menu";
 }
 
-// A game that cannot start is said in a message box as well as on standard error; the run goes
-// on to the exit screen once the box is closed. Missing pictures are said on standard error only.
-TEST_F(WindowTest, AGameThatCannotStartIsShownInAMessageBox) {
+// Every notice is in the window's notice line as well as on standard error, for a few seconds;
+// a game that cannot start waits in a box over the screen (no window of its own) until a key,
+// and a stop signal ends the run there as anywhere.
+struct BoxEnding {
+  const char* name;
+  int signal;  // 0: a key
+  int status;
+};
+
+class WindowBoxTest : public WindowTest, public ::testing::WithParamInterface<BoxEnding> {};
+
+INSTANTIATE_TEST_SUITE_P(Endings, WindowBoxTest,
+                         ::testing::Values(BoxEnding{"AKey", 0, 0},
+                                           BoxEnding{"Sigterm", SIGTERM, 128 + SIGTERM}),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+TEST_P(WindowBoxTest, NoticesAreShownInTheWindowAndAGameThatCannotStartInABox) {
   const HeadlessScreens headless = RecordHeadless();
   ScratchDirectory empty_game;
   StartLauncher({"--square-pixels", "--dir", empty_game.path().string()});
@@ -236,17 +288,77 @@ TEST_F(WindowTest, AGameThatCannotStartIsShownInAMessageBox) {
   ASSERT_TRUE(window_testing::WaitUntil(
       [&] { return launcher_->standard_error().find("dm96.c") != std::string::npos; }, 5s))
       << launcher_->standard_error();
-  EXPECT_EQ(server_->ViewableWindows().size(), 1u) << "a box for a missing picture";
+  // CGA's blank screen, with the notice about the missing picture at its foot.
+  const host::Image blank{640, 400, std::vector<std::uint8_t>(640 * 400 * 3, 0)};
+  host::Image shown;
+  EXPECT_TRUE(window_testing::WaitUntil(
+      [&] { return ShowsWithNoticeLine(shown = server_->Capture(window_), blank); }, 2s))
+      << ShowsWithNoticeLine(shown, blank);
   server_->PressKey(XK_k);
-  std::vector<Window> windows;
-  ASSERT_TRUE(window_testing::WaitUntil(
-      [&] { return (windows = server_->ViewableWindows()).size() == 2; }, 5s))
-      << launcher_->standard_error();
+  // The box: in the middle of the screen, above the notice line.
+  const auto box_shown = [&] {
+    shown = server_->Capture(window_);
+    return shown.width == 640 && shown.At(320, 200) != host::Rgb{0, 0, 0};
+  };
+  ASSERT_TRUE(window_testing::WaitUntil(box_shown, 5s)) << launcher_->standard_error();
   EXPECT_NE(launcher_->standard_error().find("cannot start the game"), std::string::npos);
-  server_->Close(windows.back() == window_ ? windows.front() : windows.back());
-  EXPECT_TRUE(WindowShows(headless.exit, 5s) || WindowShows(WithExitCursor(headless.exit, 8), 1s));
-  server_->PressKey(XK_space);
-  EXPECT_EQ(launcher_->Wait(10s), 0);
+  EXPECT_EQ(server_->ViewableWindows().size(), 1u) << "the box is a window of its own";
+  // It waits.
+  std::this_thread::sleep_for(500ms);
+  EXPECT_TRUE(box_shown()) << "the box went by itself";
+  EXPECT_TRUE(launcher_->running());
+  if (GetParam().signal != 0) {
+    launcher_->Signal(GetParam().signal);
+  } else {
+    server_->PressKey(XK_Return);
+    // The exit screen, with the notices of the run still at its foot.
+    const host::Image exit_on = WithExitCursor(headless.exit, 8);
+    EXPECT_TRUE(window_testing::WaitUntil(
+        [&] {
+          shown = server_->Capture(window_);
+          return ShowsWithNoticeLine(shown, headless.exit) || ShowsWithNoticeLine(shown, exit_on);
+        },
+        5s))
+        << ShowsWithNoticeLine(shown, headless.exit);
+    server_->PressKey(XK_space);
+  }
+  EXPECT_EQ(launcher_->Wait(10s), GetParam().status) << launcher_->standard_error();
+}
+
+// With no window manager (as here) Alt+Enter still brings the window to the whole screen and
+// back, each time with the screen laid out for the window's real size: 1280 x 1024 holds 640 x
+// 400 twice (with square pixels), between black bars in full screen.
+class FullScreenTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    if (!XvfbServer::Installed()) GTEST_SKIP() << "Xvfb is not installed: no window tests";
+    server_ = std::make_unique<XvfbServer>(1280, 1024);
+  }
+};
+
+TEST_F(FullScreenTest, AltEnterWithNoWindowManagerFillsTheScreenAndComesBack) {
+  const HeadlessScreens headless = RecordHeadless();
+  const host::Image title = window_testing::Enlarge(headless.title, 2);
+  host::Image barred{1280, 1024, std::vector<std::uint8_t>(1280 * 1024 * 3, 0)};
+  std::copy(title.rgb.begin(), title.rgb.end(), barred.rgb.begin() + 112 * 1280 * 3);
+  StartLauncher({"--square-pixels"});
+  ASSERT_TRUE(WindowShows(title)) << launcher_->standard_error();
+  const XWindowAttributes windowed = server_->Place(window_);
+  for (const bool full : {true, false}) {
+    server_->PressKey(XK_Return, {XK_Alt_L});
+    XWindowAttributes place{};
+    EXPECT_TRUE(window_testing::WaitUntil(
+        [&] {
+          place = server_->Place(window_);
+          return full ? place.x == 0 && place.y == 0 && place.width == 1280 && place.height == 1024
+                      : place.x == windowed.x && place.y == windowed.y &&
+                            place.width == windowed.width && place.height == windowed.height;
+        },
+        5s))
+        << (full ? "full screen: " : "back: ") << place.width << "x" << place.height << "+"
+        << place.x << "+" << place.y;
+    EXPECT_TRUE(WindowShows(full ? barred : title)) << (full ? "in full screen" : "back");
+  }
 }
 
 // --- the picture show ---
@@ -327,13 +439,14 @@ INSTANTIATE_TEST_SUITE_P(Modes, WindowShowTest,
                                            ShowCase{"Mcga", XK_b, "b", 'v', 32}),
                          [](const auto& test) { return std::string(test.param.name); });
 
-// The beep, picture 96, a key, the game (while the window is out of sight), then the exit
-// screen: the window shows each as the headless run's picture (320 x 200 at twice its size with
-// square pixels), and the beep is heard as modelled.
+// The beep, picture 96, a key, picture 97 while the game runs (a game that shows no window of
+// its own leaves the screen as the PC does), then the exit screen: the window shows each as the
+// headless run's picture (320 x 200 at twice its size with square pixels), and the beep is heard
+// as modelled.
 TEST_P(WindowShowTest, ShowsThePicturesAsTheHeadlessRunDoesAndSoundsTheBeep) {
   PutGame();
   const HeadlessScreens headless = RecordHeadless();
-  const auto picture_96 = RecordHeadlessPictures().first;
+  const auto [picture_96, picture_97] = RecordHeadlessPictures();
   ASSERT_EQ(picture_96.width, 320);
 
   ScratchDirectory sound;
@@ -353,10 +466,7 @@ TEST_P(WindowShowTest, ShowsThePicturesAsTheHeadlessRunDoesAndSoundsTheBeep) {
   server_->PressKey(GetParam().menu_key);
   EXPECT_TRUE(WindowShows(window_testing::Enlarge(picture_96, 2))) << launcher_->standard_error();
   server_->PressKey(XK_k);
-  // The game's window takes the launcher's place: the launcher's is out of sight until the game
-  // has ended (what the game finds on the screen, picture 97, the DOS game tests check).
-  EXPECT_TRUE(window_testing::WaitUntil([&] { return server_->FindWindow("launcher") == 0; }, 10s))
-      << launcher_->standard_error();
+  EXPECT_TRUE(WindowShows(window_testing::Enlarge(picture_97, 2))) << launcher_->standard_error();
   testing_support::WriteFileBytes(game_.path() / "go", {});
   EXPECT_TRUE(WindowShows(headless.exit, 5s) || WindowShows(WithExitCursor(headless.exit, 8), 1s));
   server_->PressKey(XK_space);

@@ -71,8 +71,8 @@ TEST(WineWindowTest, TheWindowsLauncherShowsTheTitleAsTheHeadlessRunDoes) {
 // What only a desktop shows of the Windows launcher, in one run started as a double click in
 // Explorer starts it, on a console of its own (`start`): that console is let go at once, F12 writes
 // the screen as shown, Alt+Enter fills the screen and gives the window back, the beep sounds
-// through SDL's disk audio, and a zk2.exe that is no program is said in a message box (an X
-// window under Wine), after which the run goes on to the exit screen.
+// through SDL's disk audio, and a zk2.exe that is no program is said in a box in the window,
+// after which the run goes on to the exit screen.
 TEST(WineWindowTest, OpenedFromTheDesktopTheWindowsLauncherDoesWhatTheLinuxOneDoes) {
   const char* windows_launcher = std::getenv("LAUNCHER_WINDOWS_BINARY");
   if (windows_launcher == nullptr || *windows_launcher == '\0') {
@@ -160,29 +160,43 @@ TEST(WineWindowTest, OpenedFromTheDesktopTheWindowsLauncherDoesWhatTheLinuxOneDo
       [&] { return window_testing::SameImage(shown = server.Capture(window), title); }, 10s))
       << window_testing::Difference(shown, title);
 
-  // The beep, the pictures, then the game that cannot start: a box of its own.
+  // The beep, the pictures, then the game that cannot start: a box in the window, blue in a white
+  // frame (a line of its blue margin between two pixels of the frame), no window of its own.
   server.PressKey(XK_a);
   EXPECT_TRUE(window_testing::WaitUntil(
       [&] { return !window_testing::SameImage(server.Capture(window), title); }, 10s));
+  const auto shows_box = [&] {
+    const host::Image image = server.Capture(window);
+    for (int y = 0; y < image.height; ++y) {
+      int run = 0;
+      for (int x = 1; x < image.width; ++x) {
+        const host::Rgb c = image.At(x, y);
+        if (c == host::Rgb{0x00, 0x00, 0xAA}) {
+          ++run;
+        } else {
+          if (run >= 300 && c == host::Rgb{0xFF, 0xFF, 0xFF} &&
+              image.At(x - run - 1, y) == host::Rgb{0xFF, 0xFF, 0xFF}) {
+            return true;
+          }
+          run = 0;
+        }
+      }
+    }
+    return false;
+  };
   // The key that leaves picture 96 counts once its key wait has begun: it is pressed until the
   // game has been tried.
-  std::vector<std::string> box;
   ASSERT_TRUE(window_testing::WaitUntil(
       [&] {
-        if (!(box = others()).empty()) return true;
+        if (shows_box()) return true;
         server.PressKey(XK_k);
         std::this_thread::sleep_for(500ms);
         return false;
       },
       30s));
-  EXPECT_EQ(box, std::vector<std::string>{"launcher"});
-  for (const Window other : server.ViewableWindows()) {
-    if (other != window && server.WindowName(other) == "launcher") {
-      server.Focus(other);
-      server.PressKey(XK_Return);
-    }
-  }
-  EXPECT_TRUE(window_testing::WaitUntil([&] { return others().empty(); }, 10s));
+  EXPECT_EQ(others(), std::vector<std::string>{});
+  server.PressKey(XK_Return);
+  EXPECT_TRUE(window_testing::WaitUntil([&] { return !shows_box(); }, 10s));
   // The exit screen's three seconds, and the run ends with 0.
   const auto status = launcher.Wait(30s);
   ASSERT_TRUE(status.has_value());
@@ -241,10 +255,14 @@ TEST(WineWindowTest, TheStandInStartedFromTheDesktopAsksInItsWindowWithNoConsole
       30s));
   std::this_thread::sleep_for(1s);
   EXPECT_EQ(consoles(), std::vector<std::string>{});
-  // Its window closed: the end.
+  // Its window closed: the end. (The launcher's window stays beneath the game's meanwhile.)
   EXPECT_TRUE(window_testing::WaitUntil(
       [&] {
-        if (server.FindWindow("launcher") != 0) return true;
+        bool running = false;
+        for (const Window other : server.ViewableWindows()) {
+          running = running || server.WindowName(other).starts_with("zk2.exe");
+        }
+        if (!running) return true;
         server.Close(game);
         std::this_thread::sleep_for(500ms);
         return false;

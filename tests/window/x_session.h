@@ -131,21 +131,45 @@ class XvfbServer {
   host::Image Capture(Window window) const {
     XWindowAttributes attributes{};
     XGetWindowAttributes(display_, window, &attributes);
-    host::Image image{attributes.width, attributes.height, {}};
-    XImage* x = XGetImage(display_, window, 0, 0, static_cast<unsigned>(attributes.width),
-                          static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
-    if (x == nullptr) return {};
+    return CaptureArea(window, 0, 0, attributes.width, attributes.height);
+  }
+  // What `width` x `height` pixels of `window` from `x`, `y` show (of the root window: what the
+  // screen shows there, whichever windows are on top).
+  host::Image CaptureArea(Window window, int x, int y, int width, int height) const {
+    host::Image image{width, height, {}};
+    XImage* got = XGetImage(display_, window, x, y, static_cast<unsigned>(width),
+                            static_cast<unsigned>(height), AllPlanes, ZPixmap);
+    if (got == nullptr) return {};
     image.rgb.reserve(static_cast<std::size_t>(image.width * image.height) * 3);
-    for (int y = 0; y < image.height; ++y) {
+    const bool words = got->bits_per_pixel == 32 && got->red_mask == 0xFF0000 &&
+                       got->green_mask == 0xFF00 && got->blue_mask == 0xFF;
+    for (int row = 0; row < image.height; ++row) {
+      const auto* line = reinterpret_cast<const std::uint32_t*>(
+          got->data + static_cast<std::ptrdiff_t>(row) * got->bytes_per_line);
       for (int px = 0; px < image.width; ++px) {
-        const unsigned long pixel = XGetPixel(x, px, y);
-        image.rgb.push_back(static_cast<std::uint8_t>((pixel & x->red_mask) >> 16));
-        image.rgb.push_back(static_cast<std::uint8_t>((pixel & x->green_mask) >> 8));
-        image.rgb.push_back(static_cast<std::uint8_t>(pixel & x->blue_mask));
+        const unsigned long pixel = words ? line[px] : XGetPixel(got, px, row);
+        image.rgb.push_back(static_cast<std::uint8_t>((pixel & got->red_mask) >> 16));
+        image.rgb.push_back(static_cast<std::uint8_t>((pixel & got->green_mask) >> 8));
+        image.rgb.push_back(static_cast<std::uint8_t>(pixel & got->blue_mask));
       }
     }
-    XDestroyImage(x);
+    XDestroyImage(got);
     return image;
+  }
+  // Where `window` is on the screen, and its size.
+  XWindowAttributes Place(Window window) const {
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(display_, window, &attributes);
+    Window child = 0;
+    XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &attributes.x,
+                          &attributes.y, &child);
+    return attributes;
+  }
+  // The desktop's own colour, where no window covers it.
+  void PaintDesktop(unsigned long rgb) const {
+    XSetWindowBackground(display_, DefaultRootWindow(display_), rgb);
+    XClearWindow(display_, DefaultRootWindow(display_));
+    XSync(display_, False);
   }
 
   // A key pressed and released on the keyboard, with `modifiers` (keysyms) held.

@@ -161,7 +161,8 @@ void TerminalFrontEnd::GiveTerminal(Holder next) {
     for (const std::string& row : pictures_->DrawLastInOwnColours()) out += row;
     out += pictures_->GivePaletteBack();
   }
-  Write(out + HandOverScreen(shown_grid_, size_.columns, size_.rows) + "\x1b[?25h");
+  Write(out + HandOverScreen(shown_grid_, size_.columns, size_.rows, next == Holder::Child) +
+        "\x1b[?25h");
   keys_.Stop();
   modes_.Restore();
   holder_ = next;

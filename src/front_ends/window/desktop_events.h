@@ -24,4 +24,32 @@ class DesktopEvents {
   void* x11_display_ = nullptr;
 };
 
+// Whether the desktop of `window` has a window manager that takes requests for full screen (on
+// X11 one that says it supports _NET_WM_STATE_FULLSCREEN); true where that cannot be told. Without
+// one SDL would take a window for full screen that the X server never made so.
+bool WindowManagerTakesFullScreen(SDL_Window* window);
+
+// Whether the system has a graphics card with a driver for drawing (on Linux a render node in
+// /dev/dri): without one an accelerated renderer draws on the processor too, only more slowly to
+// start and with many threads.
+bool GraphicsCardPresent();
+
+// While it lives, a video start of SDL's finds no desktop bus to launch. SDL connects to the
+// session's bus as its video starts; where the session has none (no DBUS_SESSION_BUS_ADDRESS, no
+// bus socket in XDG_RUNTIME_DIR), the bus library would try to launch one (dbus-launch), which
+// costs the window's start some milliseconds for nothing. It then names no bus
+// (DBUS_SESSION_BUS_ADDRESS=disabled:), and takes that back on its way, so that the game's
+// environment is the launcher's. SDL tries a bus once only: after it has found none, it asks no
+// more for the rest of the run.
+class NoBusLaunch {
+ public:
+  NoBusLaunch();
+  ~NoBusLaunch();
+  NoBusLaunch(const NoBusLaunch&) = delete;
+  NoBusLaunch& operator=(const NoBusLaunch&) = delete;
+
+ private:
+  bool set_ = false;
+};
+
 }  // namespace host::window

@@ -13,4 +13,18 @@ bool DesktopEvents::Wait(std::chrono::milliseconds timeout) {
   return true;
 }
 
+// Windows makes a window full screen itself.
+bool WindowManagerTakesFullScreen(SDL_Window* /*window*/) {
+  return true;
+}
+
+// Windows draws through Direct3D, on the graphics card or on WARP, its own fast rasteriser.
+bool GraphicsCardPresent() {
+  return true;
+}
+
+// Windows has no desktop bus for SDL to launch.
+NoBusLaunch::NoBusLaunch() = default;
+NoBusLaunch::~NoBusLaunch() = default;
+
 }  // namespace host::window

@@ -1,7 +1,12 @@
 #include "front_ends/window/sdl_screen.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <string>
+#include <vector>
+
+#include "front_ends/window/desktop_events.h"
 
 namespace host::window {
 namespace {
@@ -13,13 +18,53 @@ std::runtime_error SdlError(const std::string& what) {
   return std::runtime_error(what + ": " + SDL_GetError());
 }
 
+// The pixels of `image` as 32-bit 0x00RRGGBB words, the form of SDL_PIXELFORMAT_RGB888 and of
+// the usual window framebuffer, so that SDL copies and scales them without a conversion.
+std::vector<std::uint32_t> Words32(const Image& image) {
+  std::vector<std::uint32_t> words(static_cast<std::size_t>(image.width) *
+                                   static_cast<std::size_t>(image.height));
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    words[i] = static_cast<std::uint32_t>(image.rgb[i * 3]) << 16 |
+               static_cast<std::uint32_t>(image.rgb[i * 3 + 1]) << 8 | image.rgb[i * 3 + 2];
+  }
+  return words;
+}
+
+// The renderer for this run (see the header): SDL's own choice when SDL_RENDER_DRIVER names
+// one, the accelerated one on a very large desktop with a graphics card, else the software
+// renderer.
+SDL_Renderer* MakeRenderer(SDL_Window* window, PixelSize desktop, bool& software) {
+  const char* chosen = std::getenv("SDL_RENDER_DRIVER");
+  const bool large = static_cast<long>(desktop.width) * desktop.height > kLargestSoftwareDesktop &&
+                     GraphicsCardPresent();
+  const auto accelerated = [window] {
+    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "1");
+    return SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+  };
+  SDL_Renderer* renderer = nullptr;
+  if ((chosen != nullptr && *chosen != '\0') || large) renderer = accelerated();
+  if (renderer == nullptr) {
+    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+  }
+  // A video driver with no framebuffer of the window's own (SDL's Wayland driver) has only the
+  // accelerated renderer.
+  if (renderer == nullptr) renderer = accelerated();
+  SDL_RendererInfo info{};
+  software = renderer != nullptr && SDL_GetRendererInfo(renderer, &info) == 0 &&
+             (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  return renderer;
+}
+
 }  // namespace
 
-SdlScreen::SdlScreen(const char* title, PixelSize largest_screen, bool square_pixels)
-    : square_pixels_(square_pixels) {
+SdlScreen::SdlScreen(const char* title, PixelSize largest_screen, bool square_pixels,
+                     const WindowWords& words, const ConsoleFont& font)
+    : square_pixels_(square_pixels), words_(words), font_(font) {
   const PixelSize shown = ShownSize(largest_screen, square_pixels);
   SDL_Rect usable{0, 0, shown.width, shown.height};
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, shown.width, shown.height};
+  SDL_Rect whole = usable;
+  if (SDL_GetDisplayBounds(0, &whole) != 0) whole = usable;
   const int factor = LargestFittingFactor(shown, {usable.w, usable.h});
   window_.reset(SDL_CreateWindow(
       title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, shown.width * factor,
@@ -27,13 +72,7 @@ SdlScreen::SdlScreen(const char* title, PixelSize largest_screen, bool square_pi
   if (!window_) throw SdlError("cannot open the window");
   SDL_SetWindowMinimumSize(window_.get(), shown.width / 2, shown.height / 2);
 
-  SDL_SetHint(SDL_HINT_RENDER_VSYNC, "1");
-  renderer_.reset(SDL_CreateRenderer(window_.get(), -1,
-                                     SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE));
-  if (!renderer_) {
-    renderer_.reset(
-        SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE));
-  }
+  renderer_.reset(MakeRenderer(window_.get(), {whole.w, whole.h}, software_));
   if (!renderer_) throw SdlError("cannot draw in the window");
   SDL_RendererInfo info{};
   if (SDL_GetRendererInfo(renderer_.get(), &info) == 0 && info.max_texture_width > 0 &&
@@ -50,23 +89,29 @@ SdlScreen::SdlScreen(const char* title, PixelSize largest_screen, bool square_pi
 void SdlScreen::Show(Image image) {
   if (image.width <= 0 || image.height <= 0) return;
   shown_ = std::move(image);
+  if (Upload()) Draw();
+}
+
+bool SdlScreen::Upload() {
   const PixelSize size{shown_.width, shown_.height};
+  if (size.width <= 0) return false;
   if (!screen_texture_ || size != screen_size_) {
-    screen_texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGB24,
+    screen_texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGB888,
                                             SDL_TEXTUREACCESS_STREAMING, size.width, size.height));
-    if (!screen_texture_) return;
+    if (!screen_texture_) return false;
     SDL_SetTextureScaleMode(screen_texture_.get(), SDL_ScaleModeNearest);
     screen_size_ = size;
   }
-  SDL_UpdateTexture(screen_texture_.get(), nullptr, shown_.rgb.data(), shown_.width * 3);
-  Draw();
+  const std::vector<std::uint32_t> words = Words32(shown_);
+  SDL_UpdateTexture(screen_texture_.get(), nullptr, words.data(), shown_.width * 4);
+  return true;
 }
 
 void SdlScreen::RecoverTextures() {
   screen_texture_.reset();
   enlarged_texture_.reset();
   enlarged_factor_ = 0;
-  ShowAgain();
+  if (Upload()) Draw();
 }
 
 bool SdlScreen::EnsureTextures(PixelSize screen, int whole_factor) {
@@ -82,6 +127,7 @@ bool SdlScreen::EnsureTextures(PixelSize screen, int whole_factor) {
 
 void SdlScreen::Draw() {
   SDL_Renderer* renderer = renderer_.get();
+  if (!screen_texture_) return;
   int output_width = 0;
   int output_height = 0;
   if (SDL_GetRendererOutputSize(renderer, &output_width, &output_height) != 0) return;
@@ -110,13 +156,66 @@ void SdlScreen::Draw() {
   SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
   SDL_RenderClear(renderer);
   SDL_RenderCopy(renderer, source, nullptr, &destination);
+  DrawWords({output_width, output_height}, layout.destination);
   SDL_RenderPresent(renderer);
 }
 
+void SdlScreen::DrawWords(PixelSize output, const PixelRect& picture) {
+  const int scale = WordsScale(picture);
+  const int columns = std::max(1, picture.width / scale / 8);
+  const Image line = words_.DrawNoticeLine(font_, columns);
+  if (line.width > 0) {
+    const PixelSize size{line.width * scale, line.height * scale};
+    DrawImage(line, NoticeLinePlace(output, picture, size));
+  }
+  const Image box = words_.DrawBox(font_, columns - 4);
+  if (box.width > 0) {
+    const PixelSize size{box.width * scale, box.height * scale};
+    DrawImage(box, {picture.x + (picture.width - size.width) / 2,
+                    picture.y + (picture.height - size.height) / 2, size.width, size.height});
+  }
+}
+
+void SdlScreen::DrawImage(const Image& image, const PixelRect& where) {
+  const TextureHandle texture(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGB888,
+                                                SDL_TEXTUREACCESS_STATIC, image.width,
+                                                image.height));
+  if (!texture) return;
+  SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeNearest);
+  const std::vector<std::uint32_t> words = Words32(image);
+  SDL_UpdateTexture(texture.get(), nullptr, words.data(), image.width * 4);
+  const SDL_Rect rect{where.x, where.y, where.width, where.height};
+  SDL_RenderCopy(renderer_.get(), texture.get(), nullptr, &rect);
+}
+
 void SdlScreen::ToggleFullscreen() {
-  const Uint32 flags = SDL_GetWindowFlags(window_.get());
+  SDL_Window* window = window_.get();
+  if (windowed_) {
+    // Back from the full screen made by hand, to the window as it was.
+    SDL_SetWindowBordered(window, SDL_TRUE);
+    SDL_SetWindowSize(window, windowed_->w, windowed_->h);
+    SDL_SetWindowPosition(window, windowed_->x, windowed_->y);
+    windowed_.reset();
+    return;
+  }
+  const Uint32 flags = SDL_GetWindowFlags(window);
   const bool fullscreen = (flags & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
-  SDL_SetWindowFullscreen(window_.get(), fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  if (fullscreen || WindowManagerTakesFullScreen(window)) {
+    SDL_SetWindowFullscreen(window, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    return;
+  }
+  // With no window manager to make it so, SDL would only believe the window full screen; the
+  // window is made to cover its display instead, with no frame, as the X server lets a client do.
+  SDL_Rect place{};
+  SDL_Rect display{};
+  SDL_GetWindowPosition(window, &place.x, &place.y);
+  SDL_GetWindowSize(window, &place.w, &place.h);
+  if (SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(window), 0), &display) != 0) return;
+  windowed_ = place;
+  SDL_SetWindowBordered(window, SDL_FALSE);
+  SDL_SetWindowPosition(window, display.x, display.y);
+  SDL_SetWindowSize(window, display.w, display.h);
+  SDL_RaiseWindow(window);
 }
 
 }  // namespace host::window

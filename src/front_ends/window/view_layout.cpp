@@ -41,4 +41,16 @@ int LargestFittingFactor(PixelSize shown, PixelSize desktop) {
   return std::max(1, std::min(desktop.width / shown.width, desktop.height / shown.height));
 }
 
+int WordsScale(PixelRect picture) {
+  return std::max(1, picture.height / 480);
+}
+
+PixelRect NoticeLinePlace(PixelSize output, PixelRect picture, PixelSize line) {
+  PixelRect place{0, 0, line.width, line.height};
+  place.x = picture.x + (picture.width - line.width) / 2;
+  const int below = picture.y + picture.height;
+  place.y = output.height - below >= line.height ? below : output.height - line.height;
+  return place;
+}
+
 }  // namespace host::window

@@ -35,4 +35,13 @@ ViewLayout LayOutView(PixelSize output, PixelSize screen, bool square_pixels, in
 // The largest whole factor (at least 1) by which `shown` fits into `desktop`.
 int LargestFittingFactor(PixelSize shown, PixelSize desktop);
 
+// The whole factor for the window's own words (notices, a box) beside a `picture` of that size:
+// the factor by which the picture is 480 lines high, so that the words keep the size of the
+// text screen's (80 characters across a 640 x 480 picture); at least 1.
+int WordsScale(PixelRect picture);
+
+// Where a line of notices `line` pixels in size goes in an `output` that shows `picture`: across
+// the picture, centred, in the bar below it when the bar is that high, else over its foot.
+PixelRect NoticeLinePlace(PixelSize output, PixelRect picture, PixelSize line);
+
 }  // namespace host::window

@@ -16,6 +16,7 @@
 #include "os/environment.h"
 #include "os/local_time.h"
 #include "os/signal_owner.h"
+#include "os/user_folders.h"
 #include "pc/machine.h"
 
 namespace host::window {
@@ -28,6 +29,8 @@ using namespace std::chrono_literals;
 constexpr auto kFramePacing = 14ms;
 // SDL is asked for events at least this often, whatever the display connection says.
 constexpr auto kLongestUnasked = 100ms;
+// A message box waits for the desktop's events (and signals) this long at a time at most.
+constexpr auto kLongestBoxWait = 10s;
 // Busy waits closer together than this keep one real-time schedule.
 constexpr auto kSpinJoin = 20ms;
 // The length of one half of the cursor's blink, in nanoseconds.
@@ -48,14 +51,27 @@ std::string UnreachableDisplay() {
 
 constexpr int kSmallestScreenshotWidth = 640;
 
-std::string ScreenshotName(int attempt) {
-  const std::time_t now = std::time(nullptr);
-  const std::tm local = LocalTime(now);
+std::string ScreenshotName(std::time_t when, int attempt) {
+  const std::tm local = LocalTime(when);
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y-%m-%d-%H%M%S", &local);
   std::string name = std::string("launcher-") + stamp;
   if (attempt > 1) name += "-" + std::to_string(attempt);
   return name + ".png";
+}
+
+// Where a screenshot goes when no folder was named: the user's pictures folder, made when it is
+// not there yet (in a home folder that is), else the current folder.
+std::filesystem::path ScreenshotFolder() {
+  std::error_code error;
+  if (const auto pictures = PicturesFolder()) {
+    if (std::filesystem::is_directory(*pictures, error)) return *pictures;
+    if (std::filesystem::is_directory(pictures->parent_path(), error) &&
+        std::filesystem::create_directory(*pictures, error)) {
+      return *pictures;
+    }
+  }
+  return std::filesystem::current_path(error);
 }
 
 }  // namespace
@@ -65,8 +81,8 @@ WindowFrontEnd::WindowFrontEnd(ConsoleFont font, WindowSettings settings)
   if (!video_.ok())
     throw std::runtime_error(std::string("cannot start SDL's video: ") + SDL_GetError());
   const PixelSize text_screen{settings_.nine_dot_cells ? 720 : 640, 400};
-  screen_ =
-      std::make_unique<SdlScreen>(settings_.title.c_str(), text_screen, settings_.square_pixels);
+  screen_ = std::make_unique<SdlScreen>(settings_.title.c_str(), text_screen,
+                                        settings_.square_pixels, words_, font_);
   desktop_ = std::make_unique<DesktopEvents>(screen_->window());
   SDL_StartTextInput();
 }
@@ -96,7 +112,7 @@ void WindowFrontEnd::TakeInput(const pc::Machine& machine, pc::Moment /*moment*/
     // of a second, and no tone can sound before the launcher has seen a key.
     OpenSpeaker();
     for (auto now = start; typed_.empty() && now < until; now = Clock::now()) {
-      TakeEvents(std::min(until, NextCursorPhase(machine, now)));
+      TakeEvents(std::min(until, NextChange(machine, now)));
       Refresh(machine, true);
       ThrowIfClosed();
       CheckStopSignal();
@@ -121,7 +137,7 @@ void WindowFrontEnd::Spin(const pc::Machine& machine, std::chrono::microseconds 
   // What the launcher put on the screen before its busy wait is in view during it.
   Refresh(machine, true);
   for (auto t = now; t < until && !close_requested_; t = Clock::now()) {
-    TakeEvents(std::min(until, NextCursorPhase(machine, t)));
+    TakeEvents(std::min(until, NextChange(machine, t)));
     Refresh(machine, true);
   }
 }
@@ -131,34 +147,30 @@ void WindowFrontEnd::SpeakerChanged(const pc::Machine& /*machine*/, const pc::Sp
   if (speaker_) speaker_->Add(event);
 }
 
-// The game's window takes the launcher's place on the desktop (see Place): the launcher's goes
-// out of sight, and takes no keys, until the game has ended.
+// The game's window takes the launcher's place on the desktop (see Place), over the launcher's,
+// which stays there beneath it with the screen the game found, as the PC's screen does: the
+// desktop never shows empty between the two, and the window need not come back (and be laid out
+// anew, in full screen) when the game has ended. It takes no keys meanwhile.
 void WindowFrontEnd::ChildStarting(const pc::Machine& machine) {
   Refresh(machine, true);
-  SDL_HideWindow(screen_->window());
+  had_focus_ = (SDL_GetWindowFlags(screen_->window()) & SDL_WINDOW_INPUT_FOCUS) != 0;
   game_running_ = true;
   keys_.Reset();
   typed_.clear();
 }
 
-void WindowFrontEnd::ChildEnded(const pc::Machine& machine) {
+void WindowFrontEnd::ChildEnded(const pc::Machine& /*machine*/) {
   // Keys pressed in the window while the game ran were meant for the game, not the launcher.
   TakeEvents(Clock::now());
   game_running_ = false;
   keys_.Reset();
   typed_.clear();
-  // The window comes back with the launcher's next screen (the continuation or the exit screen),
-  // not with picture 97 as the game found it.
-  reveal_pending_ = true;
-  drawn_ = StampOf(machine);
-}
-
-void WindowFrontEnd::Reveal() {
-  if (!reveal_pending_) return;
-  reveal_pending_ = false;
-  SDL_ShowWindow(screen_->window());
-  SDL_RaiseWindow(screen_->window());
-  screen_->ShowAgain();
+  // The keys come back to the launcher's window, where the game's window took them from it (a
+  // desktop with no window manager gives them to nobody when the game's window goes).
+  if (had_focus_) {
+    SDL_RaiseWindow(screen_->window());
+    SDL_SetWindowInputFocus(screen_->window());
+  }
 }
 
 std::optional<WindowPlace> WindowFrontEnd::Place() const {
@@ -172,7 +184,6 @@ std::optional<WindowPlace> WindowFrontEnd::Place() const {
 }
 
 void WindowFrontEnd::Ended(const pc::Machine& machine, std::uint8_t /*return_code*/) {
-  Reveal();
   // As on DOS, the exit notice stays in view after the launcher has returned: until a key, a
   // close or the end of the exit screen's time.
   TakeEvents(Clock::now());
@@ -183,7 +194,7 @@ void WindowFrontEnd::Ended(const pc::Machine& machine, std::uint8_t /*return_cod
   for (;;) {
     const auto now = Clock::now();
     if (!typed_.empty() || close_requested_ || now >= until) break;
-    TakeEvents(std::min(until, NextCursorPhase(machine, now)));
+    TakeEvents(std::min(until, NextChange(machine, now)));
     Refresh(machine, true);
   }
   typed_.clear();
@@ -194,12 +205,43 @@ void WindowFrontEnd::Ended(const pc::Machine& machine, std::uint8_t /*return_cod
 
 void WindowFrontEnd::Notice(pc::NoticeKind kind, std::string_view text) {
   std::cerr << FormatNotice(text);
-  // A game that does not start ends the episode there: that the user must see, even with no
-  // terminal in sight. Notices about pictures stay on standard error and the show goes on.
-  if (kind != pc::NoticeKind::GameCannotStart) return;
-  const std::string message = NoticeLine(text);
-  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, "launcher", message.c_str(), screen_->window());
+  // Started from the desktop's menu, the user sees no standard error: each notice is on the
+  // window's notice line for a while too, and the show goes on.
+  Tell(NoticeLine(text));
+  // A game that does not start ends the episode there: that waits in a box until the user has
+  // seen it.
+  if (kind == pc::NoticeKind::GameCannotStart) ShowBox(NoticeLine(text));
+}
+
+void WindowFrontEnd::Tell(const std::string& line) {
+  words_.AddNotice(line, Clock::now());
+  screen_->ShowAgain();
+  drawn_since_pump_ = true;
+}
+
+void WindowFrontEnd::ShowBox(const std::string& line) {
+  words_.OpenBox(line);
   window_dirty_ = true;
+  TakeEvents(Clock::now());
+  keys_.Reset();
+  typed_.clear();
+  // The box waits as the rest of the run does: for a key, the close button or a stop signal.
+  while (typed_.empty()) {
+    if (window_dirty_ || words_.Expire(Clock::now())) {
+      window_dirty_ = false;
+      screen_->ShowAgain();
+      drawn_since_pump_ = true;
+    }
+    TakeEvents(std::min(words_.NextChange(), Clock::now() + kLongestBoxWait));
+    if (close_requested_) {
+      words_.CloseBox();
+      ThrowIfClosed();
+    }
+    CheckStopSignal();
+  }
+  typed_.clear();
+  words_.CloseBox();
+  screen_->ShowAgain();
 }
 
 void WindowFrontEnd::TakeEvents(Clock::time_point until) {
@@ -269,6 +311,11 @@ void WindowFrontEnd::TakeEvent(const SDL_Event& event) {
   }
 }
 
+WindowFrontEnd::Clock::time_point WindowFrontEnd::NextChange(const pc::Machine& machine,
+                                                             Clock::time_point after) const {
+  return std::min(NextCursorPhase(machine, after), words_.NextChange());
+}
+
 bool WindowFrontEnd::CursorShows(const pc::Machine& machine, Clock::time_point at) const {
   const std::int64_t since =
       std::chrono::duration_cast<std::chrono::nanoseconds>(at - epoch_).count();
@@ -302,6 +349,7 @@ WindowFrontEnd::Clock::time_point WindowFrontEnd::NextCursorPhase(const pc::Mach
 
 void WindowFrontEnd::Refresh(const pc::Machine& machine, bool now) {
   const auto t = Clock::now();
+  if (words_.Expire(t)) window_dirty_ = true;
   const bool cursor = CursorShows(machine, t);
   const ScreenStamp stamp = StampOf(machine);
   const bool content_changed = !drawn_ || *drawn_ != stamp || cursor != drawn_cursor_;
@@ -314,7 +362,6 @@ void WindowFrontEnd::Refresh(const pc::Machine& machine, bool now) {
     screen_->Show(Rasterise(machine, font_, options));
     drawn_ = stamp;
     drawn_cursor_ = cursor;
-    Reveal();
   } else {
     screen_->ShowAgain();
   }
@@ -340,18 +387,18 @@ void WindowFrontEnd::SaveScreenshot() {
     size = {kSmallestScreenshotWidth, kSmallestScreenshotWidth * shape.height / shape.width};
   }
   const Image image = ScaleImage(model, size.width, size.height);
-  std::filesystem::path path;
-  for (int attempt = 1;; ++attempt) {
-    path = settings_.screenshot_directory / ScreenshotName(attempt);
-    std::error_code error;
-    if (!std::filesystem::exists(path, error)) break;
-  }
+  const std::filesystem::path folder = settings_.screenshot_directory.value_or(ScreenshotFolder());
+  const std::time_t now = std::time(nullptr);
+  std::string said;
   try {
-    WritePng(path, image);
-    std::cerr << FormatNotice("screenshot saved as " + path.string());
+    const std::filesystem::path path =
+        WriteNewPng([&](int attempt) { return folder / ScreenshotName(now, attempt); }, image);
+    said = "screenshot saved as " + path.string();
   } catch (const std::exception& e) {
-    std::cerr << FormatNotice(std::string("cannot save the screenshot: ") + e.what());
+    said = std::string("cannot save the screenshot: ") + e.what();
   }
+  std::cerr << FormatNotice(said);
+  Tell(NoticeLine(said));
 }
 
 std::unique_ptr<pc::FrontEnd> MakeWindowFrontEnd(const WindowSettings& settings,
@@ -364,6 +411,9 @@ std::unique_ptr<pc::FrontEnd> MakeWindowFrontEnd(const WindowSettings& settings,
   // window on a compositing desktop keeps its compositor.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  // The software renderer draws into the system's own framebuffer of the window (on X11 a
+  // shared-memory image), not into one that SDL would make of a GL texture.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // Unless the user chose SDL's video driver, only a desktop's own will do: SDL would otherwise
   // go on to draw off screen when the named display cannot be reached, and the user would look
   // at a terminal that nothing is shown in.
@@ -374,6 +424,7 @@ std::unique_ptr<pc::FrontEnd> MakeWindowFrontEnd(const WindowSettings& settings,
     if (EnvironmentSet("WAYLAND_DISPLAY")) drivers += drivers.empty() ? "wayland" : ",wayland";
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers.c_str(), SDL_HINT_OVERRIDE);
   }
+  const NoBusLaunch no_bus_launch;
   const SdlSubsystems probe(SDL_INIT_VIDEO);
   if (!probe.ok()) {
     if (why_not != nullptr) {

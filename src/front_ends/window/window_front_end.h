@@ -19,6 +19,7 @@
 #include "front_ends/window/sdl_screen.h"
 #include "front_ends/window/sdl_speaker.h"
 #include "front_ends/window/window_settings.h"
+#include "front_ends/window/window_words.h"
 #include "pc/front_end.h"
 #include "pc/video.h"
 
@@ -54,16 +55,21 @@ class WindowFrontEnd : public pc::FrontEnd, public DesktopWindow {
   bool CursorBlinks(const pc::Machine& machine) const;
   // When the cursor's blink next changes the screen; never, for a cursor that shows nothing.
   Clock::time_point NextCursorPhase(const pc::Machine& machine, Clock::time_point after) const;
+  // When the window next changes by itself: the cursor's blink, or a notice's going.
+  Clock::time_point NextChange(const pc::Machine& machine, Clock::time_point after) const;
   // Opens the sound device, the first time only; nothing with --mute.
   void OpenSpeaker();
   void ThrowIfClosed() const;
-  // Shows the window again after a game, once it has its next screen to show.
-  void Reveal();
   void SaveScreenshot();
+  // `line` on the window's notice line for a while.
+  void Tell(const std::string& line);
+  // `line` in a box over the screen until a key is pressed (or the run ends).
+  void ShowBox(const std::string& line);
 
   SdlSubsystems video_;
   ConsoleFont font_;
   WindowSettings settings_;
+  WindowWords words_;
   std::unique_ptr<SdlScreen> screen_;
   std::unique_ptr<DesktopEvents> desktop_;
   std::unique_ptr<SdlSpeaker> speaker_;
@@ -77,7 +83,7 @@ class WindowFrontEnd : public pc::FrontEnd, public DesktopWindow {
   Clock::time_point last_draw_{};
   std::optional<Clock::time_point> spin_until_;
   bool game_running_ = false;
-  bool reveal_pending_ = false;
+  bool had_focus_ = false;  // the window had the keys when the game started
   bool close_requested_ = false;
   bool window_closed_ = false;  // by its close button, rather than a quit request
   bool window_dirty_ = true;

@@ -15,7 +15,9 @@ struct WindowSettings {
   bool nine_dot_cells = false;  // 9-dot text cells, as on VGA
   bool square_pixels = false;   // 320 x 200 as it is, not brought to 4:3
   bool mute = false;            // no beep
-  std::filesystem::path screenshot_directory = ".";
+  // Where screenshots go; else the user's pictures folder (PicturesFolder), or the current
+  // folder when there is none.
+  std::optional<std::filesystem::path> screenshot_directory;
   std::optional<std::filesystem::path> font;  // the console font; else ConsoleFont's default
   // The window's title: what runs in it.
   std::string title = "launcher";

@@ -1,9 +1,11 @@
 // The screen as the game finds it, in the file that the screen loader reads in DOSBox before the
-// game starts (screen_loader.asm): the mode, the CGA colour select, the cursor, the 256 DAC
-// registers and the mode's video memory, in that order.
+// game starts (screen_loader.asm), and that a game of this system is given to read: the mode, the
+// CGA colour select, the cursor, the 256 DAC registers and the mode's video memory, in that order.
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <vector>
 
 #include "pc/machine.h"
@@ -14,5 +16,15 @@ namespace host {
 inline constexpr std::size_t kScreenFileHeaderBytes = 6;
 
 std::vector<std::uint8_t> ScreenFile(const pc::Machine& machine);
+
+// A screen as a screen file holds it: the video state and the mode's memory.
+struct HandedScreen {
+  pc::VideoState video;
+  std::vector<std::uint8_t> memory;
+};
+
+// The screen in a screen file's bytes; nothing when they are not one (a mode the launcher never
+// sets, or a length that is not the mode's).
+std::optional<HandedScreen> ReadScreenFile(std::span<const std::uint8_t> file);
 
 }  // namespace host
