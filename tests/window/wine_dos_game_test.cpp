@@ -144,11 +144,11 @@ TEST_P(WineDosWindowTest, DosBoxTakesTheWindowsPlaceAndTheGameFindsTheHeadlessRu
       window_testing::ReadPng(record_.path() / (continuation + ".png"));
   std::filesystem::remove(game_ / testing_support::kScreenProbeOutput);
 
-  // Under Wine, SDL draws through Windows' own video driver, which Wine puts on the X server.
+  // Under Wine, SDL draws through Windows' own video driver, which Wine puts on the X server:
+  // the launcher chooses it itself.
   std::vector<std::string> environment = server_->environment();
-  for (std::string& entry : environment) {
-    if (entry.starts_with("SDL_VIDEODRIVER=")) entry = "SDL_VIDEODRIVER=windows";
-  }
+  std::erase_if(environment,
+                [](const std::string& entry) { return entry.starts_with("SDL_VIDEODRIVER="); });
   window_testing::ChildProcess launcher(
       {WineRun(), "--fresh-server", windows_launcher_, "--frontend", "window", "--mute",
        "--square-pixels", "--dir", game_.string(), "--dosbox", dosbox_path_.string()},

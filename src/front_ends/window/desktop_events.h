@@ -7,8 +7,21 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <string>
 
 namespace host::window {
+
+// Which of SDL's video drivers the window may use. On Windows SDL's own Windows driver, always,
+// whatever the environment says: nothing else SDL offers there opens a window. Elsewhere the
+// drivers of the displays that the environment names (x11 for DISPLAY, wayland for
+// WAYLAND_DISPLAY), unless the user chose SDL's driver (SDL_VIDEODRIVER): SDL would otherwise go
+// on to draw off screen when the named display cannot be reached, and the user would look at a
+// terminal that nothing is shown in.
+struct VideoDrivers {
+  std::string names;          // for SDL's hint, as a list; empty: the user's choice stands
+  bool for_displays = false;  // the named displays' drivers: a failure means none answers there
+};
+VideoDrivers DesktopVideoDrivers();
 
 class DesktopEvents {
  public:

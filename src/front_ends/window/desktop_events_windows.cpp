@@ -1,8 +1,13 @@
+#include <SDL_syswm.h>
 #include <windows.h>
 
 #include "front_ends/window/desktop_events.h"
 
 namespace host::window {
+
+VideoDrivers DesktopVideoDrivers() {
+  return {"windows", false};
+}
 
 DesktopEvents::DesktopEvents(SDL_Window* /*window*/) {}
 

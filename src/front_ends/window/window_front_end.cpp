@@ -414,22 +414,17 @@ std::unique_ptr<pc::FrontEnd> MakeWindowFrontEnd(const WindowSettings& settings,
   // The software renderer draws into the system's own framebuffer of the window (on X11 a
   // shared-memory image), not into one that SDL would make of a GL texture.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  // Unless the user chose SDL's video driver, only a desktop's own will do: SDL would otherwise
-  // go on to draw off screen when the named display cannot be reached, and the user would look
-  // at a terminal that nothing is shown in.
-  const bool driver_chosen = EnvironmentSet("SDL_VIDEODRIVER");
-  if (!driver_chosen) {
-    std::string drivers;
-    if (EnvironmentSet("DISPLAY")) drivers = "x11";
-    if (EnvironmentSet("WAYLAND_DISPLAY")) drivers += drivers.empty() ? "wayland" : ",wayland";
-    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers.c_str(), SDL_HINT_OVERRIDE);
+  // Only a desktop's own video driver will do (see DesktopVideoDrivers).
+  const VideoDrivers drivers = DesktopVideoDrivers();
+  if (!drivers.names.empty()) {
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers.names.c_str(), SDL_HINT_OVERRIDE);
   }
   const NoBusLaunch no_bus_launch;
   const SdlSubsystems probe(SDL_INIT_VIDEO);
   if (!probe.ok()) {
     if (why_not != nullptr) {
-      *why_not = driver_chosen ? std::string("cannot start SDL's video: ") + SDL_GetError()
-                               : UnreachableDisplay();
+      *why_not = drivers.for_displays ? UnreachableDisplay()
+                                      : std::string("cannot start SDL's video: ") + SDL_GetError();
     }
     return nullptr;
   }
