@@ -8,10 +8,13 @@
 #include <iostream>
 #include <memory>
 #include <span>
+#include <sstream>
 #include <string_view>
 #include <utility>
 
 #include "app/command_line.h"
+#include "app/ending_message.h"
+#include "app/episode_folder.h"
 #include "app/front_end_table.h"
 #include "app/install_layout.h"
 #include "app/path_option.h"
@@ -99,22 +102,78 @@ CLI::Validator Existing(PathKind kind) {
       kind == PathKind::Directory ? "DIR" : "FILE");
 }
 
-// A game folder in the form every call of the system takes, or why the system cannot open it.
-CLI::Validator SystemFolder() {
+// The words after `given` on the command line that, joined to it by spaces, name something that
+// is there: a name with spaces that was not put in quotes. Nothing when no such words follow.
+std::optional<std::string> CompletedByTheWordsAfter(std::span<char* const> words,
+                                                    const std::string& given) {
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (PlainFolderPath(words[i]).path != given) continue;
+    std::string joined = words[i];
+    for (std::size_t j = i + 1; j < words.size() && words[j][0] != '-'; ++j) {
+      joined += std::string(" ") + words[j];
+      std::error_code error;
+      if (std::filesystem::exists(PathFromUtf8(PlainFolderPath(joined).path), error)) {
+        return joined;
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+// The game folder: a folder that is there, in the form every call of the system takes. A file
+// of an episode's folder (its game or a picture, dropped on the launcher) names that folder; a
+// name that is not there but that the words after it complete is told to be put in quotes.
+CLI::Validator GameFolder(std::span<char* const> words) {
   return CLI::Validator(
-      [](std::string& given) -> std::string {
-        FolderPath folder = PlainFolderPath(given);
-        if (!folder.problem.empty()) return folder.problem;
-        given = std::move(folder.path);
-        return {};
+      [words](std::string& given) -> std::string {
+        FolderPath plain = PlainFolderPath(given);
+        if (!plain.problem.empty()) return plain.problem;
+        given = std::move(plain.path);
+        if (given.empty()) return "an empty name is no directory";
+        const std::filesystem::path path = PathFromUtf8(given);
+        std::error_code error;
+        const auto status = std::filesystem::status(path, error);
+        if (!std::filesystem::exists(status)) {
+          if (const auto whole = CompletedByTheWordsAfter(words, given)) {
+            return MessageText(
+                "no directory \"%s\", but with the words after it \"%s\" is there: put a name "
+                "with spaces in quotes",
+                given.c_str(), whole->c_str());
+          }
+          return "no directory " + Quoted(given);
+        }
+        if (std::filesystem::is_directory(status)) return {};
+        const std::filesystem::path folder =
+            std::filesystem::absolute(path, error).lexically_normal().parent_path();
+        if (!error && HoldsEpisode(folder)) {
+          const std::u8string text = folder.u8string();
+          given.assign(text.begin(), text.end());
+          return {};
+        }
+        return MessageText(
+            "\"%s\" is a file, and no episode is beside it: name the episode's folder, or drop "
+            "it on the launcher",
+            given.c_str());
       },
       "DIR");
+}
+
+// --help and --version, where the user looks.
+int Answer(const CLI::App& app, const CLI::Error& asked) {
+  std::ostringstream out;
+  std::ostringstream err;
+  const int status = app.exit(asked, out, err);
+  ShowAnswer(out.str());
+  std::cerr << err.str();
+  return status;
 }
 
 }  // namespace
 
 std::variant<Options, int> ParseOptions(int argc, char** argv) {
   Options options;
+  const std::span<char* const> words =
+      std::span<char* const>(argv, static_cast<std::size_t>(argc)).subspan(1);
   CLI::App app{
       "Starts the episode: title screen and graphics-mode menu, the two pictures, the game, and "
       "the continuation and exit screens, on a model of the PC it was written for.",
@@ -149,13 +208,11 @@ std::variant<Options, int> ParseOptions(int argc, char** argv) {
   auto* dir_option =
       AddPathOption(app, "--dir", options.game_directory,
                     "The game directory with the pictures and the game (default: the current one)")
-          ->transform(SystemFolder())
-          ->check(Existing(PathKind::Directory))
+          ->transform(GameFolder(words))
           ->option_text("DIR");
   auto* dir_argument =
       AddPathOption(app, "DIR", options.game_directory, "The game directory, as --dir")
-          ->transform(SystemFolder())
-          ->check(Existing(PathKind::Directory))
+          ->transform(GameFolder(words))
           ->excludes(dir_option)
           ->option_text(" ");
   bool demo = false;
@@ -271,11 +328,10 @@ std::variant<Options, int> ParseOptions(int argc, char** argv) {
   // Read before CLI11 parses the line, whose checks of values (a game directory that is not there)
   // would come first: help asked for anywhere is given, and a mistyped option is told as one
   // even when a value follows it.
-  const OptionScan scan =
-      ScanOptions(app, std::span<char* const>(argv, static_cast<std::size_t>(argc)).subspan(1));
-  if (scan.help) return app.exit(CLI::CallForHelp());
+  const OptionScan scan = ScanOptions(app, words);
+  if (scan.help) return Answer(app, CLI::CallForHelp());
   if (!scan.unknown.empty()) {
-    std::cerr << FormatNotice(UnknownOptionLine(scan, "launcher"));
+    TellEnding(UnknownOptionLine(scan, "launcher"));
     return kExitUsage;
   }
   try {
@@ -286,7 +342,8 @@ std::variant<Options, int> ParseOptions(int argc, char** argv) {
                                        std::pair{"--trace", &options.trace_file}}) {
       if (*path && (*path)->empty()) Refuse(option, "an empty name is no place to write to");
     }
-    if (demo && dir_option->count() == 0 && dir_argument->count() == 0) {
+    options.game_directory_named = dir_option->count() > 0 || dir_argument->count() > 0;
+    if (demo && !options.game_directory_named) {
       const std::optional<std::filesystem::path> found = FindDemoDirectory();
       if (!found) {
         std::string text = "--demo: no demo directory installed with the launcher";
@@ -294,7 +351,7 @@ std::variant<Options, int> ParseOptions(int argc, char** argv) {
         for (std::size_t i = 0; i < looked.size(); ++i) {
           text += (i == 0 ? " (looked in " : ", ") + looked[i].string();
         }
-        std::cerr << FormatNotice(looked.empty() ? text : text + ")");
+        TellEnding(looked.empty() ? text : text + ")");
         return kExitCannotStart;
       }
       options.game_directory = *found;
@@ -307,17 +364,17 @@ std::variant<Options, int> ParseOptions(int argc, char** argv) {
       if (!error) options.dosbox = std::move(absolute);
     }
   } catch (const CLI::CallForHelp& e) {
-    return app.exit(e);
+    return Answer(app, e);
   } catch (const CLI::CallForVersion& e) {
-    return app.exit(e);
+    return Answer(app, e);
   } catch (const CLI::ParseError& e) {
-    std::cerr << FormatNotice(MessageText("%s (see launcher --help)", UsageLine(e).c_str()));
+    TellEnding(MessageText("%s (see launcher --help)", UsageLine(e).c_str()));
     return kExitUsage;
   } catch (const KeyScriptError& e) {
-    std::cerr << FormatNotice(e.what());
+    TellEnding(e.what());
     return kExitUsage;
   } catch (const PictureDrawingError& e) {
-    std::cerr << FormatNotice(e.what());
+    TellEnding(e.what());
     return kExitUsage;
   }
   return options;

@@ -26,6 +26,13 @@ ProgramResult RunProgram(const std::filesystem::path& program,
                          const std::vector<std::string>& arguments,
                          const std::vector<std::string>& extra_environment = {});
 
+#ifdef _WIN32
+// Runs the launcher with a command line of `arguments` after the program's name, as they are
+// written (the program splits them into words itself, as Windows programs do).
+ProgramResult RunLauncherWithCommandLine(const std::string& arguments,
+                                         const std::vector<std::string>& extra_environment = {});
+#endif
+
 #ifndef _WIN32
 // How SpawnProgram starts a program. Standard input is /dev/null; the stop signals (SIGINT,
 // SIGTERM, SIGHUP, SIGQUIT) and SIGPIPE are at their defaults and none is blocked, whatever the

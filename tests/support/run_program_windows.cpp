@@ -34,14 +34,18 @@ std::string WithoutCarriageReturns(std::string text) {
 
 ProgramResult RunLauncher(const std::vector<std::string>& arguments,
                           const std::vector<std::string>& extra_environment) {
+  std::string line;
+  for (const std::string& argument : arguments) line += " \"" + argument + "\"";
+  return RunLauncherWithCommandLine(line, extra_environment);
+}
+
+ProgramResult RunLauncherWithCommandLine(const std::string& arguments,
+                                         const std::vector<std::string>& extra_environment) {
   ScratchDirectory capture;
   const auto out_path = capture.path() / "stdout";
   const auto err_path = capture.path() / "stderr";
 
-  std::wstring command_line = L"launcher.exe";
-  for (const std::string& argument : arguments) {
-    command_line += L" \"" + host::windows::Widen(argument) + L"\"";
-  }
+  std::wstring command_line = L"launcher.exe " + host::windows::Widen(arguments);
   std::wstring environment;
   for (const std::string& entry : host::EnvironmentWith(extra_environment)) {
     environment += host::windows::Widen(entry) + L'\0';

@@ -209,8 +209,12 @@ void WindowFrontEnd::Notice(pc::NoticeKind kind, std::string_view text) {
   // window's notice line for a while too, and the show goes on.
   Tell(NoticeLine(text));
   // A game that does not start ends the episode there: that waits in a box until the user has
-  // seen it.
-  if (kind == pc::NoticeKind::GameCannotStart) ShowBox(NoticeLine(text));
+  // seen it. So does a folder with no episode where nobody reads standard error (opened from the
+  // desktop), which is most likely not the one meant.
+  if (kind == pc::NoticeKind::GameCannotStart ||
+      (kind == pc::NoticeKind::NoEpisode && settings_.no_episode_in_a_box)) {
+    ShowBox(NoticeLine(text));
+  }
 }
 
 void WindowFrontEnd::Tell(const std::string& line) {
