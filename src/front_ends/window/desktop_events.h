@@ -42,6 +42,13 @@ class DesktopEvents {
 // one SDL would take a window for full screen that the X server never made so.
 bool WindowManagerTakesFullScreen(SDL_Window* window);
 
+// `window` raised and given the keyboard, as after the game's window has gone. On Windows the
+// system lets a program take the foreground only while it has it (or had the last input), and the
+// game's window had both: the launcher's window joins the input of the window in front for the
+// moment it takes it over, else Windows only flashes it in the taskbar and the keys go on to
+// whatever had them (the console it was started from).
+void TakeKeyboardBack(SDL_Window* window);
+
 // Whether the system has a graphics card with a driver for drawing (on Linux a render node in
 // /dev/dri): without one an accelerated renderer draws on the processor too, only more slowly to
 // start and with many threads.

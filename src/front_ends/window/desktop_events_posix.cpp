@@ -110,6 +110,11 @@ bool WindowManagerTakesFullScreen(SDL_Window* window) {
 #endif
 }
 
+void TakeKeyboardBack(SDL_Window* window) {
+  SDL_RaiseWindow(window);
+  SDL_SetWindowInputFocus(window);
+}
+
 bool GraphicsCardPresent() {
   std::error_code error;
   for (std::filesystem::directory_iterator it("/dev/dri", error), end; !error && it != end;

@@ -167,10 +167,7 @@ void WindowFrontEnd::ChildEnded(const pc::Machine& /*machine*/) {
   typed_.clear();
   // The keys come back to the launcher's window, where the game's window took them from it (a
   // desktop with no window manager gives them to nobody when the game's window goes).
-  if (had_focus_) {
-    SDL_RaiseWindow(screen_->window());
-    SDL_SetWindowInputFocus(screen_->window());
-  }
+  if (had_focus_) TakeKeyboardBack(screen_->window());
 }
 
 std::optional<WindowPlace> WindowFrontEnd::Place() const {
