@@ -10,10 +10,13 @@
 #include <filesystem>
 #include <numbers>
 #include <string>
+#include <vector>
 
 #include "canvas.h"
+#include "exact_math.h"
 #include "frame/png_writer.h"
 #include "lettering.h"
+#include "os/whole_file.h"
 
 namespace demo_art {
 namespace {
@@ -120,7 +123,7 @@ void Star(Canvas& canvas, Point at, float size, Colour colour) {
   const float core = 0.45f + 0.5f * size;
   canvas.FillShape(
       {at.x - core, at.y - core, at.x + core, at.y + core},
-      [&](float x, float y) { return std::hypot(x - at.x, y - at.y) <= core; },
+      [&](float x, float y) { return Length(x - at.x, y - at.y) <= core; },
       [&](float, float) { return colour; });
   if (size < 1.2f) return;
   const float ray = 2.5f * size;
@@ -150,8 +153,8 @@ void Moon(Canvas& canvas, const Look& look, Point at, float radius) {
   canvas.FillShape(
       {at.x - radius, at.y - radius, at.x + radius, at.y + radius},
       [&](float x, float y) {
-        return std::hypot(x - at.x, y - at.y) <= radius &&
-               std::hypot(x - at.x - 0.45f * radius, y - at.y + 0.3f * radius) > 0.85f * radius;
+        return Length(x - at.x, y - at.y) <= radius &&
+               Length(x - at.x - 0.45f * radius, y - at.y + 0.3f * radius) > 0.85f * radius;
       },
       [&](float x, float y) {
         return Mix(look.moon, look.moon_shade,
@@ -160,10 +163,10 @@ void Moon(Canvas& canvas, const Look& look, Point at, float radius) {
 }
 
 float FarHill(float x) {
-  return 146 + 5 * std::sin(x / 37) + 3 * std::sin(x / 13 + 1);
+  return 146 + 5 * Sine(x / 37) + 3 * Sine(x / 13 + 1);
 }
 float NearGround(float x) {
-  return 172 + 4 * std::sin(x / 53 + 2) + 2 * std::sin(x / 19);
+  return 172 + 4 * Sine(x / 53 + 2) + 2 * Sine(x / 19);
 }
 
 // Roofs, a church spire and a castle tower on the far hills, with lit windows.
@@ -244,8 +247,8 @@ void Gem(Canvas& canvas, const Look& look, Point centre, float width, float heig
   canvas.AddLight({centre.x - glow_radius, centre.y - glow_radius, centre.x + glow_radius,
                    centre.y + glow_radius},
                   look.glow, [&](float x, float y) {
-                    const float d = std::hypot((x - centre.x) / glow_radius,
-                                               (y - centre.y) / (0.7f * glow_radius));
+                    const float d =
+                        Length((x - centre.x) / glow_radius, (y - centre.y) / (0.7f * glow_radius));
                     return d >= 1 ? 0.0f : (1 - d) * (1 - d);
                   });
 
