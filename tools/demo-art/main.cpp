@@ -392,6 +392,40 @@ host::Image BrightIcon(int size) {
   return image;
 }
 
+// The programs' icon for Windows: an icon file with the icon at the sizes Windows shows, each a
+// PNG image (which Windows Vista and later take at every size).
+void WriteWindowsIcon(const std::filesystem::path& path) {
+  constexpr int kSizes[] = {16, 20, 24, 32, 40, 48, 64, 128, 256};
+  std::vector<std::vector<std::uint8_t>> images;
+  for (const int size : kSizes) images.push_back(host::EncodeIconPng(BrightIcon(size)));
+  std::vector<std::uint8_t> file;
+  const auto put16 = [&](unsigned value) {
+    file.push_back(static_cast<std::uint8_t>(value));
+    file.push_back(static_cast<std::uint8_t>(value >> 8));
+  };
+  const auto put32 = [&](std::size_t value) {
+    put16(static_cast<unsigned>(value & 0xFFFF));
+    put16(static_cast<unsigned>(value >> 16));
+  };
+  // The directory: reserved, type 1 (icon), the count; then an entry for each image, 256
+  // written as 0.
+  put16(0);
+  put16(1);
+  put16(static_cast<unsigned>(std::size(kSizes)));
+  std::size_t offset = 6 + 16 * std::size(kSizes);
+  for (std::size_t i = 0; i < std::size(kSizes); ++i) {
+    const auto side = static_cast<std::uint8_t>(kSizes[i] % 256);
+    file.insert(file.end(), {side, side, 0, 0});  // width, height, no palette, reserved
+    put16(1);                                     // planes
+    put16(32);                                    // bits a pixel
+    put32(images[i].size());
+    put32(offset);
+    offset += images[i].size();
+  }
+  for (const auto& image : images) file.insert(file.end(), image.begin(), image.end());
+  host::WriteWholeFile(path, file);
+}
+
 }  // namespace
 }  // namespace demo_art
 
@@ -399,13 +433,19 @@ int main(int argc, char** argv) {
   const std::string usage =
       "usage: demo-art DIR\n  draws dm96-mcga.png, dm97-mcga.png, dm96-cga.png and dm97-cga.png "
       "into DIR\n       demo-art --icon SIZE OUT.png\n  draws the program's icon, SIZE pixels "
-      "square (16 to 512)\n";
+      "square (16 to 512)\n       demo-art --windows-icon OUT.ico\n  draws it as a Windows icon "
+      "file\n";
   const bool icon = argc == 4 && std::string(argv[1]) == "--icon";
-  if (argc != 2 && !icon) {
+  const bool windows_icon = argc == 3 && std::string(argv[1]) == "--windows-icon";
+  if (argc != 2 && !icon && !windows_icon) {
     std::fputs(usage.c_str(), stderr);
     return 2;
   }
   try {
+    if (windows_icon) {
+      demo_art::WriteWindowsIcon(argv[2]);
+      return 0;
+    }
     if (icon) {
       const int size = std::atoi(argv[2]);
       if (size < 16 || size > 512) {
