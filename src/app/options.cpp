@@ -19,6 +19,7 @@
 #include "app/install_layout.h"
 #include "app/path_option.h"
 #include "app/picture_drawing.h"
+#include "app/system_help.h"
 #include "app/version.h"
 #include "frame/message_text.h"
 #include "frame/notice_line.h"
@@ -187,14 +188,9 @@ std::variant<Options, int> ParseOptions(int argc, char** argv) {
       {"any key", "Goes on from picture 96 and from the continuation screen"},
       {"Alt+Enter, F12", "In a window: full screen, and a screenshot"},
   };
-  const std::vector<std::pair<std::string, std::string>> examples = {
-      {"launcher --demo",
-       "The demo installed with the launcher: in a window on a desktop, else in the terminal"},
-      {"launcher ~/games/episode",
-       "A folder of one's own with an episode: its pictures dm96 and dm97, and its game "
-       "zk2.exe"},
-  };
-  app.footer("Keys in a run:\n" + HelpRows(keys_of_a_run) + "\nExamples:\n" + HelpRows(examples));
+  const SystemHelp& system_help = HelpOfThisSystem();
+  app.footer("Keys in a run:\n" + HelpRows(keys_of_a_run) + "\nExamples:\n" +
+             HelpRows(system_help.examples));
 
   std::vector<std::pair<std::string, std::string>> front_ends = {{"auto", "auto"}};
   std::string front_end_help;
@@ -255,13 +251,10 @@ std::variant<Options, int> ParseOptions(int argc, char** argv) {
                 "Write one line for every request the launcher makes of the PC into FILE "
                 "(default: none)")
       ->option_text("FILE");
-  AddPathOption(app, "--font", options.font,
-                "Console font (PSF) for text-mode pictures of the screen (default: "
-                "$LAUNCHER_FONT or Debian's Uni2-VGA16)")
+  AddPathOption(app, "--font", options.font, system_help.font)
       ->check(Existing(PathKind::File))
       ->option_text("FILE");
-  AddPathOption(app, "--dosbox", options.dosbox,
-                "DOSBox, to run a game that is a DOS program (default: dosbox on PATH)")
+  AddPathOption(app, "--dosbox", options.dosbox, system_help.dosbox)
       ->check(Existing(PathKind::File))
       ->option_text("PATH");
   AddPathOption(app, "--dosbox-conf", options.dosbox_config,
@@ -299,18 +292,16 @@ std::variant<Options, int> ParseOptions(int argc, char** argv) {
                            {"256", ColourChoice::Ansi256},
                            {"16", ColourChoice::Ansi16},
                            {"8", ColourChoice::Ansi8}},
-                          "a colour setting",
-                          "Terminal colours: 24bit, 256, 16, 8, or auto (COLORTERM and the "
-                          "terminfo entry)");
+                          "a colour setting", system_help.colours);
   using terminal::GraphicsChoice;
-  AddChoice<GraphicsChoice>(app, "--graphics", options.terminal_graphics,
-                            {{"auto", GraphicsChoice::Auto},
-                             {"kitty", GraphicsChoice::Kitty},
-                             {"sixel", GraphicsChoice::Sixel},
-                             {"symbols", GraphicsChoice::Symbols}},
-                            "a kind of terminal pictures",
-                            "Terminal pictures: kitty, sixel, symbols (cell symbols in colours), "
-                            "or auto (asks the terminal; symbols inside tmux)");
+  auto* graphics = AddChoice<GraphicsChoice>(
+      app, "--graphics", options.terminal_graphics,
+      {{"auto", GraphicsChoice::Auto},
+       {"kitty", GraphicsChoice::Kitty},
+       {"sixel", GraphicsChoice::Sixel},
+       {"symbols", GraphicsChoice::Symbols}},
+      "a kind of terminal pictures", system_help.graphics != nullptr ? system_help.graphics : "");
+  if (system_help.graphics == nullptr) graphics->group("");
 
   std::string draw_pictures;
   app.add_option("--draw-pictures", draw_pictures)->group("");  // not in --help
