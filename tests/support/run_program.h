@@ -28,9 +28,11 @@ ProgramResult RunProgram(const std::filesystem::path& program,
 
 #ifdef _WIN32
 // Runs the launcher with a command line of `arguments` after the program's name, as they are
-// written (the program splits them into words itself, as Windows programs do).
+// written (the program splits them into words itself, as Windows programs do): launcher.exe, or
+// `through_launcher_com`, launcher.com beside it, as a console starts `launcher`.
 ProgramResult RunLauncherWithCommandLine(const std::string& arguments,
-                                         const std::vector<std::string>& extra_environment = {});
+                                         const std::vector<std::string>& extra_environment = {},
+                                         bool through_launcher_com = false);
 #endif
 
 #ifndef _WIN32

@@ -18,6 +18,15 @@ using tmux_testing::TmuxTest;
 
 class WineConsoleTest : public TmuxTest {};
 
+// A script in `folder` that runs the Windows `program` under Wine with its arguments.
+std::string UnderWine(const fs::path& folder, const fs::path& program) {
+  const fs::path wrapper = folder / "launcher.sh";
+  std::ofstream(wrapper) << "#!/bin/sh\nexec " << LAUNCHER_SOURCE_DIR << "/scripts/wine-run '"
+                         << program.string() << "' \"$@\"\n";
+  fs::permissions(wrapper, fs::perms::owner_all);
+  return wrapper.string();
+}
+
 TEST_F(WineConsoleTest, TheWindowsLauncherNamesAFolderOfAnyLettersRightly) {
   const char* windows_launcher = std::getenv("LAUNCHER_WINDOWS_BINARY");
   if (windows_launcher == nullptr || *windows_launcher == '\0') {
@@ -28,13 +37,9 @@ TEST_F(WineConsoleTest, TheWindowsLauncherNamesAFolderOfAnyLettersRightly) {
   // the run names it twice.
   const std::string folder = "\u0418\u0433\u0440\u044b \u00d1/\u30b2\u30fc\u30e0";
   fs::create_directories(scratch.path() / fs::path(std::u8string(folder.begin(), folder.end())));
-  const fs::path wrapper = scratch.path() / "launcher.sh";
-  std::ofstream(wrapper) << "#!/bin/sh\nexec " << LAUNCHER_SOURCE_DIR << "/scripts/wine-run '"
-                         << windows_launcher << "' \"$@\"\n";
-  fs::permissions(wrapper, fs::perms::owner_all);
   TmuxRun::Setup setup;
   setup.columns = 250;  // each message on one line
-  setup.program = wrapper.string();
+  setup.program = UnderWine(scratch.path(), windows_launcher);
   setup.front_end = "headless";
   setup.game_directory = (scratch.path() / folder).string();
   setup.arguments = {"--keys", "b,k,c"};
@@ -48,23 +53,22 @@ TEST_F(WineConsoleTest, TheWindowsLauncherNamesAFolderOfAnyLettersRightly) {
       << run.Tmux("capture-pane -p -t run");
 }
 
-// The Windows terminal front end in Wine's console: its keys come as the console's input records
-// (which Wine makes of what the terminal sends), the demo goes through MCGA and the stand-in game
-// on the same console (its answer 1 brings the continuation screen), and the terminal is given
-// back as it was. What the screens look like is not compared: Wine's console takes the
-// virtual-terminal mode but keeps the sequences in its cells as text, and draws those over them.
+// The Windows terminal front end in Wine's console, started through launcher.com: its keys come as
+// the console's input records (which Wine makes of what the terminal sends), the demo goes through
+// MCGA and the stand-in game on the same console (its answer 1 brings the continuation screen), and
+// the terminal is given back as it was. What the screens look like is not compared: Wine's console
+// takes the virtual-terminal mode but keeps the sequences in its cells as text, and draws those
+// over them.
 TEST_F(WineConsoleTest, TheWindowsTerminalFrontEndRunsTheDemoWithTheConsolesKeys) {
   const char* windows_launcher = std::getenv("LAUNCHER_WINDOWS_BINARY");
   if (windows_launcher == nullptr || *windows_launcher == '\0') {
     GTEST_SKIP() << "no Windows build named (LAUNCHER_WINDOWS_BINARY)";
   }
   testing_support::ScratchDirectory scratch;
-  const fs::path wrapper = scratch.path() / "launcher.sh";
-  std::ofstream(wrapper) << "#!/bin/sh\nexec " << LAUNCHER_SOURCE_DIR << "/scripts/wine-run '"
-                         << windows_launcher << "' \"$@\"\n";
-  fs::permissions(wrapper, fs::perms::owner_all);
   TmuxRun::Setup setup;
-  setup.program = wrapper.string();
+  // Typed as `launcher` in a console, which starts launcher.com: it waits for launcher.exe, which
+  // the console would not.
+  setup.program = UnderWine(scratch.path(), fs::path(windows_launcher).replace_extension(".com"));
   setup.game_directory = (fs::path(windows_launcher).parent_path() / "../../demo").string();
   setup.arguments = {"--mute", "--trace", (scratch.path() / "trace.txt").string()};
   TmuxRun run(setup);

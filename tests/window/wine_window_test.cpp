@@ -110,8 +110,8 @@ TEST(WineWindowTest, TheWindowsLauncherShowsTheTitleAsTheHeadlessRunDoes) {
 // What only a desktop shows of the Windows launcher, in one run started as a double click in
 // Explorer starts it (`start`): no console shows beside its window, F12 writes the screen as shown,
 // Alt+Enter fills the screen and gives the window back, the beep sounds through SDL's disk audio,
-// and a zk2.exe that is no program is said in a box in the window, after which the run goes on to
-// the exit screen.
+// a missing picture is told on the window's notice line, and a zk2.exe that is no program is said
+// in a box in the window, after which the run goes on to the exit screen.
 TEST(WineWindowTest, OpenedFromTheDesktopTheWindowsLauncherDoesWhatTheLinuxOneDoes) {
   const char* windows_launcher = std::getenv("LAUNCHER_WINDOWS_BINARY");
   if (windows_launcher == nullptr || *windows_launcher == '\0') {
@@ -126,10 +126,9 @@ TEST(WineWindowTest, OpenedFromTheDesktopTheWindowsLauncherDoesWhatTheLinuxOneDo
   const std::filesystem::path shots = scratch.path() / "shots";
   std::filesystem::create_directories(game);
   std::filesystem::create_directories(shots);
-  for (const char* picture : {"dm96.c", "dm97.c"}) {
-    std::filesystem::copy_file(std::filesystem::path(LAUNCHER_BUILD_DIR "/demo") / picture,
-                               game / picture);
-  }
+  // Picture 96 is missing.
+  std::filesystem::copy_file(std::filesystem::path(LAUNCHER_BUILD_DIR "/demo") / "dm97.c",
+                             game / "dm97.c");
   const std::string no_program = "this is no program\r\n";
   testing_support::WriteFileBytes(game / "zk2.exe",
                                   std::vector<std::uint8_t>(no_program.begin(), no_program.end()));
@@ -192,11 +191,14 @@ TEST(WineWindowTest, OpenedFromTheDesktopTheWindowsLauncherDoesWhatTheLinuxOneDo
       [&] { return window_testing::SameImage(shown = server.Capture(window), title); }, 10s))
       << window_testing::Difference(shown, title);
 
-  // The beep, the pictures, then the game that cannot start: a box in the window, no window of
-  // its own.
+  // The beep, CGA's blank screen with the notice of the missing picture at its foot, picture 97,
+  // then the game that cannot start: a box in the window, no window of its own.
   server.PressKey(XK_a);
+  const host::Image blank{640, 400, std::vector<std::uint8_t>(640 * 400 * 3, 0)};
   EXPECT_TRUE(window_testing::WaitUntil(
-      [&] { return !window_testing::SameImage(server.Capture(window), title); }, 10s));
+      [&] { return window_testing::ShowsWithNoticeLine(shown = server.Capture(window), blank); },
+      10s))
+      << window_testing::ShowsWithNoticeLine(shown, blank);
   const auto shows_box = [&] { return ShowsBox(server.Capture(window)); };
   // The key that leaves picture 96 counts once its key wait has begun: it is pressed until the
   // game has been tried.

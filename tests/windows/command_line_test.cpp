@@ -1,6 +1,7 @@
 // The launcher's command line as Windows writes it: a folder in quotes with its last backslash
 // inside them (Explorer's "Copy as path", a shell's completion), a folder dropped on the program,
-// a file of an episode's folder dropped on it, and a name with spaces left without quotes.
+// a file of an episode's folder dropped on it, and a name with spaces left without quotes; the
+// same line typed in a console, which starts launcher.com.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -27,6 +28,8 @@ struct LineCase {
   // of a refusal.
   enum class Said { NoEpisodeInFolder, Nothing, Refusal } said;
   const char* refusal = "";
+  // Started as a console starts `launcher`: launcher.com, which hands the line to launcher.exe.
+  bool through_launcher_com = false;
 };
 
 void PrintTo(const LineCase& c, std::ostream* out) {
@@ -56,7 +59,8 @@ TEST_P(CommandLineTest, NamesTheFolderMeant) {
   const std::string line =
       Replaced(Replaced(GetParam().line, "FOLDER", Utf8(folder)), "EPISODE", Utf8(episode));
 
-  const auto result = testing_support::RunLauncherWithCommandLine(line);
+  const auto result =
+      testing_support::RunLauncherWithCommandLine(line, {}, GetParam().through_launcher_com);
   EXPECT_EQ(result.exit_status, GetParam().exit_status) << line << "\n" << result.standard_error;
   const std::vector<std::string> said = Lines(result.standard_error);
   switch (GetParam().said) {
@@ -95,6 +99,12 @@ INSTANTIATE_TEST_SUITE_P(
                  R"(--frontend headless --keys esc "FOLDER\notas.txt")", 2, Said::Refusal,
                  "is a file, and no episode is beside it"},
         LineCase{"SpacesWithoutQuotes", R"(--frontend headless --keys esc FOLDER)", 2,
-                 Said::Refusal, "put a name with spaces in quotes"}));
+                 Said::Refusal, "put a name with spaces in quotes"},
+        LineCase{"QuotedWithItsLastBackslashThroughLauncherCom",
+                 R"(--frontend headless --keys esc "FOLDER")", 0, Said::NoEpisodeInFolder, "",
+                 true},
+        LineCase{"SpacesWithoutQuotesThroughLauncherCom",
+                 R"(--frontend headless --keys esc FOLDER)", 2, Said::Refusal,
+                 "put a name with spaces in quotes", true}));
 
 }  // namespace

@@ -14,6 +14,7 @@ namespace {
 struct ProgramCase {
   const char* name;
   const char* path;
+  const char* file_name;
 };
 
 void PrintTo(const ProgramCase& c, std::ostream* out) {
@@ -39,7 +40,7 @@ TEST_P(ProgramResourcesTest, HasAnIconItsVersionAndAManifestForSharpWindows) {
   const std::wstring program = std::filesystem::path(GetParam().path).wstring();
   EXPECT_EQ(host::windows::Narrow(VersionValue(program, L"FileVersion")), LAUNCHER_VERSION);
   EXPECT_EQ(host::windows::Narrow(VersionValue(program, L"OriginalFilename")),
-            std::string(GetParam().name) + ".exe");
+            GetParam().file_name);
 
   HMODULE module = LoadLibraryExW(program.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
   ASSERT_NE(module, nullptr);
@@ -55,7 +56,9 @@ TEST_P(ProgramResourcesTest, HasAnIconItsVersionAndAManifestForSharpWindows) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, ProgramResourcesTest,
-                         ::testing::Values(ProgramCase{"launcher", LAUNCHER_BINARY},
-                                           ProgramCase{"dmpic", DMPIC_BINARY}));
+                         ::testing::Values(ProgramCase{"launcher", LAUNCHER_BINARY, "launcher.exe"},
+                                           ProgramCase{"launcherCom", LAUNCHER_COM_BINARY,
+                                                       "launcher.com"},
+                                           ProgramCase{"dmpic", DMPIC_BINARY, "dmpic.exe"}));
 
 }  // namespace
