@@ -85,8 +85,9 @@ WindowFrontEnd::WindowFrontEnd(ConsoleFont font, WindowSettings settings)
   if (!video_.ok())
     throw std::runtime_error(std::string("cannot start SDL's video: ") + SDL_GetError());
   const PixelSize text_screen{settings_.nine_dot_cells ? 720 : 640, 400};
-  screen_ = std::make_unique<SdlScreen>(settings_.title.c_str(), text_screen,
-                                        settings_.square_pixels, words_, font_);
+  screen_ =
+      std::make_unique<SdlScreen>(settings_.title.c_str(), text_screen, settings_.square_pixels,
+                                  settings_.fullscreen, words_, font_);
   desktop_ = std::make_unique<DesktopEvents>(screen_->window());
   SDL_StartTextInput();
 }
