@@ -101,8 +101,10 @@ TEST(DosBoxMapper, AUsersConfigurationWithAJoystickTypeOrMapperFileTakesBoth) {
   EXPECT_FALSE(host::ConfigTakesJoystick(directory.path() / "missing.conf"));
 }
 
+#ifndef _WIN32
 // DOSBox itself, where it is installed, reads the file whole: every event in it is one of its
-// own. (No controller reaches it here: with SDL's dummy video it sees none.)
+// own. (No controller reaches it here: with SDL's dummy video it sees none.) The Windows build's
+// DOSBox reads the same file in its runs under Wine.
 TEST(DosBoxMapper, DosBoxKnowsEveryEventOfTheFile) {
   const auto dosbox = testing_support::FindOnPath("dosbox");
   if (!dosbox) GTEST_SKIP() << "DOSBox is not installed here";
@@ -122,5 +124,6 @@ TEST(DosBoxMapper, DosBoxKnowsEveryEventOfTheFile) {
   EXPECT_EQ(result.standard_output.find("Can't find matching event"), std::string::npos)
       << result.standard_output;
 }
+#endif
 
 }  // namespace
