@@ -92,6 +92,10 @@ class VirtualController {
   VirtualController& operator=(const VirtualController&) = delete;
 
   bool ok() const { return joystick_ != nullptr; }
+  // The window has it open as a game controller: its presses from now on are the window's.
+  bool Opened() const {
+    return SDL_GameControllerFromInstanceID(SDL_JoystickInstanceID(joystick_)) != nullptr;
+  }
   void Unplug() {
     if (joystick_ == nullptr) return;
     SDL_JoystickClose(joystick_);
@@ -206,6 +210,8 @@ TEST_F(GamepadTest, AControllerAloneRunsTheDemoToTheExitScreen) {
       {ScreenKind::Picture, {}, SDL_CONTROLLER_BUTTON_Y, 0x1C0D},  // Enter: 1Ch, 0Dh
       {ScreenKind::Continuation, {}, SDL_CONTROLLER_BUTTON_START, 0x1C0D},
   };
+  // A button down before the window opens the controller is no press.
+  ASSERT_TRUE(WaitUntil([&] { return controller_->Opened(); }, 10s));
   std::vector<std::uint16_t> expected;
   for (const Press& press : presses) {
     SCOPED_TRACE(testing::Message() << "screen " << static_cast<int>(press.screen) << ", word "
