@@ -1,5 +1,6 @@
 #include "app/front_end_table.h"
 
+#include <cstdlib>
 #include <iostream>
 #include <stdexcept>
 #include <string>
@@ -18,12 +19,28 @@ void Tell(std::string_view text) {
   std::cerr << FormatNotice(text);
 }
 
+// A handheld in its game mode (the gamescope compositor of a Steam Deck) shows one program at a
+// time, over the whole screen.
+bool HandheldGameMode() {
+  const char* deck = std::getenv("SteamDeck");
+  const char* desktops = std::getenv("XDG_CURRENT_DESKTOP");
+  if (deck == nullptr || std::string_view(deck) != "1" || desktops == nullptr) return false;
+  // A list of names, separated by colons.
+  for (std::string_view rest = desktops;;) {
+    const std::size_t colon = rest.find(':');
+    if (rest.substr(0, colon) == "gamescope") return true;
+    if (colon == std::string_view::npos) return false;
+    rest.remove_prefix(colon + 1);
+  }
+}
+
 // --- window ---------------------------------------------------------------------------------
 
 window::WindowSettings WindowSettingsOf(const Options& options) {
   window::WindowSettings settings;
   settings.nine_dot_cells = options.nine_dot_cells;
   settings.square_pixels = options.square_pixels;
+  settings.fullscreen = options.fullscreen || HandheldGameMode();
   settings.mute = options.mute;
   settings.font = options.font;
   std::error_code error;

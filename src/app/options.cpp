@@ -127,6 +127,9 @@ std::variant<Options, int> ParseOptions(int argc, char** argv) {
       {"ESC", "At the title screen: leave"},
       {"any key", "Goes on from picture 96 and from the continuation screen"},
       {"Alt+Enter, F12", "In a window: full screen, and a screenshot"},
+      {"a game controller",
+       "In a window: A for CGA, B for MCGA, Back to leave; A or Start goes on; the D-pad and "
+       "stick are the arrow keys, in DOSBox too"},
   };
   const std::vector<std::pair<std::string, std::string>> examples = {
       {"launcher --demo",
@@ -260,6 +263,9 @@ std::variant<Options, int> ParseOptions(int argc, char** argv) {
 
   app.add_flag("--nine-dot", options.nine_dot_cells,
                "Window: text in 9-dot cells (720 x 400) as on VGA, instead of 8-dot cells");
+  app.add_flag("--fullscreen", options.fullscreen,
+               "Window: start in full screen (Alt+Enter goes back to a window); the DOS game "
+               "follows. The default in a handheld's game mode (gamescope on a Steam Deck)");
   app.add_flag("--square-pixels", options.square_pixels,
                "Window: show 320 x 200 and 640 x 400 with square pixels instead of at 4:3");
   AddPathOption(app, "--screenshot-dir", options.screenshot_directory,

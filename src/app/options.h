@@ -35,6 +35,7 @@ struct Options {
   // The window front end.
   bool nine_dot_cells = false;
   bool square_pixels = false;
+  bool fullscreen = false;  // else full screen only in a handheld's game mode
   std::optional<std::filesystem::path> screenshot_directory;
   // The terminal front end: the colours it draws in (Auto reads COLORTERM and the terminfo
   // entry), and how it shows the pictures (Auto asks the terminal).

@@ -33,6 +33,10 @@ constexpr auto kLongestUnasked = 100ms;
 constexpr auto kLongestBoxWait = 10s;
 // Busy waits closer together than this keep one real-time schedule.
 constexpr auto kSpinJoin = 20ms;
+// SDL reads the controllers when it is asked for events: this often while one is there (the
+// delay of a button at most), and this often while none is, to find one plugged in.
+constexpr auto kGamepadLook = 10ms;
+constexpr auto kGamepadPlugLook = 1s;
 // The length of one half of the cursor's blink, in nanoseconds.
 constexpr std::int64_t kBlinkHalfNs =
     std::int64_t{kCursorBlinkFrames} * 1'000'000'000 / kTextFrameRateHz;
@@ -81,10 +85,28 @@ WindowFrontEnd::WindowFrontEnd(ConsoleFont font, WindowSettings settings)
   if (!video_.ok())
     throw std::runtime_error(std::string("cannot start SDL's video: ") + SDL_GetError());
   const PixelSize text_screen{settings_.nine_dot_cells ? 720 : 640, 400};
-  screen_ = std::make_unique<SdlScreen>(settings_.title.c_str(), text_screen,
-                                        settings_.square_pixels, words_, font_);
+  screen_ =
+      std::make_unique<SdlScreen>(settings_.title.c_str(), text_screen, settings_.square_pixels,
+                                  settings_.fullscreen, words_, font_);
   desktop_ = std::make_unique<DesktopEvents>(screen_->window());
   SDL_StartTextInput();
+}
+
+void WindowFrontEnd::OpenGamepads() {
+  if (gamepads_opened_) return;
+  gamepads_opened_ = true;
+  // SDL tells of the controllers already there as of ones plugged in.
+  gamepads_ = std::make_unique<Gamepads>();
+  if (!gamepads_->ok()) gamepads_.reset();
+}
+
+void WindowFrontEnd::ShowGamepadHint() {
+  const std::string hint =
+      gamepads_ && gamepads_->any() ? GamepadHint(screen_kind_, gamepads_->type()) : "";
+  if (hint == gamepad_hint_) return;
+  gamepad_hint_ = hint;
+  words_.SetStandingLine(hint);
+  window_dirty_ = true;
 }
 
 void WindowFrontEnd::OpenSpeaker() {
@@ -109,8 +131,10 @@ void WindowFrontEnd::TakeInput(const pc::Machine& machine, pc::Moment /*moment*/
     const auto until = start + max_wait;
     Refresh(machine, true);
     // The sound device opens once the first screen is in view: opening it can take a good part
-    // of a second, and no tone can sound before the launcher has seen a key.
+    // of a second, and no tone can sound before the launcher has seen a key. So do the game
+    // controllers, whose search takes some milliseconds.
     OpenSpeaker();
+    OpenGamepads();
     for (auto now = start; typed_.empty() && now < until; now = Clock::now()) {
       TakeEvents(std::min(until, NextChange(machine, now)));
       Refresh(machine, true);
@@ -248,17 +272,25 @@ void WindowFrontEnd::TakeEvents(Clock::time_point until) {
   const auto now = Clock::now();
   // Signals (Ctrl+C where the launcher was started) become quit events only when SDL looks.
   // Drawing reads the display connection too, and may leave events read but not yet taken.
-  bool look = drawn_since_pump_ || now - last_pump_ >= kLongestUnasked;
+  // The controllers tell of nothing on the display connection: SDL looks at them when asked.
+  const auto gamepads_due = [this](Clock::time_point t) {
+    return gamepads_ && t >= next_gamepad_look_;
+  };
+  bool look = drawn_since_pump_ || now - last_pump_ >= kLongestUnasked || gamepads_due(now);
   if (!look && SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 0) {
+    const auto wake = gamepads_ ? std::min(until, next_gamepad_look_) : until;
     // Rounded up: a wait shorter than a millisecond would only spin.
-    const auto wait = until > now ? std::chrono::ceil<std::chrono::milliseconds>(until - now)
-                                  : std::chrono::milliseconds(0);
-    look = desktop_->Wait(wait);
+    const auto wait = wake > now ? std::chrono::ceil<std::chrono::milliseconds>(wake - now)
+                                 : std::chrono::milliseconds(0);
+    look = desktop_->Wait(wait) || gamepads_due(Clock::now());
   }
   if (look) {
     SDL_PumpEvents();
     last_pump_ = Clock::now();
     drawn_since_pump_ = false;
+    if (gamepads_) {
+      next_gamepad_look_ = last_pump_ + (gamepads_->any() ? kGamepadLook : kGamepadPlugLook);
+    }
   }
   SDL_Event event;
   while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
@@ -289,6 +321,27 @@ void WindowFrontEnd::TakeEvent(const SDL_Event& event) {
     case SDL_RENDER_TARGETS_RESET:
       window_dirty_ = true;
       return;
+    case SDL_CONTROLLERDEVICEADDED:
+    case SDL_CONTROLLERDEVICEREMOVED:
+    case SDL_CONTROLLERDEVICEREMAPPED:
+      if (gamepads_ && gamepads_->Take(event)) {
+        if (gamepads_->any()) next_gamepad_look_ = std::min(next_gamepad_look_, Clock::now());
+        ShowGamepadHint();
+      }
+      if (event.type == SDL_CONTROLLERDEVICEREMOVED) {
+        std::vector<std::uint16_t> none;
+        gamepad_keys_.Take(event, screen_kind_, none);
+      }
+      return;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+    case SDL_CONTROLLERAXISMOTION: {
+      std::vector<std::uint16_t> words;
+      gamepad_keys_.Take(event, screen_kind_, words);
+      // While the game runs the launcher is not reading the keyboard.
+      if (!game_running_) typed_.insert(typed_.end(), words.begin(), words.end());
+      return;
+    }
     case SDL_KEYDOWN:
     case SDL_TEXTINPUT: {
       std::vector<std::uint16_t> words;
@@ -352,6 +405,12 @@ void WindowFrontEnd::Refresh(const pc::Machine& machine, bool now) {
   if (words_.Expire(t)) window_dirty_ = true;
   const bool cursor = CursorShows(machine, t);
   const ScreenStamp stamp = StampOf(machine);
+  // What a controller's button types follows the screen the PC shows.
+  if (kind_of_ != stamp) {
+    kind_of_ = stamp;
+    screen_kind_ = KindOfScreen(machine);
+    ShowGamepadHint();
+  }
   const bool content_changed = !drawn_ || *drawn_ != stamp || cursor != drawn_cursor_;
   if (!content_changed && !window_dirty_) return;
   if (!now && t - last_draw_ < kFramePacing) return;

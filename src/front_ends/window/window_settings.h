@@ -14,6 +14,7 @@ inline constexpr int kExitWindowClosed = 4;
 struct WindowSettings {
   bool nine_dot_cells = false;  // 9-dot text cells, as on VGA
   bool square_pixels = false;   // 320 x 200 as it is, not brought to 4:3
+  bool fullscreen = false;      // the window starts in full screen
   bool mute = false;            // no beep
   // Where screenshots go; else the user's pictures folder (PicturesFolder), or the current
   // folder when there is none.

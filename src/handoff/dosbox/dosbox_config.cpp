@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "handoff/dosbox/dosbox_mapper.h"
+
 namespace host {
 namespace {
 
@@ -63,7 +65,11 @@ std::string DosBoxConfiguration(const DosBoxConfigRequest& request) {
               std::to_string(window->height) + "\n";
     config += "output=opengl\n";
   }
-  config += "autolock=false\n[dosbox]\n";
+  config += "autolock=false\n";
+  if (!request.mapper_file.empty()) {
+    config += "mapperfile=" + request.mapper_file.string() + "\n";
+  }
+  config += "[dosbox]\n";
   if (!request.language_file.empty()) {
     config += "language=" + request.language_file.string() + "\n";
   }
@@ -77,6 +83,9 @@ std::string DosBoxConfiguration(const DosBoxConfigRequest& request) {
   config += "[cpu]\ncore=auto\ncputype=auto\n";
   // About a fast 486 or an early Pentium, what a game of 1996 was written for.
   config += "cycles=fixed 30000\n";
+  if (!request.mapper_file.empty()) {
+    config += "[joystick]\njoysticktype=" + std::string(kDosBoxJoystickType) + "\n";
+  }
   config += "[mixer]\n";
   config += "nosound=" + flag(request.headless || request.mute) + "\n";
   config += "[autoexec]\n@echo off\n";

@@ -20,7 +20,10 @@ struct DosBoxConfigRequest {
   std::filesystem::path c_drive;      // the game directory (a path DOSBox's commands can take)
   std::filesystem::path d_drive;      // our own files: the batch file, the screen loader
   std::filesystem::path language_file;  // none: DOSBox's own messages
-  std::string batch_file;               // on D:
+  // The launcher's mapper file, with its joystick type (dosbox_mapper.h); none: DOSBox's own
+  // bindings and joystick.
+  std::filesystem::path mapper_file;
+  std::string batch_file;  // on D:
 };
 
 std::string DosBoxConfiguration(const DosBoxConfigRequest& request);

@@ -11,6 +11,7 @@
 
 #include "handoff/dosbox/dosbox_batch.h"
 #include "handoff/dosbox/dosbox_config.h"
+#include "handoff/dosbox/dosbox_mapper.h"
 #include "handoff/dosbox/dosbox_system.h"
 #include "handoff/dosbox/screen_loader.h"
 
@@ -116,6 +117,10 @@ DosBoxSession::DosBoxSession(const DosBoxSettings& settings, const std::filesyst
   config.d_drive = directory / "d";
   config.language_file = directory / "language.txt";
   config.batch_file = kBatchFile;
+  if (!ConfigTakesJoystick(settings.user_config)) {
+    WriteText(directory / kDosBoxMapperName, DosBoxMapperFile());
+    config.mapper_file = directory / kDosBoxMapperName;
+  }
   WriteText(directory / "dosbox.conf", DosBoxConfiguration(config));
 
   SpawnRequest request;

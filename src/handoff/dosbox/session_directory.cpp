@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "handoff/dosbox/dosbox_batch.h"
+#include "handoff/dosbox/dosbox_mapper.h"
 #include "handoff/dosbox/screen_loader.h"
 
 namespace host {
@@ -29,16 +30,17 @@ constexpr auto kUnmarkedAge = std::chrono::minutes(1);
 constexpr auto kKeptLogAge = std::chrono::hours(24 * 7);
 
 // What a session writes at its top, besides its lock and marker: drive C (a link to the game
-// directory), drive D (our DOS files), DOSBox's configuration and language file, and DOSBox's
-// output (on Windows DOSBox writes stdout.txt and stderr.txt in its working directory).
+// directory), drive D (our DOS files), DOSBox's configuration, language and mapper files, and
+// DOSBox's output (on Windows DOSBox writes stdout.txt and stderr.txt in its working directory).
 struct SessionEntry {
   std::string_view name;
   EntryKind kind;
 };
-constexpr std::array<SessionEntry, 7> kSessionEntries = {{
+constexpr std::array<SessionEntry, 8> kSessionEntries = {{
     {"c", EntryKind::Link},
     {"dosbox.conf", EntryKind::File},
     {"language.txt", EntryKind::File},
+    {kDosBoxMapperName, EntryKind::File},
     {"dosbox.log", EntryKind::File},
     {"stdout.txt", EntryKind::File},
     {"stderr.txt", EntryKind::File},
