@@ -71,6 +71,8 @@ std::string DosBoxConfiguration(const DosBoxConfigRequest& request) {
   config += "machine=vgaonly\n";
   // A DOSBox that knows it skips its banner and start-up logo; others ignore it.
   config += "startup_verbosity=quiet\n";
+  // Screenshots, sound and video that the user takes with DOSBox's keys.
+  if (!request.captures.empty()) config += "captures=" + request.captures.string() + "\n";
   config += "[render]\n";
   config += "aspect=" + flag(request.aspect && !square_pixels) + "\n";
   config += "scaler=" + scaler + "\n";
@@ -79,6 +81,9 @@ std::string DosBoxConfiguration(const DosBoxConfigRequest& request) {
   config += "cycles=fixed 30000\n";
   config += "[mixer]\n";
   config += "nosound=" + flag(request.headless || request.mute) + "\n";
+  if (!request.keyboard_layout.empty()) {
+    config += "[dos]\nkeyboardlayout=" + request.keyboard_layout + "\n";
+  }
   config += "[autoexec]\n@echo off\n";
   config += "mount c " + request.c_drive.string() + "\n";
   config += "mount d " + request.d_drive.string() + "\n";

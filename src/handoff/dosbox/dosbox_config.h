@@ -21,6 +21,8 @@ struct DosBoxConfigRequest {
   std::filesystem::path d_drive;      // our own files: the batch file, the screen loader
   std::filesystem::path language_file;  // none: DOSBox's own messages
   std::string batch_file;               // on D:
+  std::string keyboard_layout;          // DOSBox's name for it; none: DOSBox's own choice
+  std::filesystem::path captures;       // where DOSBox writes its captures; none: its own
 };
 
 std::string DosBoxConfiguration(const DosBoxConfigRequest& request);
