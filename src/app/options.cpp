@@ -296,4 +296,10 @@ std::variant<Options, int> ParseOptions(int argc, char** argv) {
   return options;
 }
 
+std::filesystem::path ScreenshotDirectory(const Options& options) {
+  std::error_code error;
+  return std::filesystem::absolute(options.screenshot_directory.value_or(options.game_directory),
+                                   error);
+}
+
 }  // namespace host

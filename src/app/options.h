@@ -47,6 +47,9 @@ inline constexpr int kExitUsage = 2;
 inline constexpr int kExitCannotStart = 1;
 inline constexpr std::uint32_t kHeadlessGameTimeoutS = 60;
 
+// Where the user's pictures of the run go: the window's screenshots and DOSBox's captures.
+std::filesystem::path ScreenshotDirectory(const Options& options);
+
 // The options, or the exit status to end with at once (after --help, --version or a usage
 // error, which has been reported on standard error).
 std::variant<Options, int> ParseOptions(int argc, char** argv);

@@ -127,13 +127,43 @@ class XvfbServer {
     return 0;
   }
 
+  // The window inside `parent` (a game's window inside the launcher's) whose title starts
+  // with `prefix`, or 0.
+  Window FindChild(Window parent, const std::string& prefix) const {
+    Window root_return = 0;
+    Window grandparent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    Window found = 0;
+    if (XQueryTree(display_, parent, &root_return, &grandparent, &children, &count)) {
+      for (unsigned i = 0; i < count && found == 0; ++i) {
+        if (WindowName(children[i]).starts_with(prefix)) found = children[i];
+      }
+    }
+    if (children != nullptr) XFree(children);
+    return found;
+  }
+
   // What the window shows, as the X server holds it.
   host::Image Capture(Window window) const {
     XWindowAttributes attributes{};
     XGetWindowAttributes(display_, window, &attributes);
-    host::Image image{attributes.width, attributes.height, {}};
-    XImage* x = XGetImage(display_, window, 0, 0, static_cast<unsigned>(attributes.width),
-                          static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+    return CaptureArea(window, 0, 0, attributes.width, attributes.height);
+  }
+  // What the screen shows where `window` is, whichever window shows it (or the desktop).
+  host::Image CaptureScreenAt(Window window) const {
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(display_, window, &attributes);
+    int x = 0;
+    int y = 0;
+    Window child = 0;
+    XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
+    return CaptureArea(DefaultRootWindow(display_), x, y, attributes.width, attributes.height);
+  }
+  host::Image CaptureArea(Window window, int left, int top, int width, int height) const {
+    host::Image image{width, height, {}};
+    XImage* x = XGetImage(display_, window, left, top, static_cast<unsigned>(width),
+                          static_cast<unsigned>(height), AllPlanes, ZPixmap);
     if (x == nullptr) return {};
     image.rgb.reserve(static_cast<std::size_t>(image.width * image.height) * 3);
     for (int y = 0; y < image.height; ++y) {

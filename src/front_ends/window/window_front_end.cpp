@@ -68,6 +68,7 @@ WindowFrontEnd::WindowFrontEnd(ConsoleFont font, WindowSettings settings)
   screen_ =
       std::make_unique<SdlScreen>(settings_.title.c_str(), text_screen, settings_.square_pixels);
   desktop_ = std::make_unique<DesktopEvents>(screen_->window());
+  game_window_ = std::make_unique<GameWindowKeeper>(screen_->window());
   SDL_StartTextInput();
 }
 
@@ -131,14 +132,33 @@ void WindowFrontEnd::SpeakerChanged(const pc::Machine& /*machine*/, const pc::Sp
   if (speaker_) speaker_->Add(event);
 }
 
-// The game's window takes the launcher's place on the desktop (see Place): the launcher's goes
-// out of sight, and takes no keys, until the game has ended.
+// The launcher's window shows the screen the game starts on until the game's window takes its
+// place (ShowGameWindow), or it gives way to it (GiveWay); it takes no keys until the game has
+// ended.
 void WindowFrontEnd::ChildStarting(const pc::Machine& machine) {
   Refresh(machine, true);
-  SDL_HideWindow(screen_->window());
   game_running_ = true;
   keys_.Reset();
   typed_.clear();
+}
+
+std::vector<std::string> WindowFrontEnd::ConcealGameWindow() {
+  std::vector<std::string> environment = game_window_->Conceal();
+  desktop_->Watch(game_window_->descriptor());
+  return environment;
+}
+
+bool WindowFrontEnd::ShowGameWindow() {
+  const bool focused = (SDL_GetWindowFlags(screen_->window()) & SDL_WINDOW_INPUT_FOCUS) != 0;
+  return game_window_->Show(focused);
+}
+
+void WindowFrontEnd::GiveWay() {
+  SDL_HideWindow(screen_->window());
+}
+
+std::string WindowFrontEnd::KeyboardLayout() const {
+  return game_window_->KeyboardLayout();
 }
 
 void WindowFrontEnd::ChildEnded(const pc::Machine& machine) {
@@ -156,6 +176,7 @@ void WindowFrontEnd::ChildEnded(const pc::Machine& machine) {
 void WindowFrontEnd::Reveal() {
   if (!reveal_pending_) return;
   reveal_pending_ = false;
+  game_window_->Release();
   SDL_ShowWindow(screen_->window());
   SDL_RaiseWindow(screen_->window());
   screen_->ShowAgain();
@@ -225,6 +246,7 @@ void WindowFrontEnd::TakeEvents(Clock::time_point until) {
   std::vector<std::uint16_t> words;
   keys_.Flush(words);
   if (!game_running_) typed_.insert(typed_.end(), words.begin(), words.end());
+  game_window_->Pump();
   last_look_ = Clock::now();
 }
 
@@ -237,6 +259,8 @@ void WindowFrontEnd::TakeEvent(const SDL_Event& event) {
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
         close_requested_ = true;
         window_closed_ = true;
+      } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && game_running_) {
+        game_window_->Focus();  // the keys are the game's, in its window inside the launcher's
       } else {
         window_dirty_ = true;  // exposed, resized, moved between displays
       }
@@ -306,8 +330,13 @@ void WindowFrontEnd::Refresh(const pc::Machine& machine, bool now) {
   const ScreenStamp stamp = StampOf(machine);
   const bool content_changed = !drawn_ || *drawn_ != stamp || cursor != drawn_cursor_;
   if (!content_changed && !window_dirty_) return;
+  // The game's window covers the launcher's; after the game, the window waits for its next screen
+  // (the game's last frame stays in sight till then, not picture 97 as the game found it).
+  if (!content_changed && (game_window_->shown() || reveal_pending_)) return;
   if (!now && t - last_draw_ < kFramePacing) return;
   if (content_changed) {
+    // The game's window goes before the launcher's next screen is drawn where it was.
+    if (reveal_pending_) game_window_->Release();
     RasterOptions options;
     options.nine_dot_cells = settings_.nine_dot_cells;
     options.cursor_visible = cursor;
@@ -323,8 +352,9 @@ void WindowFrontEnd::Refresh(const pc::Machine& machine, bool now) {
   last_draw_ = Clock::now();
 }
 
+// Also while the game runs: the window closed then (with the game's inside it) ends the game too.
 void WindowFrontEnd::ThrowIfClosed() const {
-  if (!close_requested_ || game_running_) return;
+  if (!close_requested_) return;
   throw pc::HostStop(kExitWindowClosed,
                      window_closed_ ? "the window was closed" : "stopped by a request to quit");
 }

@@ -15,6 +15,7 @@
 #include "frame/screen_stamp.h"
 #include "frame/window_place.h"
 #include "front_ends/window/desktop_events.h"
+#include "front_ends/window/game_window.h"
 #include "front_ends/window/sdl_keys.h"
 #include "front_ends/window/sdl_screen.h"
 #include "front_ends/window/sdl_speaker.h"
@@ -39,6 +40,10 @@ class WindowFrontEnd : public pc::FrontEnd, public DesktopWindow {
   void Ended(const pc::Machine& machine, std::uint8_t return_code) override;
   void Notice(pc::NoticeKind kind, std::string_view text) override;
   std::optional<WindowPlace> Place() const override;
+  std::vector<std::string> ConcealGameWindow() override;
+  bool ShowGameWindow() override;
+  void GiveWay() override;
+  std::string KeyboardLayout() const override;
 
  private:
   using Clock = std::chrono::steady_clock;
@@ -66,6 +71,7 @@ class WindowFrontEnd : public pc::FrontEnd, public DesktopWindow {
   WindowSettings settings_;
   std::unique_ptr<SdlScreen> screen_;
   std::unique_ptr<DesktopEvents> desktop_;
+  std::unique_ptr<GameWindowKeeper> game_window_;
   std::unique_ptr<SdlSpeaker> speaker_;
   bool speaker_opened_ = false;
   KeyTranslator keys_;

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "frame/window_place.h"
 
@@ -29,5 +30,9 @@ std::string DosBoxConfiguration(const DosBoxConfigRequest& request);
 
 // DOSBox's messages that can reach the screen on the way to the game, each left empty.
 std::string DosBoxLanguageFile();
+
+// DOSBox's name (its keyboardlayout setting) for the desktop's keyboard layout as X names it
+// ("de", "ch(fr)"); "" for the US layout and those DOSBox has none for.
+std::string DosBoxKeyboardLayout(std::string_view desktop_layout);
 
 }  // namespace host
