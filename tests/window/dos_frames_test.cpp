@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdlib>
 #include <sstream>
+#include <vector>
 
 // The launcher's headers first: X11's macros would change them.
 #include "frame/png_writer.h"
@@ -222,12 +224,46 @@ TEST_P(DosFramesTest, FromTheKeyTheScreenShowsThePicturesThenTheGameNeverLogoBla
   EXPECT_TRUE(launcher->running()) << launcher->standard_error();
 }
 
-class DosKeysTest : public DosFramesBase {
- protected:
-  void SetUp() override { Prepare(kMcga); }
+// Keys typed into the game's window, on the desktop's keyboard layout, and the words the game
+// reads for them from the BIOS: the character the layout gives the key, and its scan code. The
+// US layout's scan codes are a PC keyboard's own; a DOS keyboard layout gives the scan code its
+// own way (DOSBox's give a character's US key's), so only the characters are compared there.
+struct KeyCase {
+  const char* name;
+  const char* layout;  // as setxkbmap names it
+  std::vector<KeySym> keys;
+  std::vector<std::uint16_t> words;  // 00xxh: the character only
 };
 
-TEST_F(DosKeysTest, KeysTypedInDosBoxAreTheGamesAndNeverAnswerTheContinuationScreen) {
+void PrintTo(const KeyCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class DosKeysTest : public DosFramesBase, public ::testing::WithParamInterface<KeyCase> {
+ protected:
+  void SetUp() override {
+    Prepare(kMcga);
+    if (HasFatalFailure() || IsSkipped()) return;
+    const std::string layout = GetParam().layout;
+    if (layout == "us") return;
+    const auto setxkbmap = window_testing::FindProgram("setxkbmap");
+    if (!setxkbmap) GTEST_SKIP() << "setxkbmap is not installed";
+    const std::string command =
+        setxkbmap->string() + " -display " + server_->name() + " " + layout + " 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, DosKeysTest,
+    ::testing::Values(
+        KeyCase{"Us", "us", {XK_x, XK_space, XK_Return, XK_1}, {0x2D78, 0x3920, 0x1C0D, 0x0231}},
+        // Z and Y change places; the o with two dots (94h in code page 437 and 850) is where the
+        // US layout has its ';'.
+        KeyCase{"German", "de", {XK_z, XK_y, XK_odiaeresis}, {'z', 'y', 0x94}}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+TEST_P(DosKeysTest, KeysTypedInDosBoxAreTheGamesAndNeverAnswerTheContinuationScreen) {
   // Square pixels: the window shows the continuation screen as the headless run recorded it.
   const auto launcher = StartGame({"--square-pixels"});
   Window dosbox = 0;
@@ -238,10 +274,9 @@ TEST_F(DosKeysTest, KeysTypedInDosBoxAreTheGamesAndNeverAnswerTheContinuationScr
       },
       30s))
       << launcher->standard_error();
-  // The game takes keys for two seconds from its first output: four of them, typed where the
-  // user sees it, into the window that has the focus.
-  for (const KeySym key : std::array<KeySym, 4>{XK_x, XK_space, XK_Return, XK_1})
-    server_->PressKey(key);
+  // The game takes keys for two seconds from its first output: typed where the user sees it,
+  // into the window that has the focus.
+  for (const KeySym key : GetParam().keys) server_->PressKey(key);
 
   const auto shows = [&](const host::Image& image) {
     const Window w = server_->FindWindow("launcher");
@@ -249,8 +284,18 @@ TEST_F(DosKeysTest, KeysTypedInDosBoxAreTheGamesAndNeverAnswerTheContinuationScr
   };
   ASSERT_TRUE(window_testing::WaitUntil([&] { return shows(continuation_); }, 30s))
       << launcher->standard_error();
-  EXPECT_EQ(testing_support::ReadFileBytes(game_.path() / kKeysFile), std::vector<std::uint8_t>{4})
-      << "the game did not get the four keys typed in DOSBox";
+  std::vector<std::uint16_t> found;
+  const auto bytes = testing_support::ReadFileBytes(game_.path() / kKeysFile);
+  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+    const auto word = static_cast<std::uint16_t>(bytes[i] | bytes[i + 1] << 8);
+    found.push_back(word);
+  }
+  if (found.size() == GetParam().words.size()) {
+    for (std::size_t i = 0; i < found.size(); ++i) {
+      if (GetParam().words[i] < 0x100) found[i] &= 0xFF;
+    }
+  }
+  EXPECT_EQ(found, GetParam().words) << "the game did not get the keys typed in DOSBox";
   // The continuation screen waits for a key of its own.
   std::this_thread::sleep_for(1s);
   EXPECT_TRUE(shows(continuation_)) << "a key typed in DOSBox answered the continuation screen";

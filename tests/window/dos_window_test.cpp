@@ -3,6 +3,7 @@
 // launcher's window shows the continuation screen after it. The window closed before the game
 // ends ends the run, DOSBox and all.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <sstream>
@@ -120,12 +121,15 @@ TEST_P(DosWindowTest, TheGameFindsTheLaunchersScreenAndTheWindowComesBackWithThe
   EXPECT_EQ(launcher.standard_error(), "");
 }
 
-// Closed while DOSBox waits unseen for the game's turn, or while the game runs in it: the run
-// ends as a closed window ends it, DOSBox ends with it, and nothing of its session is left, no
-// kept log either.
+// Closed (or stopped by a signal) while DOSBox waits unseen for the game's turn, or while the
+// game runs in it: the run ends as a closed window (or the signal) ends it, DOSBox ends with it,
+// and nothing of its session is left, no kept log either.
 struct CloseCase {
   const char* name;
   bool game_running;
+  int signal;  // 0: the window's close button
+  int status;
+  const char* told;
 };
 
 void PrintTo(const CloseCase& c, std::ostream* out) {
@@ -134,10 +138,15 @@ void PrintTo(const CloseCase& c, std::ostream* out) {
 
 class DosWindowCloseTest : public ::testing::TestWithParam<CloseCase> {};
 
-INSTANTIATE_TEST_SUITE_P(Moments, DosWindowCloseTest,
-                         ::testing::Values(CloseCase{"AtPicture96", false},
-                                           CloseCase{"WhileTheGameRuns", true}),
-                         [](const auto& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Moments, DosWindowCloseTest,
+    ::testing::Values(CloseCase{"AtPicture96", false, 0, host::kExitWindowClosed,
+                                "launcher: the window was closed\n"},
+                      CloseCase{"WhileTheGameRuns", true, 0, host::kExitWindowClosed,
+                                "launcher: the window was closed\n"},
+                      CloseCase{"SigtermAtPicture96", false, SIGTERM, 128 + SIGTERM,
+                                "launcher: ended by signal 15 (Terminated)\n"}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_P(DosWindowCloseTest, EndsTheRunAndDosBoxWithItLeavingNothing) {
   if (!XvfbServer::Installed()) GTEST_SKIP() << "Xvfb is not installed: no window tests";
@@ -175,11 +184,15 @@ TEST_P(DosWindowCloseTest, EndsTheRunAndDosBoxWithItLeavingNothing) {
     ASSERT_TRUE(
         window_testing::WaitUntil([&] { return server.FindChild(window, "DOSBox") != 0; }, 10s));
   }
-  server.Close(window);
+  if (GetParam().signal != 0) {
+    launcher.Signal(GetParam().signal);
+  } else {
+    server.Close(window);
+  }
   const auto status = launcher.Wait(10s);
   ASSERT_TRUE(status.has_value()) << "the run did not end";
-  EXPECT_EQ(*status, host::kExitWindowClosed) << launcher.standard_error();
-  EXPECT_EQ(launcher.standard_error(), "launcher: the window was closed\n");
+  EXPECT_EQ(*status, GetParam().status) << launcher.standard_error();
+  EXPECT_EQ(launcher.standard_error(), GetParam().told);
   EXPECT_EQ(sessions(), 0) << "DOSBox's session was left";
   std::error_code error;
   EXPECT_TRUE(std::filesystem::is_empty(own, error)) << "something was left in " << own;

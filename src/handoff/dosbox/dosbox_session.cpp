@@ -126,6 +126,7 @@ DosBoxSession::DosBoxSession(const DosBoxSettings& settings, const std::filesyst
                              std::span<const std::string> arguments)
     : program_name_(program.filename().string()),
       watched_(settings.watched),
+      started_early_(settings.early_mode.has_value()),
       user_directory_(DosBoxUserDirectory(TemporaryBase())),
       directory_(user_directory_) {
   if (!DosFileName(program_name_)) {
@@ -284,10 +285,10 @@ pc::ChildExit DosBoxSession::ReadResult(const ProcessEnd& end) const {
     return exit;
   }
   // DOSBox ended before the screen loader could write down how the game ended. Someone who
-  // watches closed its window (DOSBox then ends by itself, and well): that ends the run, as the
-  // launcher's own window's closing does. Otherwise it failed, and what it said stays in its
-  // log, which the notice names.
-  if (watched_ && end.signal == 0 && end.exit_status == 0) {
+  // watches closed its window (DOSBox then ends by itself, and well; a DOSBox started early has
+  // a window to close only once it is shown): that ends the run, as the launcher's own window's
+  // closing does. Otherwise it failed, and what it said stays in its log, which the notice names.
+  if (watched_ && end.signal == 0 && end.exit_status == 0 && (!started_early_ || Shown())) {
     throw pc::HostStop(kExitWindowClosed,
                        "DOSBox's window was closed before " + program_name_ + " ended");
   }

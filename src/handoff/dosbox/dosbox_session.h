@@ -74,6 +74,7 @@ class DosBoxSession {
 
   std::string program_name_;
   bool watched_ = false;
+  bool started_early_ = false;
   std::filesystem::path user_directory_;  // where the session directories and kept logs are
   std::optional<std::filesystem::path> capture_directory_;
   SessionDirectory directory_;  // removed when the session ends
