@@ -199,6 +199,8 @@ std::optional<pc::StartFailure> GameRunner::StartHost(const std::filesystem::pat
       EnvironmentWith({std::string(kFrontEndVariable) + "=" + settings_.stage.front_end});
   request.working_directory = request.program.parent_path();
   running_->game_holds_terminal.emplace();
+  // The game opens its own window wherever it likes; the launcher's is out of sight before.
+  if (settings_.stage.window != nullptr) settings_.stage.window->GiveWay();
   auto spawned = ChildProcess::Spawn(request);
   if (const int* error = std::get_if<int>(&spawned)) {
     running_->game_holds_terminal.reset();
@@ -206,8 +208,6 @@ std::optional<pc::StartFailure> GameRunner::StartHost(const std::filesystem::pat
                    program.string() + ": cannot run it: " + std::strerror(*error));
   }
   running_->host_child.emplace(std::move(std::get<ChildProcess>(spawned)));
-  // The game opens its own window wherever it likes.
-  if (settings_.stage.window != nullptr) settings_.stage.window->GiveWay();
   return std::nullopt;
 }
 

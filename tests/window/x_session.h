@@ -118,11 +118,28 @@ class XvfbServer {
     return title;
   }
   // The viewable top-level window named `title`, or whose title ends in " - " and `title` (the
-  // launcher names its window after the game directory), or 0.
+  // launcher names its window after the game directory), or 0; under a window manager, inside
+  // the frame it put it in.
   Window FindWindow(const std::string& title) const {
-    for (const Window window : ViewableWindows()) {
+    const auto named = [&](Window window) {
       const std::string name = WindowName(window);
-      if (name == title || name.ends_with(" - " + title)) return window;
+      return name == title || name.ends_with(" - " + title);
+    };
+    for (const Window window : ViewableWindows()) {
+      if (named(window)) return window;
+      if (!WindowName(window).empty()) continue;
+      Window root_return = 0;
+      Window parent = 0;
+      Window* children = nullptr;
+      unsigned count = 0;
+      Window found = 0;
+      if (XQueryTree(display_, window, &root_return, &parent, &children, &count)) {
+        for (unsigned i = 0; i < count && found == 0; ++i) {
+          if (named(children[i])) found = children[i];
+        }
+      }
+      if (children != nullptr) XFree(children);
+      if (found != 0) return found;
     }
     return 0;
   }

@@ -6,11 +6,16 @@
 // into a window of its own that is never shown as soon as DOSBox makes it (before DOSBox shows
 // it, on any desktop); when the game starts it goes inside the launcher's window, which thus
 // keeps its frame, title, place, size and full screen, and takes the focus there. On Windows
-// DOSBox's window opens far off the screen, and is moved over the launcher's when the game starts.
+// DOSBox's window opens far off the screen, with no button on the taskbar, and the foreground
+// stays the launcher's; when the game starts it is put over the launcher's window, its inside
+// over the launcher's inside (without a frame, over the whole screen, when the launcher's is
+// full screen), named as the launcher's is, and given the foreground. The launcher's window
+// stays under it, and has the foreground back when DOSBox's closes.
 #pragma once
 
 #include <SDL.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,6 +37,8 @@ class GameWindowKeeper {
   int descriptor() const;
   // Takes in what the desktop told: the game's window made (taken out of sight), moved, gone.
   void Pump();
+  // Where the desktop tells nothing by itself (descriptor() is -1), how soon Pump must look.
+  std::chrono::milliseconds LookAgainWithin() const;
   // The game's window in the launcher's place, with the keyboard's focus when `focus`. False
   // while the game's window has not been seen.
   bool Show(bool focus);

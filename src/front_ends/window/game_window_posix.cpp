@@ -169,6 +169,10 @@ int GameWindowKeeper::descriptor() const {
   return desktop_ ? ConnectionNumber(desktop_->display) : -1;
 }
 
+std::chrono::milliseconds GameWindowKeeper::LookAgainWithin() const {
+  return std::chrono::milliseconds::max();
+}
+
 void GameWindowKeeper::Pump() {
   if (!desktop_) return;
   Desktop& d = *desktop_;
@@ -319,6 +323,9 @@ std::vector<std::string> GameWindowKeeper::Conceal() {
 }
 int GameWindowKeeper::descriptor() const {
   return -1;
+}
+std::chrono::milliseconds GameWindowKeeper::LookAgainWithin() const {
+  return std::chrono::milliseconds::max();
 }
 void GameWindowKeeper::Pump() {}
 bool GameWindowKeeper::Show(bool /*focus*/) {

@@ -232,7 +232,7 @@ void WindowFrontEnd::TakeEvents(Clock::time_point until) {
     // Rounded up: a wait shorter than a millisecond would only spin.
     const auto wait = until > now ? std::chrono::ceil<std::chrono::milliseconds>(until - now)
                                   : std::chrono::milliseconds(0);
-    look = desktop_->Wait(wait);
+    look = desktop_->Wait(std::min(wait, game_window_->LookAgainWithin()));
   }
   if (look) {
     SDL_PumpEvents();

@@ -36,13 +36,12 @@ struct LayoutName {
   std::string_view dosbox;
 };
 constexpr std::array<LayoutName, 32> kLayouts = {{
-    {"be", "be"},       {"br", "br"},    {"ca", "cf"},      {"ch", "sg"},      {"ch(fr)", "sf"},
-    {"cz", "cz"},       {"de", "gr"},    {"dk", "dk"},      {"ee", "et"},      {"es", "sp"},
-    {"fi", "su"},       {"fr", "fr"},    {"gb", "uk"},      {"gr", "gk"},      {"hr", "hr"},
-    {"hu", "hu"},       {"il", "il"},    {"is", "is161"},   {"it", "it"},      {"latam", "la"},
-    {"nl", "nl"},       {"no", "no"},    {"pl", "pl"},      {"pt", "po"},      {"ru", "ru"},
-    {"se", "sv"},       {"si", "si"},    {"sk", "sk"},      {"tr", "tr"},      {"ua", "ur"},
-    {"by", "bl"},       {"ch(de)", "sg"},
+    {"be", "be"}, {"br", "br"},     {"ca", "cf"}, {"ch", "sg"}, {"ch(fr)", "sf"}, {"cz", "cz"},
+    {"de", "gr"}, {"dk", "dk"},     {"ee", "et"}, {"es", "sp"}, {"fi", "su"},     {"fr", "fr"},
+    {"gb", "uk"}, {"gr", "gk"},     {"hr", "hr"}, {"hu", "hu"}, {"il", "il"},     {"is", "is161"},
+    {"it", "it"}, {"latam", "la"},  {"nl", "nl"}, {"no", "no"}, {"pl", "pl"},     {"pt", "po"},
+    {"ru", "ru"}, {"se", "sv"},     {"si", "si"}, {"sk", "sk"}, {"tr", "tr"},     {"ua", "ur"},
+    {"by", "bl"}, {"ch(de)", "sg"},
 }};
 
 }  // namespace
