@@ -121,6 +121,56 @@ TEST_P(DosWindowTest, TheGameFindsTheLaunchersScreenAndTheWindowComesBackWithThe
   EXPECT_EQ(launcher.standard_error(), "");
 }
 
+// A launcher in full screen (a window manager's) has DOSBox's window in full screen too: all
+// over the launcher's, which covers the screen, from the game's first output.
+TEST(DosFullScreenTest, TheGameIsInFullScreenAsTheLauncherWas) {
+  if (!XvfbServer::Installed()) GTEST_SKIP() << "Xvfb is not installed: no window tests";
+  if (!window_testing::FindProgram("dosbox")) GTEST_SKIP() << "DOSBox is not installed here";
+  if (!window_testing::FindProgram("openbox")) GTEST_SKIP() << "no window manager (openbox)";
+  XvfbServer server(1024, 768);
+  const window_testing::WindowManager window_manager(server);
+  ScratchDirectory game;
+  testing_support::PutDemoPictures(game.path());
+  std::filesystem::copy_file(FRAME_PROBE_PROGRAM, game.path() / "ZK2.EXE");
+  ChildProcess launcher(
+      {LAUNCHER_BINARY, "--frontend", "window", "--mute", "--dir", game.path().string()},
+      server.environment());
+  Window window = 0;
+  ASSERT_TRUE(window_testing::WaitUntil(
+      [&] { return (window = server.FindWindow("launcher")) != 0 || !launcher.running(); }, 10s));
+  ASSERT_NE(window, 0u) << launcher.standard_error();
+  server.Focus(window);
+  server.PressKey(XK_Return, {XK_Alt_L});
+  const auto size = [&](Window w) {
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(server.display(), w, &attributes);
+    return std::pair{attributes.width, attributes.height};
+  };
+  ASSERT_TRUE(window_testing::WaitUntil([&] { return size(window) == std::pair{1024, 768}; }, 5s));
+  server.PressKey(XK_b);
+  std::this_thread::sleep_for(2s);
+  server.PressKey(XK_k);
+  // The probe's first output: every pixel pure green.
+  const auto green = [](const host::Image& image) {
+    const host::Rgb c = image.At(image.width / 2, image.height / 2);
+    return c.g >= 0xF0 && c.r < 16 && c.b < 16;
+  };
+  Window dosbox = 0;
+  ASSERT_TRUE(window_testing::WaitUntil(
+      [&] {
+        dosbox = server.FindChild(window, "DOSBox");
+        return dosbox != 0 && green(server.CaptureScreenAt(window));
+      },
+      20s))
+      << launcher.standard_error();
+  EXPECT_EQ(size(dosbox), (std::pair{1024, 768}));
+  const host::Image screen = server.CaptureScreenAt(window);
+  EXPECT_EQ(screen.width, 1024);
+  EXPECT_TRUE(green({screen.width, screen.height, screen.rgb}));
+  launcher.Signal(SIGTERM);
+  EXPECT_TRUE(launcher.Wait(10s).has_value());
+}
+
 // Closed (or stopped by a signal) while DOSBox waits unseen for the game's turn, or while the
 // game runs in it: the run ends as a closed window (or the signal) ends it, DOSBox ends with it,
 // and nothing of its session is left, no kept log either.

@@ -217,31 +217,6 @@ TEST_P(WineDosWindowTest, FromTheWindowTheGameFindsTheHeadlessRunsScreen) {
   EXPECT_EQ(*status, 0) << launcher.standard_error();
 }
 
-// The window manager of the test's desktop, where one is installed (openbox); ended with it.
-class WindowManager {
- public:
-  explicit WindowManager(const window_testing::XvfbServer& server) {
-    const auto openbox = window_testing::FindProgram("openbox");
-    if (!openbox) return;
-    testing_support::SpawnOptions options;
-    options.extra_environment = server.environment();
-    pid_ = testing_support::SpawnProgram({openbox->string()}, options);
-    std::this_thread::sleep_for(1s);
-  }
-  ~WindowManager() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
-    int ignored = 0;
-    waitpid(pid_, &ignored, 0);
-  }
-  WindowManager(const WindowManager&) = delete;
-  WindowManager& operator=(const WindowManager&) = delete;
-  bool running() const { return pid_ > 0; }
-
- private:
-  pid_t pid_ = -1;
-};
-
 TEST(WineZipTest, ItsDosDemoRunsInItsOwnDosBoxToTheContinuationFromAnEmptyPrefix) {
   const char* zip = Named("LAUNCHER_WINDOWS_ZIP");
   if (zip == nullptr) GTEST_SKIP() << "no Windows zip named (LAUNCHER_WINDOWS_ZIP)";
@@ -271,7 +246,7 @@ TEST(WineZipTest, ItsDosDemoRunsInItsOwnDosBoxToTheContinuationFromAnEmptyPrefix
       window_testing::ReadPng(record.path() / (continuation + ".png"));
 
   window_testing::XvfbServer server(1024, 768);
-  const WindowManager window_manager(server);
+  const window_testing::WindowManager window_manager(server);
   std::vector<std::string> environment = server.environment();
   for (std::string& entry : environment) {
     if (entry.starts_with("SDL_VIDEODRIVER=")) entry = "SDL_VIDEODRIVER=windows";

@@ -231,6 +231,31 @@ class XvfbServer {
   Display* display_ = nullptr;
 };
 
+// The window manager of a test's desktop, where one is installed (openbox); ended with it.
+class WindowManager {
+ public:
+  explicit WindowManager(const XvfbServer& server) {
+    const auto openbox = FindProgram("openbox");
+    if (!openbox) return;
+    testing_support::SpawnOptions options;
+    options.extra_environment = server.environment();
+    pid_ = testing_support::SpawnProgram({openbox->string()}, options);
+    std::this_thread::sleep_for(1s);
+  }
+  ~WindowManager() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    int ignored = 0;
+    waitpid(pid_, &ignored, 0);
+  }
+  WindowManager(const WindowManager&) = delete;
+  WindowManager& operator=(const WindowManager&) = delete;
+  bool running() const { return pid_ > 0; }
+
+ private:
+  pid_t pid_ = -1;
+};
+
 inline host::Image ReadPng(const std::filesystem::path& path) {
   png_image png{};
   png.version = PNG_IMAGE_VERSION;

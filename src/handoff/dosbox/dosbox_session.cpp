@@ -174,6 +174,11 @@ DosBoxSession::DosBoxSession(const DosBoxSettings& settings, const std::filesyst
   config.headless = settings.headless;
   config.mute = settings.mute;
   config.window = settings.window;
+  // Kept out of sight, DOSBox's window is made the size of the launcher's, in full screen too:
+  // DOSBox's own full screen would cover the screen at once, and the desktop puts it there.
+  if (config.window && !settings.hidden_window_environment.empty()) {
+    config.window->fullscreen = false;
+  }
   config.c_drive = in_directory(std::get<std::filesystem::path>(c_drive));
   config.d_drive = kDriveD;
   config.language_file = kLanguageFile;
