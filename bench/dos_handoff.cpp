@@ -1,8 +1,8 @@
 // The hand-off to a DOS game, timed as a user sees it, on an X server (run it through
 // bench/dos_handoff.sh, which starts Xvfb, and a window manager when asked): from the key after
 // picture 96 to the game's first frame where the launcher's window is on the screen, and from the
-// game's end (its last frame) to the continuation screen there. What is timed is what the screen
-// shows at the middle of the launcher's window, whichever window shows it (the launcher's, a
+// game's end (its last frame, red) to the continuation screen there. What is timed is what the
+// screen shows at the middle of the launcher's window, whichever window shows it (the launcher's, a
 // DOSBox window inside it or one of its own over it). Picture 96 is shown for each of the times
 // HOLDS names before its key; each launcher named runs in turn, A B A B ..., in the same run.
 //   dos_handoff GAME.COM DEMO_DIR RUNS HOLDS LAUNCHER [LAUNCHER...]
@@ -131,12 +131,20 @@ std::optional<Timing> RunOnce(const fs::path& launcher, const fs::path& game_dir
   Timing timing;
   if (!WaitFor([&] { return ShowsPure(*area, 8); })) return end("the game never showed");
   timing.forth_ms = Ms(Clock::now() - key);
-  // The game's last frame: it ends as it shows.
-  WaitFor([&] { return ShowsPure(*area, 16); });
-  const auto game_end = Clock::now();
+  // The game's last frame: its red one, or where that one never reaches the screen (the
+  // launcher's window covers the game's first), the last green one seen.
+  auto game_end = Clock::now();
+  bool red_seen = false;
   if (!WaitFor([&] {
         const auto now = LauncherWindow();
-        return now && ShowsContinuation(*now);
+        if (now && ShowsContinuation(*now)) return true;
+        if (!red_seen && ShowsPure(*area, 16)) {
+          red_seen = true;
+          game_end = Clock::now();
+        } else if (!red_seen && ShowsPure(*area, 8)) {
+          game_end = Clock::now();
+        }
+        return false;
       })) {
     return end("no continuation screen");
   }

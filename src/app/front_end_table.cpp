@@ -101,7 +101,6 @@ MadeFrontEnd MakeHeadless(const Options& options, Recorder* recorder) {
   auto* keys = headless.get();
   MadeFrontEnd made{std::move(headless), {}};
   made.stage.front_end = "headless";
-  made.stage.early_start = true;  // nobody sees DOSBox
   made.stage.game_keys = [keys] { return keys->TakeGameKeys(); };
   return made;
 }

@@ -27,6 +27,8 @@ struct GameRunner::Running {
   std::optional<GameHoldsTerminal> game_holds_terminal;
   std::optional<ChildProcess> host_child;
   std::unique_ptr<DosBoxSession> dos_child;
+  // DOSBox after the game it ran has ended, ending by itself; kept until the run ends.
+  std::unique_ptr<DosBoxSession> ending;
   // DOSBox started early for this program, waiting for its screen.
   std::unique_ptr<DosBoxSession> early;
   std::filesystem::path early_program;
@@ -155,6 +157,7 @@ std::optional<pc::StartFailure> GameRunner::Start(const std::filesystem::path& p
                    program.string() + ": cannot read it: " + std::strerror(errno));
   }
   running_name_ = program.filename().string();
+  running_->ending.reset();
   deadline_.reset();
   if (settings_.game_timeout.count() > 0) {
     deadline_ = std::chrono::steady_clock::now() + settings_.game_timeout;
@@ -308,7 +311,7 @@ std::optional<pc::ChildExit> GameRunner::WaitForEnd(std::chrono::microseconds ma
     }
     exit = running_->dos_child->WaitForEnd(max_wait);
     if (!exit) return std::nullopt;
-    running_->dos_child.reset();
+    running_->ending = std::move(running_->dos_child);
   } else {
     exit.emplace();  // nothing was started
   }
@@ -319,6 +322,7 @@ std::optional<pc::ChildExit> GameRunner::WaitForEnd(std::chrono::microseconds ma
 void GameRunner::Stop() {
   running_->host_child.reset();
   running_->dos_child.reset();
+  running_->ending.reset();
   running_->early.reset();
   running_->game_holds_terminal.reset();
 }

@@ -106,7 +106,8 @@ class GameRunner : public pc::ProgramRunner {
 };
 
 // `front_end`, telling `runner` when the launcher waits for a key on its first picture (a key
-// wait with the screen in a graphics mode).
+// wait with the screen in a graphics mode, and no key there yet). Everything else is passed on:
+// a call added to pc::FrontEnd is passed on here too.
 std::unique_ptr<pc::FrontEnd> WithEarlyGameStart(std::unique_ptr<pc::FrontEnd> front_end,
                                                  GameRunner& runner);
 

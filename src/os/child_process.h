@@ -54,6 +54,8 @@ class ChildProcess {
   // A program started with terminal_later: its group has the terminal from now on, when the
   // launcher has it in the foreground. Nothing on Windows.
   void HandTerminal();
+  // The program's group has the launcher's terminal (until the program has been waited for).
+  bool HoldsTerminal() const;
 
  private:
   ChildProcess();

@@ -303,6 +303,10 @@ void ChildProcess::HandTerminal() {
   if (process_) process_->HandTerminal(ForegroundTerminal());
 }
 
+bool ChildProcess::HoldsTerminal() const {
+  return process_ && process_->terminal_ >= 0;
+}
+
 void ChildProcess::Process::HandTerminal(int terminal) {
   if (terminal < 0 || terminal_ >= 0 || group_ < 0) return;
   struct sigaction ignore {};

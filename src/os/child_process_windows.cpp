@@ -191,6 +191,9 @@ std::optional<ProcessEnd> ChildProcess::WaitForEnd(std::chrono::microseconds max
 
 // Windows hands no console to a process group.
 void ChildProcess::HandTerminal() {}
+bool ChildProcess::HoldsTerminal() const {
+  return false;
+}
 
 std::optional<ProcessEnd> ChildProcess::Process::WaitForEnd(std::chrono::microseconds max_wait) {
   if (process_ == nullptr) return std::nullopt;

@@ -178,10 +178,20 @@ void GameWindowKeeper::Focus() {
   if (desktop_ && shown_ && desktop_->game != nullptr) SetForegroundWindow(desktop_->game);
 }
 
-// DOSBox's window closes with DOSBox; the launcher's, under it, has the foreground back.
+// The game has ended: DOSBox's window goes out of sight, and the launcher's, under it, is on top
+// again with the foreground.
 void GameWindowKeeper::Release() {
-  if (desktop_ && desktop_->looking) LockSetForegroundWindow(LSFW_UNLOCK);
-  if (desktop_) desktop_->looking = false;
+  if (!desktop_) return;
+  Desktop& d = *desktop_;
+  if (d.looking) LockSetForegroundWindow(LSFW_UNLOCK);
+  d.looking = false;
+  if (shown_ && d.game != nullptr && IsWindow(d.game) != FALSE) {
+    // Out of sight without waiting for DOSBox, which may be busy ending.
+    ShowWindowAsync(d.game, SW_HIDE);
+    SetWindowPos(d.launcher, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    SetForegroundWindow(d.launcher);
+  }
+  d.game = nullptr;
   shown_ = false;
 }
 

@@ -260,35 +260,44 @@ bool DosBoxSession::Shown() const {
 
 std::optional<pc::ChildExit> DosBoxSession::WaitForEnd(std::chrono::microseconds max_wait) {
   if (!dosbox_) return pc::ChildExit{};
+  // The game's end is the screen loader's word: DOSBox's own end may take a while after it.
+  if (!dosbox_->HoldsTerminal()) {
+    if (auto written = WrittenResult()) return written;
+  }
   const auto end = dosbox_->WaitForEnd(max_wait);
   if (!end) return std::nullopt;
   return ReadResult(*end);
 }
 
-pc::ChildExit DosBoxSession::ReadResult(const ProcessEnd& end) const {
+std::optional<pc::ChildExit> DosBoxSession::WrittenResult() const {
   const std::filesystem::path d = directory_.path() / kDriveD;
   const auto file = pc::FindProgramFile(d, kResultFile);
-  std::ifstream in(file.value_or(d / kResultFile), std::ios::binary);
+  if (!file) return std::nullopt;
+  std::ifstream in(*file, std::ios::binary);
   std::string text(64, '\0');
   in.read(text.data(), static_cast<std::streamsize>(text.size()));
   text.resize(static_cast<std::size_t>(in.gcount()));
-  if (const auto result = ParseGameResult(text)) {
-    if (result->refused) {
-      // DOS could not load it: as a game of this system that cannot start.
-      pc::ChildExit exit;
-      exit.notice_kind = pc::NoticeKind::GameCannotStart;
-      exit.notice = "cannot start the game: " + program_name_ + ": DOSBox cannot load it (" +
-                    DosErrorName(*result->refused) + ", DOS error " +
-                    std::to_string(*result->refused) + ")";
-      return exit;
-    }
-    pc::ChildExit exit = *result->exit;
-    if (std::string saved = CapturesSaved(); !saved.empty()) {
-      exit.notice_kind = pc::NoticeKind::DosBox;
-      exit.notice = std::move(saved);
-    }
+  const auto result = ParseGameResult(text);
+  if (!result) return std::nullopt;
+  if (result->refused) {
+    // DOS could not load it: as a game of this system that cannot start.
+    pc::ChildExit exit;
+    exit.notice_kind = pc::NoticeKind::GameCannotStart;
+    exit.notice = "cannot start the game: " + program_name_ + ": DOSBox cannot load it (" +
+                  DosErrorName(*result->refused) + ", DOS error " +
+                  std::to_string(*result->refused) + ")";
     return exit;
   }
+  pc::ChildExit exit = *result->exit;
+  if (std::string saved = CapturesSaved(); !saved.empty()) {
+    exit.notice_kind = pc::NoticeKind::DosBox;
+    exit.notice = std::move(saved);
+  }
+  return exit;
+}
+
+pc::ChildExit DosBoxSession::ReadResult(const ProcessEnd& end) const {
+  if (auto written = WrittenResult()) return *written;
   // DOSBox ended before the screen loader could write down how the game ended. Someone who
   // watches closed its window (DOSBox then ends by itself, and well; a DOSBox started early has
   // a window to close only once it is shown): that ends the run, as the launcher's own window's

@@ -63,11 +63,15 @@ class DosBoxSession {
   // DOSBox has drawn the launcher's screen: its window may be shown.
   bool Shown() const;
 
-  // How the DOS program ended, once DOSBox has. Throws pc::HostStop when DOSBox, watched, ended
-  // by itself before the program did: its window was closed.
+  // How the DOS program ended: as soon as the screen loader has written it down (DOSBox then
+  // ends by itself, and the session may be kept until it has), or once DOSBox has ended; where
+  // DOSBox holds the launcher's terminal, once it has ended. Throws pc::HostStop when DOSBox,
+  // watched, ended by itself before the program did: its window was closed.
   std::optional<pc::ChildExit> WaitForEnd(std::chrono::microseconds max_wait);
 
  private:
+  // What the screen loader wrote down, once it is whole.
+  std::optional<pc::ChildExit> WrittenResult() const;
   pc::ChildExit ReadResult(const ProcessEnd& end) const;
   // The line that tells where DOSBox's captures of this run went, or "".
   std::string CapturesSaved() const;
