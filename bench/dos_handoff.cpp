@@ -208,11 +208,18 @@ int main(int argc, char** argv) {
   std::vector<std::vector<std::vector<Timing>>> timings(
       launchers.size(), std::vector<std::vector<Timing>>(holds.size()));
   std::vector<std::string> loads;
+  int failures = 0;
   for (int run = 0; run < runs; ++run) {
     for (std::size_t h = 0; h < holds.size(); ++h) {
       for (std::size_t l = 0; l < launchers.size(); ++l) {
         const auto timing = RunOnce(launchers[l], game_dir, holds[h]);
-        if (!timing) return 1;
+        if (!timing) {
+          // Told, and left out of the medians.
+          std::printf("run %d: %s, picture 96 for %.1f s: failed\n", run + 1,
+                      launchers[l].string().c_str(), holds[h]);
+          ++failures;
+          continue;
+        }
         timings[l][h].push_back(*timing);
         std::printf("run %d: %s, picture 96 for %.1f s: key to the game %.0f ms, back %.0f ms\n",
                     run + 1, launchers[l].string().c_str(), holds[h], timing->forth_ms,
@@ -234,14 +241,16 @@ int main(int argc, char** argv) {
         forth.push_back(t.forth_ms);
         back.push_back(t.back_ms);
       }
+      if (forth.empty()) continue;
       const auto [forth_min, forth_max] = std::minmax_element(forth.begin(), forth.end());
       std::printf(
           "== %s, picture 96 for %.1f s: key to the game's first frame %.0f ms (%.0f-%.0f), "
-          "game's end to the continuation %.0f ms\n",
+          "game's end to the continuation %.0f ms (%zu runs)\n",
           launchers[l].string().c_str(), holds[h], Median(forth), *forth_min, *forth_max,
-          Median(back));
+          Median(back), forth.size());
     }
   }
+  if (failures > 0) std::printf("== %d runs failed\n", failures);
   fs::remove_all(scratch);
-  return 0;
+  return failures > 0 ? 1 : 0;
 }
