@@ -167,7 +167,7 @@ std::optional<pc::StartFailure> GameRunner::Start(const std::filesystem::path& p
       running_->early.reset();
       return StartHost(program, arguments);
     case ProgramKind::Dos:
-      if (const auto problem = DosImageProblem(program, *first)) {
+      if (auto problem = DosImageProblem(program, *first)) {
         running_->early.reset();
         return problem;
       }
