@@ -20,6 +20,7 @@
 #include "frame/message_text.h"
 #include "frame/notice_line.h"
 #include "os/folder_path.h"
+#include "os/user_folders.h"
 
 namespace host {
 namespace {
@@ -327,6 +328,17 @@ std::variant<Options, int> ParseOptions(int argc, char** argv) {
     return kExitUsage;
   }
   return options;
+}
+
+std::filesystem::path ScreenshotDirectory(const Options& options) {
+  std::error_code error;
+  if (options.screenshot_directory) return std::filesystem::absolute(*options.screenshot_directory, error);
+  // DOSBox's captures go where the window's screenshots go, but no folder is made for them
+  // before there is one to keep.
+  if (const auto pictures = PicturesFolder(); pictures && std::filesystem::is_directory(*pictures, error)) {
+    return *pictures;
+  }
+  return std::filesystem::current_path(error);
 }
 
 }  // namespace host
