@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
   }
   const host::ConsoleFont font = host::ConsoleFont::Load(host::ConsoleFont::DefaultPath());
   const host::window::WindowWords words;
-  host::window::SdlScreen screen("window_frame", {640, 400}, false, words, font);
+  host::window::SdlScreen screen("window_frame", {640, 400}, false, false, words, font);
   const host::Image text = Stripes(640, 400);
   const host::Image graphics = Stripes(320, 200);
   std::printf("renderer: %s\n",

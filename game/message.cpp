@@ -9,7 +9,7 @@ std::vector<std::string> Message() {
       "This is a stand-in: it only ends, with the exit code you choose.",
       "",
       "  1   exit code 1, \"to be continued\": the launcher shows",
-      "      the announcement of the next episode",
+      "      the announcement of the next episode (Enter does the same)",
       "  0   exit code 0: the launcher goes straight to its exit screen",
       "      (Esc does the same)",
   };

@@ -28,7 +28,8 @@ namespace stand_in {
   X(SDL_CreateRGBSurfaceWithFormatFrom) \
   X(SDL_FreeSurface)                    \
   X(SDL_UpperBlit)                      \
-  X(SDL_WaitEventTimeout)
+  X(SDL_WaitEventTimeout)               \
+  X(SDL_GameControllerOpen)
 
 struct SdlCalls {
 #define STAND_IN_SDL_POINTER(name) decltype(&::name) name = nullptr;

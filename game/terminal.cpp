@@ -116,7 +116,7 @@ std::optional<int> ChooseOnTerminal() {
     unsigned char key = 0;
     const ssize_t got = read(STDIN_FILENO, &key, 1);
     if (got <= 0 || key == kCtrlD) break;  // the terminal went away: the plain ending
-    if (key == '1') {
+    if (key == '1' || key == '\r' || key == '\n') {
       choice = kToBeContinued;
       break;
     }

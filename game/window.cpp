@@ -168,10 +168,14 @@ std::optional<int> ChooseInWindow() {
   } catch (const std::exception&) {
     // Without the font the window's title still says what to press.
   }
+  // The window takes a game controller as the launcher's window does, and as DOSBox does with
+  // the launcher's mapper file (A and Start type Enter there, Back Esc).
+  std::vector<std::string> message = Message();
+  message.insert(message.end(), {"", "On a game controller: A or Start is 1, Back is 0."});
   std::size_t longest = 0;
-  for (const std::string& line : Message()) longest = std::max(longest, line.size());
+  for (const std::string& line : message) longest = std::max(longest, line.size());
   const host::Image box =
-      font ? host::DrawTextBox(*font, Message(), static_cast<int>(longest), kBoxStyle)
+      font ? host::DrawTextBox(*font, message, static_cast<int>(longest), kBoxStyle)
            : host::Image{};
   const std::optional<host::Image> screen = font ? LaunchersScreen(*font) : std::nullopt;
   const std::optional<host::WindowPlace> place = LaunchersWindow();
@@ -181,7 +185,7 @@ std::optional<int> ChooseInWindow() {
   // Alone: the box and a margin round it, as large as the desktop has room for.
   const int alone_width = std::max(box.width, 8 * static_cast<int>(longest)) + 2 * kMargin;
   const int alone_height =
-      std::max(box.height, 16 * static_cast<int>(Message().size())) + 2 * kMargin;
+      std::max(box.height, 16 * static_cast<int>(message.size())) + 2 * kMargin;
   SDL_Rect desktop{0, 0, 1024, 768};
   Sdl()->SDL_GetDisplayUsableBounds(0, &desktop);
   const int alone_scale = std::clamp(std::min(desktop.w / alone_width, desktop.h / alone_height), 1,
@@ -196,9 +200,9 @@ std::optional<int> ChooseInWindow() {
     height = place->height;
     if (place->fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   }
-  const std::unique_ptr<SDL_Window, WindowDeleter> window(
-      Sdl()->SDL_CreateWindow("zk2.exe (stand-in game): 1 = to be continued, 0 or Esc = the end", x,
-                              y, width, height, flags));
+  const std::unique_ptr<SDL_Window, WindowDeleter> window(Sdl()->SDL_CreateWindow(
+      "zk2.exe (stand-in game): 1 or Enter = to be continued, 0 or Esc = the end", x, y, width,
+      height, flags));
   if (!window) return std::nullopt;
   Sdl()->SDL_ShowWindow(window.get());
   if (place && !place->fullscreen) KeepInside(window.get(), place->x, place->y);
@@ -206,6 +210,8 @@ std::optional<int> ChooseInWindow() {
 
   // The keys are the game's, where the launcher's window had them.
   Sdl()->SDL_SetWindowInputFocus(window.get());
+  // Controllers once the window is up: SDL tells of each as it finds it.
+  Sdl()->SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
 
   host::Image shown;
   bool draw = true;
@@ -230,10 +236,25 @@ std::optional<int> ChooseInWindow() {
              event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED;
       continue;
     }
+    if (event.type == SDL_CONTROLLERDEVICEADDED) {
+      // Open until the game ends.
+      Sdl()->SDL_GameControllerOpen(event.cdevice.which);
+      continue;
+    }
+    if (event.type == SDL_CONTROLLERBUTTONDOWN) {
+      if (event.cbutton.button == SDL_CONTROLLER_BUTTON_A ||
+          event.cbutton.button == SDL_CONTROLLER_BUTTON_START) {
+        End(window.get(), kToBeContinued);
+      }
+      if (event.cbutton.button == SDL_CONTROLLER_BUTTON_BACK) End(window.get(), kTheEnd);
+      continue;
+    }
     if (event.type != SDL_KEYDOWN) continue;
     switch (event.key.keysym.sym) {
       case SDLK_1:
       case SDLK_KP_1:
+      case SDLK_RETURN:
+      case SDLK_KP_ENTER:
         End(window.get(), kToBeContinued);
       case SDLK_0:
       case SDLK_KP_0:

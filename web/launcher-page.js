@@ -218,8 +218,10 @@
 
   // --- full screen and screenshots ---
   $('fullscreen').addEventListener('click', () => {
+    // With the bar of keys (a touch screen) the screen and the bar go full screen together.
+    const target = keyBar.hidden ? stage : $('page');
     if (document.fullscreenElement) document.exitFullscreen();
-    else stage.requestFullscreen().catch(() => say(words.fullscreenRefused));
+    else target.requestFullscreen().catch(() => say(words.fullscreenRefused));
     stage.focus();
   });
   $('screenshot').addEventListener('click', () => {
@@ -698,7 +700,15 @@
   }
 
   // --- the game in the emulator ---
-  const game = { running: false, exitCode: -1, failure: '', ci: null, lastFrame: null, keys: [] };
+  const game = {
+    running: false,
+    exitCode: -1,
+    result: '',
+    failure: '',
+    ci: null,
+    lastFrame: null,
+    keys: [],
+  };
 
   function loadScript(src) {
     return new Promise((resolve, reject) => {
@@ -753,6 +763,195 @@
   }
   stage.addEventListener('keydown', (event) => emulatorKey(event, true));
   stage.addEventListener('keyup', (event) => emulatorKey(event, false));
+
+  // --- keys without a keyboard: a bar of the keys that the screen takes, and game controllers ---
+  // A tap or a controller's button is the key itself, pressed on the screen: the launcher turns
+  // it into the BIOS word that the key makes, the emulator into the key.
+  const keys = {
+    a: { key: 'a', code: 'KeyA' },
+    b: { key: 'b', code: 'KeyB' },
+    escape: { key: 'Escape', code: 'Escape' },
+    enter: { key: 'Enter', code: 'Enter' },
+    space: { key: ' ', code: 'Space' },
+    ctrl: { key: 'Control', code: 'ControlLeft' },
+    alt: { key: 'Alt', code: 'AltLeft' },
+    up: { key: 'ArrowUp', code: 'ArrowUp' },
+    down: { key: 'ArrowDown', code: 'ArrowDown' },
+    left: { key: 'ArrowLeft', code: 'ArrowLeft' },
+    right: { key: 'ArrowRight', code: 'ArrowRight' },
+  };
+  for (let i = 0; i < 10; i += 1) keys[`digit${i}`] = { key: String(i), code: `Digit${i}` };
+  function sendKey(name, pressed) {
+    const { key, code } = keys[name];
+    stage.dispatchEvent(new KeyboardEvent(pressed ? 'keydown' : 'keyup', { key, code, bubbles: true, cancelable: true }));
+  }
+
+  // The keys each of the launcher's screens takes: the menu's at the title, the one a key wait
+  // asks for (any key) at a picture and at the continuation screen. In the DOS game, the demo's
+  // stand-in's keys, and keys that games of the time read, which the visitor can hide.
+  const screenKeys = {
+    title: [['cga', 'a'], ['mcga', 'b'], ['leave', 'escape']],
+    picture: [['continue', 'enter']],
+    continuation: [['continue', 'enter']],
+  };
+  const standInKeys = [['standInContinued', 'digit1'], ['standInEnd', 'digit0']];
+  const gameKeys = [
+    ...Array.from({ length: 10 }, (_, i) => [`digit${(i + 1) % 10}`, `digit${(i + 1) % 10}`]),
+    ['enter', 'enter'], ['escape', 'escape'], ['up', 'up'], ['down', 'down'], ['left', 'left'], ['right', 'right'],
+  ];
+  const keyBar = $('keys');
+  keyBar.setAttribute('aria-label', words.keysLabel);
+  let touchDevice = matchMedia('(pointer: coarse)').matches || navigator.maxTouchPoints > 0;
+  let gameKeysHidden = false;
+  let barScreen = null;
+  let barRun = null;
+
+  function keyButton(label, name) {
+    const button = document.createElement('button');
+    button.type = 'button';
+    button.className = 'key';
+    button.dataset.key = name;
+    button.textContent = words.keyLabels[label];
+    let down = false;
+    const release = () => {
+      if (!down) return;
+      down = false;
+      sendKey(name, false);
+    };
+    // Pressed as the finger comes down, let go as it goes: a game sees the key held.
+    button.addEventListener('pointerdown', (event) => {
+      event.preventDefault();
+      if (down) return;
+      down = true;
+      sendKey(name, true);
+      // Let go where the finger leaves the glass, even off the key.
+      try {
+        button.setPointerCapture(event.pointerId);
+      } catch {
+        // A pointer that is no longer there: its release comes as for any other.
+      }
+    });
+    // A touch taken here begins no gesture of the browser's (no scroll, no click after it), which
+    // lets the browser run the launcher's turns at once instead of holding them for one.
+    button.addEventListener('touchstart', (event) => event.preventDefault(), { passive: false });
+    button.addEventListener('pointerup', release);
+    button.addEventListener('pointercancel', release);
+    button.addEventListener('lostpointercapture', release);
+    // From the keyboard (the button focused, Enter or Space) it is a press and a release.
+    button.addEventListener('click', (event) => {
+      if (event.detail !== 0) return;
+      sendKey(name, true);
+      sendKey(name, false);
+    });
+    return button;
+  }
+
+  function showKeys() {
+    keyBar.replaceChildren();
+    const row = (list) => list.map(([label, name]) => keyButton(label, name));
+    if (barScreen === 'game') {
+      if (barRun?.label === words.demo) keyBar.append(...row(standInKeys));
+      const toggle = document.createElement('button');
+      toggle.type = 'button';
+      toggle.className = 'key toggle';
+      toggle.textContent = gameKeysHidden ? words.showKeys : words.hideKeys;
+      toggle.setAttribute('aria-expanded', String(!gameKeysHidden));
+      toggle.addEventListener('click', () => {
+        gameKeysHidden = !gameKeysHidden;
+        showKeys();
+      });
+      keyBar.append(toggle);
+      if (!gameKeysHidden) keyBar.append(...row(gameKeys));
+    } else {
+      keyBar.append(...row(screenKeys[barScreen] || []));
+    }
+    keyBar.hidden = !touchDevice || keyBar.childElementCount === 0;
+  }
+
+  function keysFor(screenKind, current) {
+    barScreen = screenKind;
+    barRun = current;
+    showKeys();
+  }
+  // A device that says nothing of its touch screen shows the bar at its first touch.
+  window.addEventListener('pointerdown', (event) => {
+    if (event.pointerType !== 'touch' || touchDevice) return;
+    touchDevice = true;
+    showKeys();
+  }, true);
+
+  // Game controllers, through the browser's Gamepad API in its standard layout: as in the
+  // launcher's window, at the title A is CGA, B MCGA, Back Esc; at a key wait any face button
+  // or Start is Enter; the D-pad and the left stick are the arrows; a press types only while no
+  // other that typed is held. In the DOS game, as DOSBox's mapper file of the launcher has it:
+  // the arrows, A and Start Enter, B Space, X Ctrl, Y Alt, Back Esc, each held as long as its
+  // button.
+  const padButtons = [['a', 0], ['b', 1], ['x', 2], ['y', 3], ['back', 8], ['start', 9],
+    ['up', 12], ['down', 13], ['left', 14], ['right', 15]];
+  const padInGame = { a: 'enter', start: 'enter', b: 'space', x: 'ctrl', y: 'alt', back: 'escape',
+    up: 'up', down: 'down', left: 'left', right: 'right' };
+  function padOnScreen(input, screenKind) {
+    if (['up', 'down', 'left', 'right'].includes(input)) return input;
+    if (input === 'back') return 'escape';
+    if (screenKind === 'title') return { a: 'a', b: 'b' }[input] || null;
+    return 'enter';
+  }
+  const pads = { down: new Set(), sticks: new Map(), typing: null, inGame: new Set(), polling: false };
+  // The left stick's direction: the axis pushed furthest, once past half way; let go within a
+  // quarter of the way.
+  function stickOf(pad) {
+    const [x = 0, y = 0] = pad.axes;
+    const held = pads.sticks.get(pad.index) || null;
+    let direction = null;
+    const across = Math.abs(x) >= Math.abs(y);
+    const along = across ? x : y;
+    if (Math.abs(along) >= 0.5) direction = across ? (along < 0 ? 'left' : 'right') : (along < 0 ? 'up' : 'down');
+    if (!direction && held) {
+      const towards = { left: -x, right: x, up: -y, down: y }[held];
+      if (towards >= 0.25) direction = held;
+    }
+    pads.sticks.set(pad.index, direction);
+    return direction;
+  }
+  function padDown(input) {
+    if (game.running) {
+      pads.inGame.add(input);
+      sendKey(padInGame[input], true);
+      return;
+    }
+    if (pads.typing) return;
+    const name = padOnScreen(input, barScreen);
+    if (!name) return;
+    pads.typing = input;
+    sendKey(name, true);
+    sendKey(name, false);
+  }
+  function padUp(input) {
+    if (pads.inGame.delete(input)) sendKey(padInGame[input], false);
+    if (pads.typing === input) pads.typing = null;
+  }
+  function pollPads() {
+    const now = new Set();
+    let connected = false;
+    for (const pad of navigator.getGamepads ? navigator.getGamepads() : []) {
+      if (!pad || !pad.connected) continue;
+      connected = true;
+      if (pad.mapping !== 'standard') continue;
+      for (const [input, index] of padButtons) if (pad.buttons[index]?.pressed) now.add(input);
+      const direction = stickOf(pad);
+      if (direction) now.add(direction);
+    }
+    for (const input of pads.down) if (!now.has(input)) padUp(input);
+    for (const input of now) if (!pads.down.has(input)) padDown(input);
+    pads.down = now;
+    pads.polling = connected;
+    if (connected) requestAnimationFrame(pollPads);
+  }
+  window.addEventListener('gamepadconnected', () => {
+    if (pads.polling) return;
+    pads.polling = true;
+    requestAnimationFrame(pollPads);
+  });
 
   // Runs DOSBox in the emulator, in the place of the launcher's screen, with the launcher's
   // configuration and files and the game directory at `cDrive`; resolves to the exit code that
@@ -845,7 +1044,9 @@
         if (!written(tree)) continue;
         const result = await answer(ci.fsReadFile(resultFile));
         if (!result) return 0;
-        const code = Number.parseInt(new TextDecoder().decode(result).trim(), 10);
+        // "CODE ENDING", or "none ERROR" for a game DOS could not load (the launcher reads it).
+        game.result = new TextDecoder().decode(result);
+        const code = Number.parseInt(game.result.trim(), 10);
         const changed = await Promise.race([
           changedFiles(ci, cDrive, episodeFiles).catch(() => null),
           new Promise((resolve) => setTimeout(() => resolve(null), page.stallMs)),
@@ -895,6 +1096,7 @@
       screen(kind, text) {
         if (current !== run) return;
         page.screens.push({ screen: kind, text });
+        keysFor(kind, current);
         // A text screen is read once, as it appears.
         screenText.textContent = text;
         if (kind === 'title' || kind === 'picture') {
@@ -920,6 +1122,7 @@
         game.running = true;
         game.exitCode = -1;
         game.failure = '';
+        game.result = '';
         page
           .runGame(current, program, config, directory, cDrive, resultFile, files)
           .then((code) => {
@@ -938,6 +1141,9 @@
       },
       gameExitCode() {
         return game.running ? -1 : game.exitCode;
+      },
+      gameResult() {
+        return game.result;
       },
       gameFailure() {
         return game.failure;

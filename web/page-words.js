@@ -17,9 +17,29 @@ window.launcherWords = {
   forgetSaves: 'Forget the saved files',
   help:
     'At the title screen: a for CGA, b for MCGA, Esc to leave. A key moves on from the first ' +
-    "picture. Drop the episode's folder or a zip of it anywhere on the page to run it instead " +
-    'of the demo.',
+    'picture. A game controller plays too: A for CGA, B for MCGA, Back to leave, A to go on. ' +
+    "Drop the episode's folder or a zip of it anywhere on the page to run it instead of the demo.",
   screenText: 'The screen, as text',
+
+  // The bar of keys on a touch screen: the keys that the screen takes, in words.
+  keysLabel: 'Keys',
+  keyLabels: {
+    cga: 'CGA',
+    mcga: 'MCGA',
+    leave: 'Leave',
+    continue: 'Continue',
+    standInContinued: '1: to be continued',
+    standInEnd: '0: the end',
+    ...Object.fromEntries(Array.from({ length: 10 }, (_, i) => [`digit${i}`, String(i)])),
+    enter: 'Enter',
+    escape: 'Esc',
+    up: 'Up',
+    down: 'Down',
+    left: 'Left',
+    right: 'Right',
+  },
+  hideKeys: 'Hide keys',
+  showKeys: 'More keys',
 
   // The episode's names in the tab's title and in messages.
   demo: 'the demo',

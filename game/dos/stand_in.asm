@@ -1,7 +1,7 @@
 ; ZK2.EXE, the stand-in game as a DOS program, for the demo's DOS game directory: it writes its
 ; message over the screen it finds (picture 97, in the launcher's graphics mode) and ends with
-; the exit code the player chooses: 1 asks the launcher for its continuation screen, 0 (or Esc)
-; goes straight to its exit screen.
+; the exit code the player chooses: 1 (or Enter) asks the launcher for its continuation screen,
+; 0 (or Esc) goes straight to its exit screen.
 ;
 ; Assembled with nasm into a .com image: nasm -f bin stand_in.asm
 
@@ -68,6 +68,8 @@ start:
         int 16h
         cmp al, '1'
         je .continued
+        cmp al, 0Dh                     ; Enter, as a game controller's A or Start types it
+        je .continued
         cmp al, '0'
         je .the_end
         cmp al, 1Bh
@@ -84,7 +86,8 @@ colour  db 0
 message:
         db 'ZK2.EXE: the game would run here.', 0Ah
         db 'This stand-in only ends:', 0Ah
-        db ' 1  exit code 1, the launcher shows', 0Ah
-        db '    the next episode', 0Ah
-        db ' 0  exit code 0, straight to the end', 0Ah
+        db ' 1 (Enter)  exit code 1, the launcher', 0Ah
+        db '            shows the next episode', 0Ah
+        db ' 0 (Esc)    exit code 0, straight to', 0Ah
+        db '            the end', 0Ah
         db 0

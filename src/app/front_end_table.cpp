@@ -1,5 +1,6 @@
 #include "app/front_end_table.h"
 
+#include <cstdlib>
 #include <iostream>
 #include <stdexcept>
 #include <string>
@@ -18,12 +19,28 @@ void Tell(std::string_view text) {
   std::cerr << FormatNotice(text);
 }
 
+// A handheld in its game mode (the gamescope compositor of a Steam Deck) shows one program at a
+// time, over the whole screen.
+bool HandheldGameMode() {
+  const char* deck = std::getenv("SteamDeck");
+  const char* desktops = std::getenv("XDG_CURRENT_DESKTOP");
+  if (deck == nullptr || std::string_view(deck) != "1" || desktops == nullptr) return false;
+  // A list of names, separated by colons.
+  for (std::string_view rest = desktops;;) {
+    const std::size_t colon = rest.find(':');
+    if (rest.substr(0, colon) == "gamescope") return true;
+    if (colon == std::string_view::npos) return false;
+    rest.remove_prefix(colon + 1);
+  }
+}
+
 // --- window ---------------------------------------------------------------------------------
 
 window::WindowSettings WindowSettingsOf(const Options& options) {
   window::WindowSettings settings;
   settings.nine_dot_cells = options.nine_dot_cells;
   settings.square_pixels = options.square_pixels;
+  settings.fullscreen = options.fullscreen || HandheldGameMode();
   settings.mute = options.mute;
   settings.font = options.font;
   std::error_code error;
@@ -41,13 +58,15 @@ window::WindowSettings WindowSettingsOf(const Options& options) {
 }
 
 MadeFrontEnd Window(std::unique_ptr<pc::FrontEnd> window) {
-  // The one place that knows it has made a window, and so the one that asks for its place.
-  const auto* place = dynamic_cast<const DesktopWindow*>(window.get());
+  // The one place that knows it has made a window, and so the one that hands it to the game.
+  auto* desktop = dynamic_cast<DesktopWindow*>(window.get());
   MadeFrontEnd made{std::move(window), {}};
   made.stage.front_end = "window";
   made.stage.watched = true;
   made.stage.desktop = true;
-  if (place != nullptr) made.stage.window_place = [place] { return place->Place(); };
+  made.stage.window = desktop;
+  // DOSBox's window is kept out of sight until the game starts in the launcher's.
+  made.stage.early_start = desktop != nullptr;
   return made;
 }
 
@@ -96,8 +115,11 @@ std::optional<MadeFrontEnd> TryTerminal(const Options& options, Recorder* record
 // --- headless -------------------------------------------------------------------------------
 
 MadeFrontEnd MakeHeadless(const Options& options, Recorder* recorder) {
-  MadeFrontEnd made{std::make_unique<headless::HeadlessFrontEnd>(options.keys, recorder), {}};
+  auto headless = std::make_unique<headless::HeadlessFrontEnd>(options.keys, recorder);
+  auto* keys = headless.get();
+  MadeFrontEnd made{std::move(headless), {}};
   made.stage.front_end = "headless";
+  made.stage.game_keys = [keys] { return keys->TakeGameKeys(); };
   return made;
 }
 

@@ -24,6 +24,7 @@
 #include "frame/message_text.h"
 #include "frame/notice_line.h"
 #include "os/folder_path.h"
+#include "os/user_folders.h"
 
 namespace host {
 namespace {
@@ -187,6 +188,9 @@ std::variant<Options, int> ParseOptions(int argc, char** argv) {
       {"ESC", "At the title screen: leave"},
       {"any key", "Goes on from picture 96 and from the continuation screen"},
       {"Alt+Enter, F12", "In a window: full screen, and a screenshot"},
+      {"a game controller",
+       "In a window: A for CGA, B for MCGA, Back to leave; A or Start goes on; the D-pad and "
+       "stick are the arrow keys, in DOSBox too"},
   };
   const SystemHelp& system_help = HelpOfThisSystem();
   app.footer("Keys in a run:\n" + HelpRows(keys_of_a_run) + "\nExamples:\n" +
@@ -308,6 +312,9 @@ std::variant<Options, int> ParseOptions(int argc, char** argv) {
 
   app.add_flag("--nine-dot", options.nine_dot_cells,
                "Window: text in 9-dot cells (720 x 400) as on VGA, instead of 8-dot cells");
+  app.add_flag("--fullscreen", options.fullscreen,
+               "Window: start in full screen (Alt+Enter goes back to a window); the DOS game "
+               "follows. The default in a handheld's game mode (gamescope on a Steam Deck)");
   app.add_flag("--square-pixels", options.square_pixels,
                "Window: show 320 x 200 and 640 x 400 with square pixels instead of at 4:3");
   AddPathOption(app, "--screenshot-dir", options.screenshot_directory,
@@ -369,6 +376,17 @@ std::variant<Options, int> ParseOptions(int argc, char** argv) {
     return kExitUsage;
   }
   return options;
+}
+
+std::filesystem::path ScreenshotDirectory(const Options& options) {
+  std::error_code error;
+  if (options.screenshot_directory) return std::filesystem::absolute(*options.screenshot_directory, error);
+  // DOSBox's captures go where the window's screenshots go, but no folder is made for them
+  // before there is one to keep.
+  if (const auto pictures = PicturesFolder(); pictures && std::filesystem::is_directory(*pictures, error)) {
+    return *pictures;
+  }
+  return std::filesystem::current_path(error);
 }
 
 }  // namespace host

@@ -37,6 +37,7 @@ struct Options {
   // The window front end.
   bool nine_dot_cells = false;
   bool square_pixels = false;
+  bool fullscreen = false;  // else full screen only in a handheld's game mode
   std::optional<std::filesystem::path> screenshot_directory;
   // The terminal front end: the colours it draws in (Auto reads COLORTERM and the terminfo
   // entry), and how it shows the pictures (Auto asks the terminal).
@@ -48,6 +49,10 @@ inline constexpr int kExitUsage = 2;
 // The program could not start: a file it needs is missing or cannot be written.
 inline constexpr int kExitCannotStart = 1;
 inline constexpr std::uint32_t kHeadlessGameTimeoutS = 60;
+
+// Where DOSBox's captures go: the folder named for screenshots, else the user's pictures folder
+// where there is one, else the current folder.
+std::filesystem::path ScreenshotDirectory(const Options& options);
 
 // The options, or the exit status to end with at once (after --help, --version or a usage
 // error, which has been reported on standard error).

@@ -7,7 +7,12 @@ entry=$1 launcher=$2
 fail() { echo "desktop_entry: $*" >&2; exit 1; }
 
 desktop-file-validate "$entry" || fail "$entry is not a valid desktop entry"
-value() { sed -n "s/^$1=//p" "$entry"; }
+# A key's value in a group of the entry (by default the entry's own).
+value() {
+  awk -v key="$1" -v group="[${2:-Desktop Entry}]" '
+    /^\[/ { inside = ($0 == group); next }
+    inside && index($0, key "=") == 1 { print substr($0, length(key) + 2) }' "$entry"
+}
 [ "$(value Type)" = Application ] || fail "Type is '$(value Type)'"
 [ "$(value Terminal)" = false ] || fail "it asks for a terminal"
 [ "$(value Icon)" = launcher ] || fail "Icon is '$(value Icon)', not the installed launcher.png"
@@ -15,18 +20,26 @@ case ";$(value Categories)" in *";Game;"*) ;; *) fail "not in the Game category"
 grep -q '^MimeType=' "$entry" && fail "a MIME type makes it a program that opens such files: $(value MimeType)"
 
 # launcher, the window, the demo unless a folder is given (one path: %f), and only options that
-# the launcher has.
-set -- $(value Exec)
-[ "$1" = launcher ] || fail "Exec starts '$1', not the launcher"
-shift
-exec_line=" $* "
-for wanted in " --frontend window " " --demo " " %f "; do
-  case $exec_line in *"$wanted"*) ;; *) fail "Exec has no${wanted%% }: $exec_line" ;; esac
-done
+# the launcher has: `check_exec EXEC WANTED...`.
 help=$("$launcher" --help)
-for word in "$@"; do
-  case $word in
-    --*) printf '%s\n' "$help" | grep -q -- "^  $word\\b" || fail "the launcher has no option $word" ;;
-  esac
-done
-echo "desktop_entry: $entry starts the window on the demo or a folder, and claims no file type"
+check_exec() {
+  exec_value=$1
+  shift
+  [ "${exec_value%% *}" = launcher ] || fail "Exec starts '${exec_value%% *}', not the launcher"
+  exec_line=" ${exec_value#launcher} "
+  for wanted in " --frontend window " " --demo " " %f " "$@"; do
+    case $exec_line in *"$wanted"*) ;; *) fail "Exec has no${wanted%% }: $exec_line" ;; esac
+  done
+  for word in $exec_line; do
+    case $word in
+      --*) printf '%s\n' "$help" | grep -q -- "^  $word\\b" || fail "the launcher has no option $word" ;;
+    esac
+  done
+}
+check_exec "$(value Exec)"
+# Its one action plays the same in full screen.
+[ "$(value Actions)" = "fullscreen;" ] || fail "Actions is '$(value Actions)', not fullscreen;"
+[ "$(value Name 'Desktop Action fullscreen')" = "Play full screen" ] ||
+  fail "the full-screen action is named '$(value Name 'Desktop Action fullscreen')'"
+check_exec "$(value Exec 'Desktop Action fullscreen')" " --fullscreen "
+echo "desktop_entry: $entry starts the window on the demo or a folder (in full screen too), and claims no file type"

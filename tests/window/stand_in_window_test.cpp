@@ -159,7 +159,8 @@ class StandInAnswerTest : public StandInWindowTest, public ::testing::WithParamI
 
 INSTANTIATE_TEST_SUITE_P(Answers, StandInAnswerTest,
                          ::testing::Values(Answer{"One", XK_1, 1}, Answer{"KeypadOne", XK_KP_1, 1},
-                                           Answer{"Zero", XK_0, 0}, Answer{"Escape", XK_Escape, 0},
+                                           Answer{"Enter", XK_Return, 1}, Answer{"Zero", XK_0, 0},
+                                           Answer{"Escape", XK_Escape, 0},
                                            Answer{"CloseButton", 0, 0}),
                          [](const auto& test) { return std::string(test.param.name); });
 

@@ -238,6 +238,38 @@ TEST_F(WindowTest, CtrlF5ReachesTheMenu) {
       << "Ctrl+F5 did not leave the menu";
 }
 
+// --fullscreen, and a handheld's game mode (gamescope on a Steam Deck) without it, start the
+// window over the whole screen (here with no window manager, which the window covers itself).
+struct FullScreenStart {
+  const char* name;
+  std::vector<std::string> arguments;
+  std::vector<std::string> environment;
+};
+
+class WindowFullScreenTest : public WindowTest,
+                             public ::testing::WithParamInterface<FullScreenStart> {};
+
+INSTANTIATE_TEST_SUITE_P(Starts, WindowFullScreenTest,
+                         ::testing::Values(FullScreenStart{"Option", {"--fullscreen"}, {}},
+                                           FullScreenStart{
+                                               "HandheldGameMode",
+                                               {},
+                                               {"XDG_CURRENT_DESKTOP=gamescope", "SteamDeck=1"}}),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+TEST_P(WindowFullScreenTest, StartsOverTheWholeScreen) {
+  StartLauncher(GetParam().arguments, GetParam().environment);
+  const XWindowAttributes place = server_->Place(window_);
+  EXPECT_EQ(place.x, 0);
+  EXPECT_EQ(place.y, 0);
+  EXPECT_EQ(place.width, 1024);
+  EXPECT_EQ(place.height, 768);
+  server_->Close(window_);
+  const auto status = launcher_->Wait(5s);
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(*status, host::window::kExitWindowClosed) << launcher_->standard_error();
+}
+
 // Every notice is in the window's notice line as well as on standard error, for a few seconds;
 // a game that cannot start waits in a box over the screen (no window of its own) until a key,
 // and a stop signal ends the run there as anywhere.

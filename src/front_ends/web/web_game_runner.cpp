@@ -83,6 +83,7 @@ std::optional<pc::StartFailure> WebGameRunner::Start(const std::filesystem::path
   // messages leave on the screen before the game starts.
   request.batch_file = kBatchFile;
   request.aspect = false;  // the page brings the emulator's frames to 4:3 as it does ours
+  running_name_ = program.filename().string();
   if (!PageStartGame(program.filename().string(), DosBoxConfiguration(request),
                      program.parent_path().string(), kCDrive,
                      std::string(kDDrive) + "/" + kResultFile)) {
@@ -102,6 +103,14 @@ std::optional<pc::ChildExit> WebGameRunner::WaitForEnd(std::chrono::microseconds
       exit.exit_code = 0;
       exit.notice = failure + "; taken as exit code 0";
       exit.notice_kind = pc::NoticeKind::DosBox;
+    } else if (const auto result = ParseGameResult(PageGameResult())) {
+      if (result->refused) {
+        // The emulator could not load it: as the native hand-off says it.
+        exit.notice = RefusedGameNotice(running_name_, "the emulator", *result->refused);
+        exit.notice_kind = pc::NoticeKind::GameCannotStart;
+      } else {
+        exit = *result->exit;
+      }
     }
     return exit;
   }

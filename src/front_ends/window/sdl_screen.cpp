@@ -58,7 +58,7 @@ SDL_Renderer* MakeRenderer(SDL_Window* window, PixelSize desktop, bool& software
 }  // namespace
 
 SdlScreen::SdlScreen(const char* title, PixelSize largest_screen, bool square_pixels,
-                     const WindowWords& words, const ConsoleFont& font)
+                     bool fullscreen, const WindowWords& words, const ConsoleFont& font)
     : square_pixels_(square_pixels), words_(words), font_(font) {
   const PixelSize shown = ShownSize(largest_screen, square_pixels);
   SDL_Rect usable{0, 0, shown.width, shown.height};
@@ -79,6 +79,8 @@ SdlScreen::SdlScreen(const char* title, PixelSize largest_screen, bool square_pi
       info.max_texture_height > 0) {
     largest_texture_ = {info.max_texture_width, info.max_texture_height};
   }
+  // Full screen before it is shown: the desktop never sees the window at its other size.
+  if (fullscreen) ToggleFullscreen();
   // Shown only now: a renderer may have had SDL make the window anew for its own visual. Until
   // the PC's first screen it shows a black one, which a box told before the title lies over.
   SDL_ShowWindow(window_.get());

@@ -32,7 +32,8 @@ class SdlScreen {
   // Opens the window at the largest whole factor of `largest_screen` (the text screen, the
   // largest picture the window shows) that fits the desktop. `words` and `font` (the window's
   // own words and their font) outlive it. Throws std::runtime_error.
-  SdlScreen(const char* title, PixelSize largest_screen, bool square_pixels,
+  // `fullscreen`: the window is shown in full screen from the start.
+  SdlScreen(const char* title, PixelSize largest_screen, bool square_pixels, bool fullscreen,
             const WindowWords& words, const ConsoleFont& font);
 
   void Show(Image image);

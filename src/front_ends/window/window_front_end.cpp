@@ -33,6 +33,10 @@ constexpr auto kLongestUnasked = 100ms;
 constexpr auto kLongestBoxWait = 10s;
 // Busy waits closer together than this keep one real-time schedule.
 constexpr auto kSpinJoin = 20ms;
+// SDL reads the controllers when it is asked for events: this often while one is there (the
+// delay of a button at most), and this often while none is, to find one plugged in.
+constexpr auto kGamepadLook = 10ms;
+constexpr auto kGamepadPlugLook = 1s;
 // The length of one half of the cursor's blink, in nanoseconds.
 constexpr std::int64_t kBlinkHalfNs =
     std::int64_t{kCursorBlinkFrames} * 1'000'000'000 / kTextFrameRateHz;
@@ -81,10 +85,29 @@ WindowFrontEnd::WindowFrontEnd(ConsoleFont font, WindowSettings settings)
   if (!video_.ok())
     throw std::runtime_error(std::string("cannot start SDL's video: ") + SDL_GetError());
   const PixelSize text_screen{settings_.nine_dot_cells ? 720 : 640, 400};
-  screen_ = std::make_unique<SdlScreen>(settings_.title.c_str(), text_screen,
-                                        settings_.square_pixels, words_, font_);
+  screen_ =
+      std::make_unique<SdlScreen>(settings_.title.c_str(), text_screen, settings_.square_pixels,
+                                  settings_.fullscreen, words_, font_);
   desktop_ = std::make_unique<DesktopEvents>(screen_->window());
+  game_window_ = std::make_unique<GameWindowKeeper>(screen_->window());
   SDL_StartTextInput();
+}
+
+void WindowFrontEnd::OpenGamepads() {
+  if (gamepads_opened_) return;
+  gamepads_opened_ = true;
+  // SDL tells of the controllers already there as of ones plugged in.
+  gamepads_ = std::make_unique<Gamepads>();
+  if (!gamepads_->ok()) gamepads_.reset();
+}
+
+void WindowFrontEnd::ShowGamepadHint() {
+  const std::string hint =
+      gamepads_ && gamepads_->any() ? GamepadHint(screen_kind_, gamepads_->type()) : "";
+  if (hint == gamepad_hint_) return;
+  gamepad_hint_ = hint;
+  words_.SetStandingLine(hint);
+  window_dirty_ = true;
 }
 
 void WindowFrontEnd::OpenSpeaker() {
@@ -109,8 +132,10 @@ void WindowFrontEnd::TakeInput(const pc::Machine& machine, pc::Moment /*moment*/
     const auto until = start + max_wait;
     Refresh(machine, true);
     // The sound device opens once the first screen is in view: opening it can take a good part
-    // of a second, and no tone can sound before the launcher has seen a key.
+    // of a second, and no tone can sound before the launcher has seen a key. So do the game
+    // controllers, whose search takes some milliseconds.
     OpenSpeaker();
+    OpenGamepads();
     for (auto now = start; typed_.empty() && now < until; now = Clock::now()) {
       TakeEvents(std::min(until, NextChange(machine, now)));
       Refresh(machine, true);
@@ -147,10 +172,10 @@ void WindowFrontEnd::SpeakerChanged(const pc::Machine& /*machine*/, const pc::Sp
   if (speaker_) speaker_->Add(event);
 }
 
-// The game's window takes the launcher's place on the desktop (see Place), over the launcher's,
-// which stays there beneath it with the screen the game found, as the PC's screen does: the
-// desktop never shows empty between the two, and the window need not come back (and be laid out
-// anew, in full screen) when the game has ended. It takes no keys meanwhile.
+// The launcher's window shows the screen the game starts on, as the PC's screen does, until the
+// game's window takes its place: DOSBox's inside it (ShowGameWindow), or a window of its own over
+// it (a program of this system opens where Place says), or the launcher's gives way to it
+// (GiveWay). It takes no keys until the game has ended.
 void WindowFrontEnd::ChildStarting(const pc::Machine& machine) {
   Refresh(machine, true);
   had_focus_ = (SDL_GetWindowFlags(screen_->window()) & SDL_WINDOW_INPUT_FOCUS) != 0;
@@ -159,15 +184,47 @@ void WindowFrontEnd::ChildStarting(const pc::Machine& machine) {
   typed_.clear();
 }
 
-void WindowFrontEnd::ChildEnded(const pc::Machine& /*machine*/) {
+std::vector<std::string> WindowFrontEnd::ConcealGameWindow() {
+  std::vector<std::string> environment = game_window_->Conceal();
+  desktop_->Watch(game_window_->descriptor());
+  return environment;
+}
+
+bool WindowFrontEnd::ShowGameWindow() {
+  const bool focused = (SDL_GetWindowFlags(screen_->window()) & SDL_WINDOW_INPUT_FOCUS) != 0;
+  return game_window_->Show(focused);
+}
+
+void WindowFrontEnd::GiveWay() {
+  SDL_HideWindow(screen_->window());
+}
+
+std::string WindowFrontEnd::KeyboardLayout() const {
+  return game_window_->KeyboardLayout();
+}
+
+void WindowFrontEnd::ChildEnded(const pc::Machine& machine) {
   // Keys pressed in the window while the game ran were meant for the game, not the launcher.
   TakeEvents(Clock::now());
   game_running_ = false;
   keys_.Reset();
   typed_.clear();
+  // The window comes back with the launcher's next screen (the continuation or the exit screen),
+  // not with picture 97 as the game found it.
+  reveal_pending_ = true;
+  drawn_ = StampOf(machine);
+}
+
+void WindowFrontEnd::Reveal() {
+  if (!reveal_pending_) return;
+  reveal_pending_ = false;
+  game_window_->Release();
+  SDL_ShowWindow(screen_->window());
+  SDL_RaiseWindow(screen_->window());
   // The keys come back to the launcher's window, where the game's window took them from it (a
   // desktop with no window manager gives them to nobody when the game's window goes).
   if (had_focus_) TakeKeyboardBack(screen_->window());
+  screen_->ShowAgain();
 }
 
 std::optional<WindowPlace> WindowFrontEnd::Place() const {
@@ -249,17 +306,26 @@ void WindowFrontEnd::TakeEvents(Clock::time_point until) {
   const auto now = Clock::now();
   // Signals (Ctrl+C where the launcher was started) become quit events only when SDL looks.
   // Drawing reads the display connection too, and may leave events read but not yet taken.
-  bool look = drawn_since_pump_ || now - last_pump_ >= kLongestUnasked;
+  // The controllers tell of nothing on the display connection: SDL looks at them when asked.
+  const auto gamepads_due = [this](Clock::time_point t) {
+    return gamepads_ && t >= next_gamepad_look_;
+  };
+  bool look = drawn_since_pump_ || now - last_pump_ >= kLongestUnasked || gamepads_due(now);
   if (!look && SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 0) {
+    const auto wake = gamepads_ ? std::min(until, next_gamepad_look_) : until;
     // Rounded up: a wait shorter than a millisecond would only spin.
-    const auto wait = until > now ? std::chrono::ceil<std::chrono::milliseconds>(until - now)
-                                  : std::chrono::milliseconds(0);
-    look = desktop_->Wait(wait);
+    const auto wait = wake > now ? std::chrono::ceil<std::chrono::milliseconds>(wake - now)
+                                 : std::chrono::milliseconds(0);
+    look = desktop_->Wait(std::min(wait, game_window_->LookAgainWithin())) ||
+           gamepads_due(Clock::now());
   }
   if (look) {
     SDL_PumpEvents();
     last_pump_ = Clock::now();
     drawn_since_pump_ = false;
+    if (gamepads_) {
+      next_gamepad_look_ = last_pump_ + (gamepads_->any() ? kGamepadLook : kGamepadPlugLook);
+    }
   }
   SDL_Event event;
   while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
@@ -268,6 +334,7 @@ void WindowFrontEnd::TakeEvents(Clock::time_point until) {
   std::vector<std::uint16_t> words;
   keys_.Flush(words);
   if (!game_running_) typed_.insert(typed_.end(), words.begin(), words.end());
+  game_window_->Pump();
   last_look_ = Clock::now();
 }
 
@@ -280,6 +347,8 @@ void WindowFrontEnd::TakeEvent(const SDL_Event& event) {
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
         close_requested_ = true;
         window_closed_ = true;
+      } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && game_running_) {
+        game_window_->Focus();  // the keys are the game's, in its window inside the launcher's
       } else {
         window_dirty_ = true;  // exposed, resized, moved between displays
       }
@@ -290,6 +359,27 @@ void WindowFrontEnd::TakeEvent(const SDL_Event& event) {
     case SDL_RENDER_TARGETS_RESET:
       window_dirty_ = true;
       return;
+    case SDL_CONTROLLERDEVICEADDED:
+    case SDL_CONTROLLERDEVICEREMOVED:
+    case SDL_CONTROLLERDEVICEREMAPPED:
+      if (gamepads_ && gamepads_->Take(event)) {
+        if (gamepads_->any()) next_gamepad_look_ = std::min(next_gamepad_look_, Clock::now());
+        ShowGamepadHint();
+      }
+      if (event.type == SDL_CONTROLLERDEVICEREMOVED) {
+        std::vector<std::uint16_t> none;
+        gamepad_keys_.Take(event, screen_kind_, none);
+      }
+      return;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+    case SDL_CONTROLLERAXISMOTION: {
+      std::vector<std::uint16_t> words;
+      gamepad_keys_.Take(event, screen_kind_, words);
+      // While the game runs the launcher is not reading the keyboard.
+      if (!game_running_) typed_.insert(typed_.end(), words.begin(), words.end());
+      return;
+    }
     case SDL_KEYDOWN:
     case SDL_TEXTINPUT: {
       std::vector<std::uint16_t> words;
@@ -353,10 +443,21 @@ void WindowFrontEnd::Refresh(const pc::Machine& machine, bool now) {
   if (words_.Expire(t)) window_dirty_ = true;
   const bool cursor = CursorShows(machine, t);
   const ScreenStamp stamp = StampOf(machine);
+  // What a controller's button types follows the screen the PC shows.
+  if (kind_of_ != stamp) {
+    kind_of_ = stamp;
+    screen_kind_ = KindOfScreen(machine);
+    ShowGamepadHint();
+  }
   const bool content_changed = !drawn_ || *drawn_ != stamp || cursor != drawn_cursor_;
   if (!content_changed && !window_dirty_) return;
+  // The game's window covers the launcher's; after the game, the window waits for its next screen
+  // (the game's last frame stays in sight till then, not picture 97 as the game found it).
+  if (!content_changed && (game_window_->shown() || reveal_pending_)) return;
   if (!now && t - last_draw_ < kFramePacing) return;
   if (content_changed) {
+    // The game's window goes before the launcher's next screen is drawn where it was.
+    if (reveal_pending_) game_window_->Release();
     RasterOptions options;
     options.nine_dot_cells = settings_.nine_dot_cells;
     options.cursor_visible = cursor;
@@ -371,8 +472,9 @@ void WindowFrontEnd::Refresh(const pc::Machine& machine, bool now) {
   last_draw_ = Clock::now();
 }
 
+// Also while the game runs: the window closed then (with the game's inside it) ends the game too.
 void WindowFrontEnd::ThrowIfClosed() const {
-  if (!close_requested_ || game_running_) return;
+  if (!close_requested_) return;
   throw pc::HostStop(kExitWindowClosed,
                      window_closed_ ? "the window was closed" : "stopped by a request to quit");
 }

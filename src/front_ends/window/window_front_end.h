@@ -1,7 +1,7 @@
 // The window front end: the model's screen in an SDL window, its speaker through SDL audio, and
-// the desktop's keys as BIOS keyboard words. It keeps the window answering the desktop while the
-// launcher polls, busy-waits or runs the game, and waits on the desktop's events instead of
-// spinning.
+// the desktop's keys and game controllers' buttons as BIOS keyboard words. It keeps the window
+// answering the desktop while the launcher polls, busy-waits or runs the game, and waits on the
+// desktop's events instead of spinning.
 #pragma once
 
 #include <chrono>
@@ -12,9 +12,12 @@
 #include <vector>
 
 #include "frame/console_font.h"
+#include "frame/screen_kind.h"
 #include "frame/screen_stamp.h"
 #include "frame/window_place.h"
 #include "front_ends/window/desktop_events.h"
+#include "front_ends/window/game_window.h"
+#include "front_ends/window/sdl_gamepads.h"
 #include "front_ends/window/sdl_keys.h"
 #include "front_ends/window/sdl_screen.h"
 #include "front_ends/window/sdl_speaker.h"
@@ -40,6 +43,10 @@ class WindowFrontEnd : public pc::FrontEnd, public DesktopWindow {
   void Ended(const pc::Machine& machine, std::uint8_t return_code) override;
   void Notice(pc::NoticeKind kind, std::string_view text) override;
   std::optional<WindowPlace> Place() const override;
+  std::vector<std::string> ConcealGameWindow() override;
+  bool ShowGameWindow() override;
+  void GiveWay() override;
+  std::string KeyboardLayout() const override;
 
  private:
   using Clock = std::chrono::steady_clock;
@@ -59,7 +66,13 @@ class WindowFrontEnd : public pc::FrontEnd, public DesktopWindow {
   Clock::time_point NextChange(const pc::Machine& machine, Clock::time_point after) const;
   // Opens the sound device, the first time only; nothing with --mute.
   void OpenSpeaker();
+  // Starts SDL's game controller API, the first time only.
+  void OpenGamepads();
+  // The notice line's words on the controllers' buttons, for the screen now up.
+  void ShowGamepadHint();
   void ThrowIfClosed() const;
+  // Shows the window again after a game, once it has its next screen to show.
+  void Reveal();
   void SaveScreenshot();
   // `line` on the window's notice line for a while.
   void Tell(const std::string& line);
@@ -72,10 +85,19 @@ class WindowFrontEnd : public pc::FrontEnd, public DesktopWindow {
   WindowWords words_;
   std::unique_ptr<SdlScreen> screen_;
   std::unique_ptr<DesktopEvents> desktop_;
+  std::unique_ptr<GameWindowKeeper> game_window_;
   std::unique_ptr<SdlSpeaker> speaker_;
   bool speaker_opened_ = false;
   KeyTranslator keys_;
-  std::vector<std::uint16_t> typed_;  // BIOS words not yet handed to the model
+  std::unique_ptr<Gamepads> gamepads_;
+  bool gamepads_opened_ = false;
+  GamepadTranslator gamepad_keys_;
+  // Which of the launcher's screens is up, which tells what a controller's button types.
+  ScreenKind screen_kind_ = ScreenKind::OtherText;
+  std::optional<ScreenStamp> kind_of_;  // the screen that screen_kind_ was told from
+  std::string gamepad_hint_;
+  Clock::time_point next_gamepad_look_{};  // SDL reads the controllers only when asked
+  std::vector<std::uint16_t> typed_;       // BIOS words not yet handed to the model
 
   Clock::time_point epoch_ = Clock::now();  // the cursor blink's count of frames starts here
   Clock::time_point last_pump_{};           // SDL last looked for the desktop's events
@@ -83,6 +105,7 @@ class WindowFrontEnd : public pc::FrontEnd, public DesktopWindow {
   Clock::time_point last_draw_{};
   std::optional<Clock::time_point> spin_until_;
   bool game_running_ = false;
+  bool reveal_pending_ = false;
   bool had_focus_ = false;  // the window had the keys when the game started
   bool close_requested_ = false;
   bool window_closed_ = false;  // by its close button, rather than a quit request

@@ -6,14 +6,16 @@
 #include <optional>
 #include <string>
 
+#include "frame/stop_signal.h"
+
 namespace host::window {
 
-// The window was closed (or the program was asked to quit) before the launcher ended.
-inline constexpr int kExitWindowClosed = 4;
+using host::kExitWindowClosed;
 
 struct WindowSettings {
   bool nine_dot_cells = false;  // 9-dot text cells, as on VGA
   bool square_pixels = false;   // 320 x 200 as it is, not brought to 4:3
+  bool fullscreen = false;      // the window starts in full screen
   bool mute = false;            // no beep
   // Where screenshots go; else the user's pictures folder (PicturesFolder), or the current
   // folder when there is none.
