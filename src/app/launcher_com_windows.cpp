@@ -65,6 +65,13 @@ void Tell(const std::wstring& text) {
   WriteFile(error, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
 }
 
+// The console's Ctrl+C, Ctrl+Break and its closing reach launcher.exe too, which is attached to
+// it: they are its to take. A handler of this program's own, which no started program inherits
+// (ignoring Ctrl+C outright would be inherited, and launcher.exe would never see it either).
+BOOL WINAPI LeaveItToTheLauncher(DWORD /*event*/) {
+  return TRUE;
+}
+
 // The exit status launcher.exe gives when it cannot start.
 constexpr int kCannotStart = 3;
 
@@ -86,9 +93,7 @@ int main() {
   startup.hStdInput = Inheritable(STD_INPUT_HANDLE);
   startup.hStdOutput = Inheritable(STD_OUTPUT_HANDLE);
   startup.hStdError = Inheritable(STD_ERROR_HANDLE);
-  // The console's Ctrl+C and Ctrl+Break reach launcher.exe too, which is attached to it: they are
-  // its to take.
-  SetConsoleCtrlHandler(nullptr, TRUE);
+  SetConsoleCtrlHandler(LeaveItToTheLauncher, TRUE);
   // The window the launcher opens may come to the front, as this program's would.
   AllowSetForegroundWindow(ASFW_ANY);
   PROCESS_INFORMATION process{};
