@@ -1,4 +1,6 @@
 #include "frame/stop_signal.h"
+#include "frame/message_text.h"
+#include "frame/translation.h"
 
 #include <string>
 
@@ -14,7 +16,8 @@ constexpr int kExitBySignalBase = 128;
 }  // namespace
 
 void StopForSignal(int signal) {
-  throw pc::HostStop(kExitBySignalBase + signal, "ended by " + DescribeSignal(signal));
+  throw pc::HostStop(kExitBySignalBase + signal,
+                     MessageText(_("ended by %s"), DescribeSignal(signal).c_str()));
 }
 
 void CheckStopSignal() {

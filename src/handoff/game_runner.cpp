@@ -6,6 +6,8 @@
 #include <cstring>
 #include <fstream>
 
+#include "frame/message_text.h"
+#include "frame/translation.h"
 #include "handoff/dosbox/dosbox_session.h"
 #include "handoff/dosbox/find_dosbox.h"
 #include "handoff/dosbox/screen_file.h"
@@ -71,7 +73,8 @@ std::optional<pc::StartFailure> GameRunner::Start(const std::filesystem::path& p
     std::ifstream in(program, std::ios::binary);
     if (!in) {
       return Failure(pc::DosError::AccessDenied,
-                     program.string() + ": cannot read it: " + std::strerror(errno));
+                     MessageText(_("%s: cannot read it: %s"), program.string().c_str(),
+                                 std::strerror(errno)));
     }
     in.read(reinterpret_cast<char*>(first.data()), first.size());
     got = static_cast<std::size_t>(in.gcount());
@@ -90,24 +93,25 @@ std::optional<pc::StartFailure> GameRunner::Start(const std::filesystem::path& p
       break;
   }
   return Failure(pc::DosError::BadFormat,
-                 program.string() + (got == 0 ? ": the file is empty"
-                                              : ": a program for Linux or Unix, not for Windows "
-                                                "or DOS"));
+                 MessageText(got == 0 ? _("%s: the file is empty")
+                                      : _("%s: a program for Linux or Unix, not for Windows or DOS"),
+                             program.string().c_str()));
 }
 
 std::optional<pc::StartFailure> GameRunner::StartHost(const std::filesystem::path& program,
                                                       std::span<const std::string> arguments) {
   if (const int error = ExecutePermissionError(program); error != 0) {
     return Failure(pc::DosError::AccessDenied,
-                   program.string() + ": " + std::strerror(error) +
-                       " (a program for this system needs execute permission)");
+                   MessageText(_("%s: %s (a program for this system needs execute permission)"),
+                               program.string().c_str(), std::strerror(error)));
   }
   SpawnRequest request;
   std::error_code where;
   request.program = std::filesystem::absolute(program, where);
   if (where) {
     return Failure(pc::DosError::PathNotFound,
-                   program.string() + ": cannot tell where it is: " + where.message());
+                   MessageText(_("%s: cannot tell where it is: %s"), program.string().c_str(),
+                               where.message().c_str()));
   }
   request.argv.push_back(program.filename().string());
   request.argv.insert(request.argv.end(), arguments.begin(), arguments.end());
@@ -139,7 +143,8 @@ std::optional<pc::StartFailure> GameRunner::StartHost(const std::filesystem::pat
     running_->game_holds_terminal.reset();
     running_->screen_file.reset();
     return Failure(*error == EACCES ? pc::DosError::AccessDenied : pc::DosError::BadFormat,
-                   program.string() + ": cannot run it: " + std::strerror(*error));
+                   MessageText(_("%s: cannot run it: %s"), program.string().c_str(),
+                               std::strerror(*error)));
   }
   running_->host_child.emplace(std::move(std::get<ChildProcess>(spawned)));
   return std::nullopt;
@@ -153,19 +158,20 @@ std::optional<pc::StartFailure> GameRunner::StartDos(const std::filesystem::path
   std::ifstream(program, std::ios::binary)
       .read(reinterpret_cast<char*>(header.data()), header.size());
   if (const auto problem = DosLoadProblem(header, size); problem && !error) {
-    return Failure(pc::DosError::BadFormat, program.string() + ": " + std::string(*problem));
+    return Failure(pc::DosError::BadFormat, MessageText("%s: %s", program.string().c_str(),
+                                                        _(std::string(*problem).c_str())));
   }
   const auto dosbox = FindDosBox(settings_.dosbox);
   if (!dosbox) {
     return Failure(pc::DosError::BadFormat,
-                   program.string() +
-                       " is a DOS program, and DOSBox, which runs it here, is not installed (" +
-                       DosBoxPlacesLooked() + "; name one with --dosbox PATH)");
+                   MessageText(_("%s is a DOS program, and DOSBox, which runs it here, is not "
+                                 "installed (%s; name one with --dosbox PATH)"),
+                               program.string().c_str(), DosBoxPlacesLooked().c_str()));
   }
   if (settings_.stage.watched && !settings_.stage.desktop) {
-    return Failure(pc::DosError::BadFormat, running_name_ +
-                                                " is a DOS program; running it needs a display "
-                                                "for DOSBox");
+    return Failure(pc::DosError::BadFormat,
+                   MessageText(_("%s is a DOS program; running it needs a display for DOSBox"),
+                               running_name_.c_str()));
   }
   DosBoxSettings dosbox_settings;
   dosbox_settings.dosbox = *dosbox;
@@ -191,9 +197,10 @@ std::optional<pc::ChildExit> GameRunner::EndAtTimeout() {
   running_->screen_file.reset();
   deadline_.reset();
   pc::ChildExit exit;
-  exit.notice = running_name_ + " ran longer than " +
-                std::to_string(settings_.game_timeout.count()) +
-                " s (--game-timeout) and was ended; taken as exit code 0";
+  exit.notice = MessageText(_("%s ran longer than %s s (--game-timeout) and was ended; taken as "
+                              "exit code 0"),
+                            running_name_.c_str(),
+                            std::to_string(settings_.game_timeout.count()).c_str());
   return exit;
 }
 

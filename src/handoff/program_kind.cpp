@@ -1,3 +1,5 @@
+#include "frame/message_text.h"
+#include "frame/translation.h"
 #include "handoff/program_kind.h"
 
 #include <algorithm>
@@ -41,7 +43,7 @@ std::optional<std::string_view> DosLoadProblem(std::span<const std::uint8_t> fir
       first_bytes.size() >= 2 && ((first_bytes[0] == 'M' && first_bytes[1] == 'Z') ||
                                   (first_bytes[0] == 'Z' && first_bytes[1] == 'M'));
   if (!exe_header && size > kLargestComImage) {
-    return "too large for a DOS program without an MZ header";
+    return N_("too large for a DOS program without an MZ header");
   }
   return std::nullopt;
 }

@@ -9,6 +9,8 @@
 #include <string>
 #include <system_error>
 
+#include "frame/message_text.h"
+#include "frame/translation.h"
 #include "front_ends/web/page_bridge.h"
 #include "handoff/dosbox/dosbox_batch.h"
 #include "handoff/dosbox/dosbox_config.h"
@@ -59,10 +61,11 @@ std::optional<pc::StartFailure> WebGameRunner::Start(const std::filesystem::path
   const std::uintmax_t size = std::filesystem::file_size(program, error);
   if (const auto problem = DosLoadProblem(std::span(first).first(got), size); problem && !error) {
     return Failure(pc::DosError::BadFormat,
-                   program.filename().string() + ": " + std::string(*problem));
+                   MessageText("%s: %s", program.filename().string().c_str(),
+                               _(std::string(*problem).c_str())));
   }
   if (!arguments.empty()) {
-    return Failure(pc::DosError::InvalidFunction, "the page starts the game without arguments");
+    return Failure(pc::DosError::InvalidFunction, _("the page starts the game without arguments"));
   }
   // DOSBox as the native build runs it: the game directory as C:, our batch file and the screen
   // loader with the launcher's screen on D:, silent, the exit code written down at the end.
@@ -87,7 +90,8 @@ std::optional<pc::StartFailure> WebGameRunner::Start(const std::filesystem::path
                      program.parent_path().string(), kCDrive,
                      std::string(kDDrive) + "/" + kResultFile)) {
     return Failure(pc::DosError::AccessDenied,
-                   "this page has no DOS emulator to run " + program.filename().string() + " in");
+                   MessageText(_("this page has no DOS emulator to run %s in"),
+                               program.filename().string().c_str()));
   }
   return std::nullopt;
 }

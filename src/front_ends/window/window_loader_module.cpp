@@ -4,6 +4,7 @@
 #include "front_ends/window/window_module.h"
 #include "os/environment.h"
 #include "os/modules.h"
+#include "frame/translation.h"
 
 namespace host::window {
 namespace {
@@ -18,7 +19,7 @@ std::unique_ptr<pc::FrontEnd> LoadWindowFrontEnd(const WindowSettings& settings,
                                                  std::string& why_not) {
   // With no display to show it on, neither the module nor SDL2 is loaded.
   if (!DisplayAvailable()) {
-    why_not = "no display to open a window on (DISPLAY is not set)";
+    why_not = _("no display to open a window on (DISPLAY is not set)");
     return nullptr;
   }
   static WindowEntry entry = nullptr;

@@ -9,6 +9,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "frame/message_text.h"
+#include "frame/translation.h"
 #include "handoff/dosbox/dosbox_batch.h"
 #include "handoff/dosbox/dosbox_config.h"
 #include "handoff/dosbox/dosbox_mapper.h"
@@ -78,20 +80,23 @@ DosBoxSession::DosBoxSession(const DosBoxSettings& settings, const std::filesyst
       user_directory_(DosBoxDirectory()),
       directory_(user_directory_) {
   if (!DosFileName(program_name_)) {
-    throw std::runtime_error(program.string() + ": \"" + program_name_ +
-                             "\" is not a DOS file name, so DOSBox cannot run it");
+    throw std::runtime_error(MessageText(_("%s: \"%s\" is not a DOS file name, so DOSBox cannot "
+                                           "run it"),
+                                         program.string().c_str(), program_name_.c_str()));
   }
   std::string command = Upper(program_name_);
   for (const std::string& argument : arguments) {
     if (!PlainPath(argument)) {
-      throw std::runtime_error("the argument \"" + argument + "\" cannot be handed to DOSBox");
+      throw std::runtime_error(
+          MessageText(_("the argument \"%s\" cannot be handed to DOSBox"), argument.c_str()));
     }
     command += " " + argument;
   }
   const std::filesystem::path& directory = directory_.path();
   if (!PlainPath(directory.string())) {
-    throw std::runtime_error("the directory for DOSBox, " + directory.string() +
-                             ", has characters that DOSBox's mount command cannot take");
+    throw std::runtime_error(MessageText(_("the directory for DOSBox, %s, has characters that "
+                                           "DOSBox's mount command cannot take"),
+                                         directory.string().c_str()));
   }
   // DOSBox mounts the link, so no character of the game directory's name reaches its commands.
   std::error_code error;
@@ -102,8 +107,8 @@ DosBoxSession::DosBoxSession(const DosBoxSettings& settings, const std::filesyst
   if (const auto* link_error = std::get_if<std::error_code>(&c_drive)) error = *link_error;
   if (!error) std::filesystem::create_directory(directory / "d", error);
   if (error) {
-    throw std::runtime_error("cannot prepare " + directory.string() +
-                             " for DOSBox: " + error.message());
+    throw std::runtime_error(MessageText(_("cannot prepare %s for DOSBox: %s"),
+                                         directory.string().c_str(), error.message().c_str()));
   }
   WriteText(directory / "d" / kBatchFile, DosBoxBatchFile(command));
   WriteBytes(directory / "d" / kScreenLoaderName, ScreenLoaderImage());
@@ -147,8 +152,9 @@ DosBoxSession::DosBoxSession(const DosBoxSettings& settings, const std::filesyst
   request.output_file = directory / "dosbox.log";
   auto spawned = ChildProcess::Spawn(request);
   if (const int* spawn_error = std::get_if<int>(&spawned)) {
-    throw std::runtime_error("cannot start DOSBox (" + settings.dosbox.string() +
-                             "): " + std::strerror(*spawn_error));
+    throw std::runtime_error(MessageText(_("cannot start DOSBox (%s): %s"),
+                                         settings.dosbox.string().c_str(),
+                                         std::strerror(*spawn_error)));
   }
   dosbox_.emplace(std::move(std::get<ChildProcess>(spawned)));
 }
@@ -177,13 +183,17 @@ pc::ChildExit DosBoxSession::ReadResult(const ProcessEnd& end) const {
   // DOSBox ended before the batch file could write the exit code down: its window was closed,
   // or it failed. What it said stays in its log, which the notice names.
   exit.ending = pc::ChildEnding::CriticalError;
-  std::string how = end.signal != 0
-                        ? "DOSBox was ended by " + DescribeSignal(end.signal)
-                        : "DOSBox ended (status " + std::to_string(end.exit_status) + ")";
+  const std::string how =
+      end.signal != 0
+          ? MessageText(_("DOSBox was ended by %s"), DescribeSignal(end.signal).c_str())
+          : MessageText(_("DOSBox ended (status %d)"), end.exit_status);
   const auto log = KeepDosBoxLog(user_directory_, DosBoxOutput(directory_.path()));
   exit.notice_kind = pc::NoticeKind::DosBox;
-  exit.notice = how + " before " + program_name_ + " did; taken as exit code 0" +
-                (log ? "; DOSBox's output is in " + log->string() : "");
+  exit.notice =
+      log ? MessageText(_("%s before %s did; taken as exit code 0; DOSBox's output is in %s"),
+                        how.c_str(), program_name_.c_str(), log->string().c_str())
+          : MessageText(_("%s before %s did; taken as exit code 0"), how.c_str(),
+                        program_name_.c_str());
   return exit;
 }
 

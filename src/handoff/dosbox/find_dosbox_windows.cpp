@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "handoff/dosbox/find_dosbox.h"
+#include "frame/message_text.h"
+#include "frame/translation.h"
 #include "os/wide_text_windows.h"
 
 namespace host {
@@ -79,11 +81,11 @@ std::optional<std::filesystem::path> FindDosBox(
 }
 
 std::string DosBoxPlacesLooked() {
-  std::string looked = "none in ";
+  std::string looked;
   for (const std::filesystem::path& place : InstallPlaces()) {
     looked += windows::Narrow((place / L"DOSBox*").wstring()) + ", ";
   }
-  return looked + "nor on PATH";
+  return MessageText(_("none in %snor on PATH"), looked.c_str());
 }
 
 }  // namespace host
