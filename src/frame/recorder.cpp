@@ -34,8 +34,8 @@ Recorder::Recorder(std::filesystem::path directory, const ConsoleFont& font)
   std::error_code error;
   std::filesystem::create_directories(directory_, error);
   if (error) {
-    throw std::runtime_error("--record: cannot make the directory \"" + directory_.string() +
-                             "\": " + error.message());
+    throw std::runtime_error(MessageText(_("--record: cannot make the directory \"%s\": %s"),
+                                         directory_.string().c_str(), error.message().c_str()));
   }
 }
 
