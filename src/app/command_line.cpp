@@ -132,9 +132,9 @@ std::string HelpRows(std::span<const std::pair<std::string, std::string>> rows) 
 
 HelpFormatter::HelpFormatter() {
   column_width(kHelpNameColumns);
-  for (const char* word : {N_("Usage"), N_("OPTIONS"), N_("SUBCOMMAND"), N_("SUBCOMMANDS"),
-                           N_("Positionals"), N_("REQUIRED"), N_("Needs"), N_("Excludes"),
-                           N_("TEXT")}) {
+  for (const char* word :
+       {N_("Usage"), N_("OPTIONS"), N_("SUBCOMMAND"), N_("SUBCOMMANDS"), N_("Positionals"),
+        N_("REQUIRED"), N_("Needs"), N_("Excludes"), N_("TEXT")}) {
     label(word, _(word));
   }
 }

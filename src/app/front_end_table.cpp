@@ -5,8 +5,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "frame/notice_line.h"
 #include "frame/message_text.h"
+#include "frame/notice_line.h"
 #include "frame/translation.h"
 #include "front_ends/headless/headless_front_end.h"
 #include "front_ends/terminal/terminal_module.h"

@@ -156,11 +156,13 @@ std::variant<Options, int> ParseOptions(int argc, char** argv) {
     for (const char* alias : row.aliases) front_ends.emplace_back(alias, row.name);
     front_end_help += std::string(row.name) + " (" + _(row.what) + "), ";
   }
-  AddChoice<std::string>(app, "--frontend", options.front_end, front_ends, N_("a front end"),
-                         MessageText(_("%sor auto: the best one available"), front_end_help.c_str()));
+  AddChoice<std::string>(
+      app, "--frontend", options.front_end, front_ends, N_("a front end"),
+      MessageText(_("%sor auto: the best one available"), front_end_help.c_str()));
   auto* dir_option =
-      AddPathOption(app, "--dir", options.game_directory,
-                    _("The game directory with the pictures and the game (default: the current one)"))
+      AddPathOption(
+          app, "--dir", options.game_directory,
+          _("The game directory with the pictures and the game (default: the current one)"))
           ->transform(SystemFolder())
           ->check(Existing(PathKind::Directory))
           ->option_text("DIR");

@@ -38,11 +38,13 @@ ConsoleFont ConsoleFont::FromPsf(std::span<const std::uint8_t> b, const std::str
     glyph_count = Le32(b, 16);
     glyph_bytes = Le32(b, 20);
     height = Le32(b, 24);
-    if (Le32(b, 28) != 8) throw std::runtime_error(MessageText(_("%s: the console font is not 8 dots wide"), name.c_str()));
+    if (Le32(b, 28) != 8)
+      throw std::runtime_error(
+          MessageText(_("%s: the console font is not 8 dots wide"), name.c_str()));
     if (header < 32) {
-      throw std::runtime_error(MessageText(
-          _("%s: the console font's glyphs are said to start at byte %s, inside its 32-byte header"),
-          name.c_str(), std::to_string(header).c_str()));
+      throw std::runtime_error(MessageText(_("%s: the console font's glyphs are said to start at "
+                                             "byte %s, inside its 32-byte header"),
+                                           name.c_str(), std::to_string(header).c_str()));
     }
   } else {
     throw std::runtime_error(MessageText(_("%s: not a PSF console font"), name.c_str()));

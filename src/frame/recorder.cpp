@@ -4,11 +4,11 @@
 #include <stdexcept>
 #include <string>
 
+#include "frame/message_text.h"
 #include "frame/png_writer.h"
 #include "frame/rasteriser.h"
-#include "frame/wav_writer.h"
-#include "frame/message_text.h"
 #include "frame/translation.h"
+#include "frame/wav_writer.h"
 #include "os/whole_file.h"
 
 namespace host {
@@ -85,7 +85,8 @@ void Recorder::WriteSpeakerWav(std::chrono::microseconds end) {
 std::string DescribeScreen(const pc::Machine& machine) {
   if (machine.video().mode != pc::VideoMode::Text80x25) {
     const std::string& name = machine.last_opened_name();
-    return name.empty() ? _("the graphics screen") : MessageText(_("the picture from %s"), name.c_str());
+    return name.empty() ? _("the graphics screen")
+                        : MessageText(_("the picture from %s"), name.c_str());
   }
   if (TextRowHolds(machine, 1, "ZEBOR KASTRIN")) return _("the title screen");
   if (TextRowHolds(machine, 11, "Continuara")) return _("the continuation screen");

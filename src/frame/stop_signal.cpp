@@ -1,9 +1,9 @@
 #include "frame/stop_signal.h"
-#include "frame/message_text.h"
-#include "frame/translation.h"
 
 #include <string>
 
+#include "frame/message_text.h"
+#include "frame/translation.h"
 #include "os/child_process.h"
 #include "os/signal_owner.h"
 #include "pc/front_end.h"

@@ -72,9 +72,9 @@ std::optional<pc::StartFailure> GameRunner::Start(const std::filesystem::path& p
     // Closed again before the game starts, which must not inherit it.
     std::ifstream in(program, std::ios::binary);
     if (!in) {
-      return Failure(pc::DosError::AccessDenied,
-                     MessageText(_("%s: cannot read it: %s"), program.string().c_str(),
-                                 std::strerror(errno)));
+      return Failure(
+          pc::DosError::AccessDenied,
+          MessageText(_("%s: cannot read it: %s"), program.string().c_str(), std::strerror(errno)));
     }
     in.read(reinterpret_cast<char*>(first.data()), first.size());
     got = static_cast<std::size_t>(in.gcount());
@@ -92,10 +92,11 @@ std::optional<pc::StartFailure> GameRunner::Start(const std::filesystem::path& p
     case ProgramKind::NotAProgram:
       break;
   }
-  return Failure(pc::DosError::BadFormat,
-                 MessageText(got == 0 ? _("%s: the file is empty")
-                                      : _("%s: a program for Linux or Unix, not for Windows or DOS"),
-                             program.string().c_str()));
+  return Failure(
+      pc::DosError::BadFormat,
+      MessageText(got == 0 ? _("%s: the file is empty")
+                           : _("%s: a program for Linux or Unix, not for Windows or DOS"),
+                  program.string().c_str()));
 }
 
 std::optional<pc::StartFailure> GameRunner::StartHost(const std::filesystem::path& program,
@@ -142,9 +143,9 @@ std::optional<pc::StartFailure> GameRunner::StartHost(const std::filesystem::pat
   if (const int* error = std::get_if<int>(&spawned)) {
     running_->game_holds_terminal.reset();
     running_->screen_file.reset();
-    return Failure(*error == EACCES ? pc::DosError::AccessDenied : pc::DosError::BadFormat,
-                   MessageText(_("%s: cannot run it: %s"), program.string().c_str(),
-                               std::strerror(*error)));
+    return Failure(
+        *error == EACCES ? pc::DosError::AccessDenied : pc::DosError::BadFormat,
+        MessageText(_("%s: cannot run it: %s"), program.string().c_str(), std::strerror(*error)));
   }
   running_->host_child.emplace(std::move(std::get<ChildProcess>(spawned)));
   return std::nullopt;
@@ -197,10 +198,10 @@ std::optional<pc::ChildExit> GameRunner::EndAtTimeout() {
   running_->screen_file.reset();
   deadline_.reset();
   pc::ChildExit exit;
-  exit.notice = MessageText(_("%s ran longer than %s s (--game-timeout) and was ended; taken as "
-                              "exit code 0"),
-                            running_name_.c_str(),
-                            std::to_string(settings_.game_timeout.count()).c_str());
+  exit.notice =
+      MessageText(_("%s ran longer than %s s (--game-timeout) and was ended; taken as "
+                    "exit code 0"),
+                  running_name_.c_str(), std::to_string(settings_.game_timeout.count()).c_str());
   return exit;
 }
 

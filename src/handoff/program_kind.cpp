@@ -1,9 +1,10 @@
-#include "frame/message_text.h"
-#include "frame/translation.h"
 #include "handoff/program_kind.h"
 
 #include <algorithm>
 #include <string_view>
+
+#include "frame/message_text.h"
+#include "frame/translation.h"
 
 namespace host {
 

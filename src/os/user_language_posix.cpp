@@ -1,5 +1,4 @@
 #include "os/user_language.h"
-
 #include "os/user_language_variables.h"
 
 namespace host {

@@ -17,13 +17,13 @@
 #include "app/path_option.h"
 #include "frame/message_text.h"
 #include "frame/notice_line.h"
-#include "frame/translation.h"
 #include "frame/png_writer.h"
+#include "frame/translation.h"
 #include "launcher_view.h"
 #include "os/console_text.h"
 #include "os/program_arguments.h"
-#include "os/user_language.h"
 #include "os/signal_owner.h"
+#include "os/user_language.h"
 #include "os/whole_file.h"
 #include "picture/picture_file.h"
 #include "picture_encoder.h"
@@ -71,7 +71,8 @@ std::vector<host::Rgb> ReadPalette(const std::filesystem::path& path) {
   const auto layout = dmpic::LayoutOfName(path);
   if (!layout) {
     auto colours = dmpic::DistinctColours(dmpic::ReadPng(path), dmpic::kPlanarColours);
-    if (colours.empty()) throw dmpic::Refusal(host::MessageText(_("%s: more than 32 colours"), Name(path).c_str()));
+    if (colours.empty())
+      throw dmpic::Refusal(host::MessageText(_("%s: more than 32 colours"), Name(path).c_str()));
     return colours;
   }
   dmpic::FileHead head;
@@ -82,7 +83,8 @@ std::vector<host::Rgb> ReadPalette(const std::filesystem::path& path) {
   }
   const dmpic::LauncherView view = dmpic::ViewAsLauncher(head.bytes, *layout);
   if (!view.problems.empty()) {
-    throw dmpic::Refusal(host::MessageText(_("%s: not a picture the launcher shows (%s)"), Name(path).c_str(),
+    throw dmpic::Refusal(host::MessageText(_("%s: not a picture the launcher shows (%s)"),
+                                           Name(path).c_str(),
                                            host::TranslateNotice(view.problems.front()).c_str()));
   }
   std::vector<host::Rgb> colours;
@@ -108,7 +110,8 @@ struct EncodeArguments {
 int Encode(const EncodeArguments& arguments) {
   const auto layout = dmpic::LayoutOfName(arguments.output);
   if (!layout) {
-    Say(host::MessageText(_("%s: the name must end in .v (MCGA) or .c (CGA)"), Name(arguments.output).c_str()));
+    Say(host::MessageText(_("%s: the name must end in .v (MCGA) or .c (CGA)"),
+                          Name(arguments.output).c_str()));
     return kExitFailure;
   }
   dmpic::EncodedPicture picture;
@@ -151,18 +154,16 @@ int Encode(const EncodeArguments& arguments) {
          output.c_str(), width, height, width * 8, height * 8, picture.entries.size(),
          picture.file.size());
   // Distances between the image's colours and those shown, in 8-bit RGB levels.
-  Report(
-      _("%s: on the screen its colours are %.1f away from those of %s on average, and %.1f at "
-        "most (at %d, %d), as distances in levels of red, green and blue from 0 to 255\n"),
-      output.c_str(), picture.error.mean, input.c_str(), picture.error.worst, picture.error.worst_x,
-      picture.error.worst_y);
+  Report(_("%s: on the screen its colours are %.1f away from those of %s on average, and %.1f at "
+           "most (at %d, %d), as distances in levels of red, green and blue from 0 to 255\n"),
+         output.c_str(), picture.error.mean, input.c_str(), picture.error.worst,
+         picture.error.worst_x, picture.error.worst_y);
   if (*layout == picture::PixelLayout::Planar &&
       picture.error.worst > picture.error_in_range.worst) {
-    Report(
-        _("%s: MCGA shows no level brighter than %u of 255; from %s made no brighter than "
-          "that, %.1f on average and %.1f at most\n"),
-        output.c_str(), unsigned{dmpic::ShownLevel(15)}, input.c_str(), picture.error_in_range.mean,
-        picture.error_in_range.worst);
+    Report(_("%s: MCGA shows no level brighter than %u of 255; from %s made no brighter than "
+             "that, %.1f on average and %.1f at most\n"),
+           output.c_str(), unsigned{dmpic::ShownLevel(15)}, input.c_str(),
+           picture.error_in_range.mean, picture.error_in_range.worst);
   }
   return 0;
 }
@@ -172,7 +173,8 @@ int Decode(const std::filesystem::path& input, const std::filesystem::path& outp
   try {
     const auto layout = dmpic::LayoutOfName(input);
     if (!layout) {
-      throw std::runtime_error(host::MessageText(_("%s: the name must end in .v or .c"), Name(input).c_str()));
+      throw std::runtime_error(
+          host::MessageText(_("%s: the name must end in .v or .c"), Name(input).c_str()));
     }
     dmpic::FileHead head;
     try {
@@ -186,8 +188,8 @@ int Decode(const std::filesystem::path& input, const std::filesystem::path& outp
       for (std::size_t i = 0; i < view.problems.size(); ++i) {
         problems += (i > 0 ? "; " : "") + host::TranslateNotice(view.problems[i]);
       }
-      throw std::runtime_error(
-          host::MessageText(_("%s: not shown by the launcher: %s"), Name(input).c_str(), problems.c_str()));
+      throw std::runtime_error(host::MessageText(_("%s: not shown by the launcher: %s"),
+                                                 Name(input).c_str(), problems.c_str()));
     }
     host::WritePng(output, as_launcher ? view.screen : view.picture);
   } catch (const std::exception& e) {
@@ -236,10 +238,12 @@ int Info(const std::vector<std::filesystem::path>& paths, bool list_colours) {
         for (const auto& line : info.colour_lines) std::cout << "  " << line << "\n";
       }
       for (const auto& note : info.notes) {
-        std::cout << "  " << host::MessageText(_("note: %s"), host::TranslateNotice(note).c_str()) << "\n";
+        std::cout << "  " << host::MessageText(_("note: %s"), host::TranslateNotice(note).c_str())
+                  << "\n";
       }
       for (const auto& problem : info.problems) {
-        std::cout << "  " << host::MessageText(_("problem: %s"), host::TranslateNotice(problem).c_str())
+        std::cout << "  "
+                  << host::MessageText(_("problem: %s"), host::TranslateNotice(problem).c_str())
                   << "\n";
       }
       const char* verdict = info.shown_as_is() ? _("the launcher shows it as it is")
@@ -328,8 +332,8 @@ std::string UsageError(const CLI::ParseError& error, const CLI::App* command) {
       return host::MessageText(_("a command is needed: encode, decode, info or show (see %s)"),
                                help.c_str());
     }
-    return host::MessageText(_("%s needs %s (see %s)"), command->get_name().c_str(), missing.c_str(),
-                             help.c_str());
+    return host::MessageText(_("%s needs %s (see %s)"), command->get_name().c_str(),
+                             missing.c_str(), help.c_str());
   }
   return host::MessageText(_("%s (see %s)"), host::UsageLine(error).c_str(), help.c_str());
 }
@@ -350,7 +354,8 @@ int Run(int argc, char** argv) {
   auto* encode_command = app.add_subcommand(
       "encode", _("Makes a picture file from a PNG: OUT.v for MCGA (32 colours), OUT.c for CGA"));
   host::AddPathOption(*encode_command, "IN.png", encode.input, _("the image"))->required();
-  host::AddPathOption(*encode_command, "OUT", encode.output, _("the picture file, ending in .v or .c"))
+  host::AddPathOption(*encode_command, "OUT", encode.output,
+                      _("the picture file, ending in .v or .c"))
       ->required();
   encode_command->add_option("--height", encode.height_cells, _("picture height in cells, 1-25"))
       ->check(CellCount(25))
@@ -366,12 +371,14 @@ int Run(int argc, char** argv) {
             const std::string name = Lower(given);
             return name == "none" || name == "ordered" || name == "fs"
                        ? std::string()
-                       : host::MessageText(_("\"%s\" is not a way of dithering: none, ordered or fs"),
-                                           given.c_str());
+                       : host::MessageText(
+                             _("\"%s\" is not a way of dithering: none, ordered or fs"),
+                             given.c_str());
           },
           ""))
       ->option_text("KIND");
-  encode_command->add_flag("--crop", encode.crop, _("cut the image at its right and bottom to fit"));
+  encode_command->add_flag("--crop", encode.crop,
+                           _("cut the image at its right and bottom to fit"));
   encode_command->add_flag("--pad", encode.pad, _("fill the image out with black to fit"));
   encode_command->add_flag("--fit", encode.fit,
                            _("scale the whole image into the picture (the whole screen, or "
@@ -396,9 +403,8 @@ int Run(int argc, char** argv) {
 
   std::vector<std::filesystem::path> info_files;
   auto* info_command = app.add_subcommand(
-      "info",
-      _("Describes picture files and how they break the limits; exit status 0 only when "
-        "the launcher shows every one as it is"));
+      "info", _("Describes picture files and how they break the limits; exit status 0 only when "
+                "the launcher shows every one as it is"));
   host::AddPathOption(*info_command, "FILE", info_files,
                       _("picture files, or game directories (their pictures 96 and 97); given "
                         "pictures 96 and 97, also whether 97's colours change what stays of 96"))
@@ -451,7 +457,8 @@ int Run(int argc, char** argv) {
   }
   if (*encode_command) {
     if (encode.fit && (encode.crop || encode.pad)) {
-      Say(_("--fit scales the whole image into the picture: it goes with neither --crop nor --pad"));
+      Say(_(
+          "--fit scales the whole image into the picture: it goes with neither --crop nor --pad"));
       return kExitUsage;
     }
     const std::map<std::string, dmpic::Dither> dithers = {{"none", dmpic::Dither::None},

@@ -2,9 +2,9 @@
 
 #include <iostream>
 
+#include "frame/message_text.h"
 #include "frame/notice_line.h"
 #include "frame/stop_signal.h"
-#include "frame/message_text.h"
 #include "frame/translation.h"
 #include "os/signal_owner.h"
 #include "pc/machine.h"

@@ -8,12 +8,12 @@
 #include <string>
 
 #include "frame/image_scale.h"
+#include "frame/message_text.h"
 #include "frame/notice_line.h"
 #include "frame/png_writer.h"
 #include "frame/rasteriser.h"
 #include "frame/screen_lines.h"
 #include "frame/stop_signal.h"
-#include "frame/message_text.h"
 #include "frame/translation.h"
 #include "os/environment.h"
 #include "os/local_time.h"
@@ -436,8 +436,8 @@ void WindowFrontEnd::Refresh(const pc::Machine& machine, bool now) {
 
 void WindowFrontEnd::ThrowIfClosed() const {
   if (!close_requested_ || game_running_) return;
-  throw pc::HostStop(kExitWindowClosed,
-                     window_closed_ ? _("the window was closed") : _("stopped by a request to quit"));
+  throw pc::HostStop(kExitWindowClosed, window_closed_ ? _("the window was closed")
+                                                       : _("stopped by a request to quit"));
 }
 
 void WindowFrontEnd::SaveScreenshot() {

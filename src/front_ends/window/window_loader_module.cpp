@@ -1,10 +1,10 @@
 // The window front end from its module, loaded the first time a run asks for a window.
 #include <bit>
 
+#include "frame/translation.h"
 #include "front_ends/window/window_module.h"
 #include "os/environment.h"
 #include "os/modules.h"
-#include "frame/translation.h"
 
 namespace host::window {
 namespace {

@@ -184,9 +184,8 @@ pc::ChildExit DosBoxSession::ReadResult(const ProcessEnd& end) const {
   // or it failed. What it said stays in its log, which the notice names.
   exit.ending = pc::ChildEnding::CriticalError;
   const std::string how =
-      end.signal != 0
-          ? MessageText(_("DOSBox was ended by %s"), DescribeSignal(end.signal).c_str())
-          : MessageText(_("DOSBox ended (status %d)"), end.exit_status);
+      end.signal != 0 ? MessageText(_("DOSBox was ended by %s"), DescribeSignal(end.signal).c_str())
+                      : MessageText(_("DOSBox ended (status %d)"), end.exit_status);
   const auto log = KeepDosBoxLog(user_directory_, DosBoxOutput(directory_.path()));
   exit.notice_kind = pc::NoticeKind::DosBox;
   exit.notice =

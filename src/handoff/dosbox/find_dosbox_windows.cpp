@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "handoff/dosbox/find_dosbox.h"
 #include "frame/message_text.h"
 #include "frame/translation.h"
+#include "handoff/dosbox/find_dosbox.h"
 #include "os/wide_text_windows.h"
 
 namespace host {
