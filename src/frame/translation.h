@@ -73,6 +73,7 @@ std::string TranslateNotice(std::string_view text);
 
 }  // namespace host
 
-#define _(text) ::host::Translate(text)
+// gettext's own names for the marks, which xgettext and every translator know.
+#define _(text) ::host::Translate(text)  // NOLINT(bugprone-reserved-identifier)
 #define N_(text) text
 #define P_(singular, plural, n) ::host::TranslatePlural(singular, plural, n)
