@@ -80,8 +80,8 @@ std::vector<ScriptedKey> ParseKeyScript(std::string_view list) {
     const std::string_view item = list.substr(0, comma);
     if (item.empty()) {
       throw KeyScriptError(
-          MessageText(_("--keys: item %zu of the list is empty (write the comma key as \"comma\")"),
-                      item_number));
+          MessageText(_("--keys: item %s of the list is empty (write the comma key as \"comma\")"),
+                      std::to_string(item_number).c_str()));
     }
 
     ScriptedKey scripted;

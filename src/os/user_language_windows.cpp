@@ -16,7 +16,7 @@ std::vector<std::string> UserLanguages() {
     if (GetUserPreferredUILanguages(MUI_LANGUAGE_NAME, &count, names.data(), &length)) {
       for (std::size_t at = 0; at < names.size() && names[at] != L'\0';) {
         const std::size_t end = names.find(L'\0', at);
-        languages.push_back(Narrow(names.substr(at, end - at)));
+        languages.push_back(windows::Narrow(names.substr(at, end - at)));
         at = end + 1;
       }
     }
@@ -25,7 +25,7 @@ std::vector<std::string> UserLanguages() {
     wchar_t name[LOCALE_NAME_MAX_LENGTH] = {};
     if (LCIDToLocaleName(MAKELCID(GetUserDefaultUILanguage(), SORT_DEFAULT), name,
                          LOCALE_NAME_MAX_LENGTH, 0) > 0) {
-      languages.push_back(Narrow(name));
+      languages.push_back(windows::Narrow(name));
     }
   }
   return languages;

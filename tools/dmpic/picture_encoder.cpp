@@ -119,8 +119,8 @@ std::vector<ColourEntry> PlanarEntries(const host::Image& image, const EncodeReq
   std::vector<ColourEntry> entries;
   if (!request.palette.empty()) {
     if (request.palette.size() > kPlanarColours) {
-      throw Refusal(host::MessageText(_("the palette has %zu colours; a .v picture has at most 32"),
-                                      request.palette.size()));
+      throw Refusal(host::MessageText(_("the palette has %s colours; a .v picture has at most 32"),
+                                      std::to_string(request.palette.size()).c_str()));
     }
     for (const host::Rgb c : request.palette) entries.push_back(NearestEntry(c));
     return entries;
@@ -294,8 +294,9 @@ EncodedPicture EncodePicture(const host::Image& image, const EncodeRequest& requ
   result.file = EncodeRuns(result.decoded);
   if (result.file.size() > picture::kPictureReadCount) {
     throw Refusal(host::MessageText(
-        _("the encoded picture takes %zu bytes, more than the %zu that the launcher reads"),
-        result.file.size(), std::size_t{picture::kPictureReadCount}));
+        _("the encoded picture takes %s bytes, more than the %s that the launcher reads"),
+        std::to_string(result.file.size()).c_str(),
+        std::to_string(picture::kPictureReadCount).c_str()));
   }
   return result;
 }
