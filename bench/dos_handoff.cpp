@@ -1,15 +1,17 @@
 // The hand-off to a DOS game, timed as a user sees it, on an X server (run it through
-// bench/dos_handoff.sh, which starts Xvfb): from the key after picture 96 to the game's first
-// frame in DOSBox's window, beside a bare DOSBox start of the same program in the same run, and
-// from the game's end (its last frame) to the continuation screen in the launcher's window.
-//   dos_handoff LAUNCHER GAME.COM DEMO_DIR [RUNS [LAUNCHER OPTIONS...]]
+// bench/dos_handoff.sh, which starts Xvfb, and a window manager when asked): from the key after
+// picture 96 to the game's first frame where the launcher's window is on the screen, and from the
+// game's end (its last frame, red) to the continuation screen there. What is timed is what the
+// screen shows at the middle of the launcher's window, whichever window shows it (the launcher's, a
+// DOSBox window inside it or one of its own over it). Picture 96 is shown for each of the times
+// HOLDS names before its key; each launcher named runs in turn, A B A B ..., in the same run.
+//   dos_handoff GAME.COM DEMO_DIR RUNS HOLDS LAUNCHER [LAUNCHER...]
+//   (HOLDS: seconds, comma-separated, such as 0.2,2)
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,9 +20,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -30,32 +32,49 @@
 namespace {
 
 using bench_x::Clock;
+using bench_x::Median;
+using bench_x::Ms;
+using bench_x::Spawn;
+using bench_x::WaitFor;
 namespace fs = std::filesystem;
 
 Display* display = nullptr;
 
-using bench_x::Found;
+// The launcher's window's inside, on the screen.
+struct Area {
+  Window window = 0;
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+};
 
-// The viewable top-level window whose name `matches`.
-std::optional<Found> FindWindow(const std::function<bool(const std::string&)>& matches) {
-  return bench_x::FindWindow(display, matches);
+std::optional<Area> LauncherWindow() {
+  const auto found = bench_x::FindWindow(
+      display, [](const std::string& name) { return name.ends_with("launcher"); });
+  if (!found) return std::nullopt;
+  Area area{found->window, 0, 0, found->width, found->height};
+  Window child = 0;
+  XTranslateCoordinates(display, found->window, DefaultRootWindow(display), 0, 0, &area.x, &area.y,
+                        &child);
+  return area;
 }
 
-bool IsDosBox(const std::string& name) {
-  return name.starts_with("DOSBox");
-}
-bool IsLauncher(const std::string& name) {
-  return name.ends_with("launcher");
+// One line of what the screen shows across the area, as 0xRRGGBB.
+std::vector<unsigned long> ScreenLine(const Area& area, int y) {
+  std::vector<unsigned long> pixels;
+  XImage* image = XGetImage(display, DefaultRootWindow(display), area.x, area.y + y,
+                            static_cast<unsigned>(area.width), 1, ~0UL, ZPixmap);
+  if (image == nullptr) return pixels;
+  for (int x = 0; x < area.width; ++x) pixels.push_back(XGetPixel(image, x, 0) & 0xFFFFFF);
+  XDestroyImage(image);
+  return pixels;
 }
 
-std::vector<unsigned long> Line(const Found& found, int y) {
-  return bench_x::Line(display, found, y);
-}
-
-// The middle of the window in pure red (shift 16), green (8) or blue (0): DOSBox turns level 63
+// The middle of the area in pure red (shift 16), green (8) or blue (0): DOSBox turns level 63
 // into 252 or 255.
-bool ShowsPure(const Found& found, int shift) {
-  const auto line = Line(found, found.height / 2);
+bool ShowsPure(const Area& area, int shift) {
+  const auto line = ScreenLine(area, area.height / 2);
   if (line.empty()) return false;
   const unsigned long p = line[line.size() / 2];
   for (const int s : {0, 8, 16}) {
@@ -64,27 +83,19 @@ bool ShowsPure(const Found& found, int shift) {
   }
   return true;
 }
-bool ShowsGreen(const Found& found) {
-  return ShowsPure(found, 8);
-}
-bool ShowsRed(const Found& found) {
-  return ShowsPure(found, 16);
-}
 
 // The continuation screen: its first rows black, its announcement in red in the middle.
-bool ShowsContinuation(const Found& found) {
-  const auto top = Line(found, found.height / 20);
+bool ShowsContinuation(const Area& area) {
+  const auto top = ScreenLine(area, area.height / 20);
   if (top.empty() || std::any_of(top.begin(), top.end(), [](unsigned long p) { return p != 0; }))
     return false;
-  for (int y = found.height * 44 / 100; y < found.height * 48 / 100; ++y) {
-    for (const unsigned long p : Line(found, y)) {
+  for (int y = area.height * 44 / 100; y < area.height * 48 / 100; ++y) {
+    for (const unsigned long p : ScreenLine(area, y)) {
       if ((p >> 16) > 120 && ((p >> 8) & 0xFF) < 100 && (p & 0xFF) < 100) return true;
     }
   }
   return false;
 }
-
-using bench_x::WaitFor;
 
 void PressKey(KeySym key) {
   const KeyCode code = XKeysymToKeycode(display, key);
@@ -93,21 +104,91 @@ void PressKey(KeySym key) {
   XSync(display, False);
 }
 
-using bench_x::Median;
-using bench_x::Ms;
-using bench_x::Spawn;
+struct Timing {
+  double forth_ms = 0;  // key after picture 96 to the game's first frame
+  double back_ms = 0;   // the game's last frame to the continuation screen
+};
+
+std::optional<Timing> RunOnce(const fs::path& launcher, const fs::path& game_dir, double hold_s) {
+  const pid_t pid =
+      Spawn({launcher.string(), "--frontend", "window", "--mute", "--dir", game_dir.string()}, {});
+  const auto end = [pid](const char* what) -> std::optional<Timing> {
+    if (what != nullptr) std::fprintf(stderr, "dos_handoff: %s\n", what);
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+    return std::nullopt;
+  };
+  std::optional<Area> area;
+  if (!WaitFor([&] { return (area = LauncherWindow()).has_value(); })) return end("no window");
+  XSetInputFocus(display, area->window, RevertToPointerRoot, CurrentTime);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  PressKey(XK_b);
+  std::this_thread::sleep_for(std::chrono::duration<double>(hold_s));  // picture 96 is up
+  area = LauncherWindow();
+  if (!area) return end("the window went");
+  const auto key = Clock::now();
+  PressKey(XK_k);
+  Timing timing;
+  if (!WaitFor([&] { return ShowsPure(*area, 8); })) return end("the game never showed");
+  timing.forth_ms = Ms(Clock::now() - key);
+  // The game's last frame: its red one, or where that one never reaches the screen (the
+  // launcher's window covers the game's first), the last green one seen.
+  auto game_end = Clock::now();
+  bool red_seen = false;
+  if (!WaitFor([&] {
+        const auto now = LauncherWindow();
+        if (now && ShowsContinuation(*now)) return true;
+        if (!red_seen && ShowsPure(*area, 16)) {
+          red_seen = true;
+          game_end = Clock::now();
+        } else if (!red_seen && ShowsPure(*area, 8)) {
+          game_end = Clock::now();
+        }
+        return false;
+      })) {
+    return end("no continuation screen");
+  }
+  timing.back_ms = Ms(Clock::now() - game_end);
+  area = LauncherWindow();
+  if (area) XSetInputFocus(display, area->window, RevertToPointerRoot, CurrentTime);
+  PressKey(XK_space);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  PressKey(XK_space);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  end(nullptr);
+  return timing;
+}
+
+std::string LoadAverage() {
+  double one = 0;
+  std::FILE* file = std::fopen("/proc/loadavg", "r");
+  if (file != nullptr) {
+    if (std::fscanf(file, "%lf", &one) != 1) one = 0;
+    std::fclose(file);
+  }
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", one);
+  return text;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 4) {
-    std::fprintf(stderr, "usage: dos_handoff LAUNCHER GAME.COM DEMO_DIR [RUNS]\n");
+  if (argc < 6) {
+    std::fprintf(stderr,
+                 "usage: dos_handoff GAME.COM DEMO_DIR RUNS HOLDS LAUNCHER [LAUNCHER...]\n");
     return 2;
   }
-  const fs::path launcher = argv[1];
-  const fs::path game = argv[2];
-  const fs::path demo = argv[3];
-  const int runs = argc > 4 ? std::atoi(argv[4]) : 5;
+  const fs::path game = argv[1];
+  const fs::path demo = argv[2];
+  const int runs = std::atoi(argv[3]);
+  std::vector<double> holds;
+  {
+    std::istringstream list(argv[4]);
+    std::string hold;
+    while (std::getline(list, hold, ',')) holds.push_back(std::atof(hold.c_str()));
+  }
+  std::vector<fs::path> launchers(argv + 5, argv + argc);
   display = XOpenDisplay(nullptr);
   if (display == nullptr) {
     std::fprintf(stderr, "dos_handoff: no X display\n");
@@ -118,87 +199,58 @@ int main(int argc, char** argv) {
   char scratch_pattern[] = "/tmp/dos-handoff-XXXXXX";
   const fs::path scratch = mkdtemp(scratch_pattern);
   const fs::path game_dir = scratch / "game";
-  const fs::path home = scratch / "home";
   fs::create_directories(game_dir);
-  fs::create_directories(home);
   for (const char* picture : {"dm96.v", "dm97.v"})
     fs::copy_file(demo / picture, game_dir / picture);
   fs::copy_file(game, game_dir / "ZK2.EXE");
 
-  std::vector<double> bare;
-  std::vector<double> forth;
-  std::vector<double> back;
+  // [launcher][hold] -> timings
+  std::vector<std::vector<std::vector<Timing>>> timings(
+      launchers.size(), std::vector<std::vector<Timing>>(holds.size()));
+  std::vector<std::string> loads;
+  int failures = 0;
   for (int run = 0; run < runs; ++run) {
-    // DOSBox on its own, as a user starts it on the program; its home is a scratch one.
-    const auto bare_start = Clock::now();
-    const pid_t dosbox =
-        Spawn({"dosbox", (game_dir / "ZK2.EXE").string(), "-exit"}, {"HOME=" + home.string()});
-    if (!WaitFor([] {
-          const auto w = FindWindow(IsDosBox);
-          return w && ShowsGreen(*w);
-        })) {
-      std::fprintf(stderr, "dos_handoff: the bare DOSBox never showed the game\n");
-      return 1;
+    for (std::size_t h = 0; h < holds.size(); ++h) {
+      for (std::size_t l = 0; l < launchers.size(); ++l) {
+        const auto timing = RunOnce(launchers[l], game_dir, holds[h]);
+        if (!timing) {
+          // Told, and left out of the medians.
+          std::printf("run %d: %s, picture 96 for %.1f s: failed\n", run + 1,
+                      launchers[l].string().c_str(), holds[h]);
+          ++failures;
+          continue;
+        }
+        timings[l][h].push_back(*timing);
+        std::printf("run %d: %s, picture 96 for %.1f s: key to the game %.0f ms, back %.0f ms\n",
+                    run + 1, launchers[l].string().c_str(), holds[h], timing->forth_ms,
+                    timing->back_ms);
+        std::fflush(stdout);
+      }
     }
-    bare.push_back(Ms(Clock::now() - bare_start));
-    WaitFor([] { return !FindWindow(IsDosBox).has_value(); });
-    waitpid(dosbox, nullptr, 0);
-
-    std::vector<std::string> arguments = {launcher.string(), "--frontend", "window",
-                                          "--mute",          "--dir",      game_dir.string()};
-    for (int i = 5; i < argc; ++i) arguments.emplace_back(argv[i]);
-    const pid_t pid = Spawn(arguments, {});
-    std::optional<Found> window;
-    if (!WaitFor([&] { return (window = FindWindow(IsLauncher)).has_value(); })) {
-      std::fprintf(stderr, "dos_handoff: no launcher window\n");
-      return 1;
-    }
-    XSetInputFocus(display, window->window, RevertToPointerRoot, CurrentTime);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    PressKey(XK_b);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));  // picture 96 is up
-    const auto key = Clock::now();
-    PressKey(XK_k);
-    if (!WaitFor([] {
-          const auto w = FindWindow(IsDosBox);
-          return w && ShowsGreen(*w);
-        })) {
-      std::fprintf(stderr, "dos_handoff: the game never showed in DOSBox\n");
-      return 1;
-    }
-    forth.push_back(Ms(Clock::now() - key));
-    // The game's last frame: it ends as it shows (the launcher's DOSBox stays a moment longer,
-    // for its batch file).
-    WaitFor([] {
-      const auto w = FindWindow(IsDosBox);
-      return !w || ShowsRed(*w);
-    });
-    const auto game_end = Clock::now();
-    if (!WaitFor([] {
-          const auto w = FindWindow(IsLauncher);
-          return w && ShowsContinuation(*w);
-        })) {
-      std::fprintf(stderr, "dos_handoff: no continuation screen\n");
-      return 1;
-    }
-    back.push_back(Ms(Clock::now() - game_end));
-    window = FindWindow(IsLauncher);
-    if (window) XSetInputFocus(display, window->window, RevertToPointerRoot, CurrentTime);
-    PressKey(XK_space);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    PressKey(XK_space);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    kill(pid, SIGTERM);
-    waitpid(pid, nullptr, 0);
-    std::printf("run %d: bare %.0f ms, key to the game %.0f ms, game end to continuation %.0f ms\n",
-                run + 1, bare.back(), forth.back(), back.back());
+    loads.push_back(LoadAverage());
   }
-  const double b = Median(bare);
-  const double f = Median(forth);
-  std::printf("== bare DOSBox start to the game's first frame: %.0f ms (median of %d)\n", b, runs);
-  std::printf("== key after picture 96 to the game's first frame: %.0f ms (%+.1f%%)\n", f,
-              100 * (f - b) / b);
-  std::printf("== game's end to the continuation screen: %.0f ms\n", Median(back));
+  std::printf("== medians of %d runs (load average after each run: ", runs);
+  for (std::size_t i = 0; i < loads.size(); ++i)
+    std::printf("%s%s", i ? ", " : "", loads[i].c_str());
+  std::printf(")\n");
+  for (std::size_t l = 0; l < launchers.size(); ++l) {
+    for (std::size_t h = 0; h < holds.size(); ++h) {
+      std::vector<double> forth;
+      std::vector<double> back;
+      for (const Timing& t : timings[l][h]) {
+        forth.push_back(t.forth_ms);
+        back.push_back(t.back_ms);
+      }
+      if (forth.empty()) continue;
+      const auto [forth_min, forth_max] = std::minmax_element(forth.begin(), forth.end());
+      std::printf(
+          "== %s, picture 96 for %.1f s: key to the game's first frame %.0f ms (%.0f-%.0f), "
+          "game's end to the continuation %.0f ms (%zu runs)\n",
+          launchers[l].string().c_str(), holds[h], Median(forth), *forth_min, *forth_max,
+          Median(back), forth.size());
+    }
+  }
+  if (failures > 0) std::printf("== %d runs failed\n", failures);
   fs::remove_all(scratch);
-  return 0;
+  return failures > 0 ? 1 : 0;
 }

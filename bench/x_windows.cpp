@@ -11,16 +11,18 @@ extern char** environ;
 
 namespace bench_x {
 
-std::optional<Found> FindWindow(Display* display,
-                                const std::function<bool(const std::string&)>& matches) {
+namespace {
+
+// The viewable window among `parent`'s children whose name `matches`; under a window manager
+// the programs' windows are the children of its frames, one level down.
+std::optional<Found> FindChild(Display* display, Window parent, int levels,
+                               const std::function<bool(const std::string&)>& matches) {
   Window root = 0;
-  Window parent = 0;
+  Window grandparent = 0;
   Window* children = nullptr;
   unsigned count = 0;
   std::optional<Found> found;
-  if (!XQueryTree(display, XDefaultRootWindow(display), &root, &parent, &children, &count)) {
-    return found;
-  }
+  if (!XQueryTree(display, parent, &root, &grandparent, &children, &count)) return found;
   for (unsigned i = 0; i < count && !found; ++i) {
     XWindowAttributes attributes{};
     if (!XGetWindowAttributes(display, children[i], &attributes) ||
@@ -31,16 +33,25 @@ std::optional<Found> FindWindow(Display* display,
     if (XFetchName(display, children[i], &name) && name != nullptr) {
       if (matches(name)) found = Found{children[i], attributes.width, attributes.height};
       XFree(name);
+    } else if (levels > 1) {
+      found = FindChild(display, children[i], levels - 1, matches);
     }
   }
   if (children != nullptr) XFree(children);
   return found;
 }
 
+}  // namespace
+
+std::optional<Found> FindWindow(Display* display,
+                                const std::function<bool(const std::string&)>& matches) {
+  return FindChild(display, XDefaultRootWindow(display), 2, matches);
+}
+
 std::vector<unsigned long> Line(Display* display, const Found& found, int y) {
   std::vector<unsigned long> pixels;
-  XImage* image = XGetImage(display, found.window, 0, y, static_cast<unsigned>(found.width), 1,
-                            ~0UL, ZPixmap);
+  XImage* image =
+      XGetImage(display, found.window, 0, y, static_cast<unsigned>(found.width), 1, ~0UL, ZPixmap);
   if (image == nullptr) return pixels;
   for (int x = 0; x < found.width; ++x) pixels.push_back(XGetPixel(image, x, 0) & 0xFFFFFF);
   XDestroyImage(image);

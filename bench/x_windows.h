@@ -21,7 +21,7 @@ struct Found {
   int height = 0;
 };
 
-// The viewable top-level window whose name `matches`.
+// The viewable top-level window whose name `matches` (under a window manager, inside its frame).
 std::optional<Found> FindWindow(Display* display,
                                 const std::function<bool(const std::string&)>& matches);
 

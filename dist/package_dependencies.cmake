@@ -1,5 +1,5 @@
 # Read by cpack before it makes the Debian package: the Depends and Recommends fields from the
-# shared libraries that the installed programs link, as dpkg-shlibdeps finds them. A module that
+# shared libraries that the installed programs link (after what packaging.cmake sets), as dpkg-shlibdeps finds them. A module that
 # a run loads only for its own front end has its libraries recommended, not required; a library
 # that a program links as well stays required.
 #
@@ -65,6 +65,9 @@ if(NOT depends MATCHES "libsdl2" AND NOT recommends MATCHES "libsdl2")
 endif()
 
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "${CPACK_DEBIAN_PACKAGE_DEPENDS}, ${depends}")
-if(recommends)
+# DOSBox, recommended by the package itself (packaging.cmake), before the modules' libraries.
+if(recommends AND CPACK_DEBIAN_PACKAGE_RECOMMENDS)
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "${CPACK_DEBIAN_PACKAGE_RECOMMENDS}, ${recommends}")
+elseif(recommends)
   set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "${recommends}")
 endif()

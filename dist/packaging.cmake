@@ -52,8 +52,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 # The console font that text-mode snapshots are drawn in; the rest of Depends, and Recommends,
 # from the libraries linked (package_dependencies.cmake, when cpack runs).
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "console-setup-linux")
-# A game that is a DOS program runs in DOSBox.
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "dosbox")
+# A game that is a DOS program (the episode's own) runs in DOSBox: apt installs it by default.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "dosbox")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 # The programs' libraries are required; a module's (a library of ours that a run loads when it

@@ -717,7 +717,15 @@
   }
 
   // --- the game in the emulator ---
-  const game = { running: false, exitCode: -1, failure: '', ci: null, lastFrame: null, keys: [] };
+  const game = {
+    running: false,
+    exitCode: -1,
+    result: '',
+    failure: '',
+    ci: null,
+    lastFrame: null,
+    keys: [],
+  };
 
   function loadScript(src) {
     return new Promise((resolve, reject) => {
@@ -1053,7 +1061,9 @@
         if (!written(tree)) continue;
         const result = await answer(ci.fsReadFile(resultFile));
         if (!result) return 0;
-        const code = Number.parseInt(new TextDecoder().decode(result).trim(), 10);
+        // "CODE ENDING", or "none ERROR" for a game DOS could not load (the launcher reads it).
+        game.result = new TextDecoder().decode(result);
+        const code = Number.parseInt(game.result.trim(), 10);
         const changed = await Promise.race([
           changedFiles(ci, cDrive, episodeFiles).catch(() => null),
           new Promise((resolve) => setTimeout(() => resolve(null), page.stallMs)),
@@ -1129,6 +1139,7 @@
         game.running = true;
         game.exitCode = -1;
         game.failure = '';
+        game.result = '';
         page
           .runGame(current, program, config, directory, cDrive, resultFile, files)
           .then((code) => {
@@ -1147,6 +1158,9 @@
       },
       gameExitCode() {
         return game.running ? -1 : game.exitCode;
+      },
+      gameResult() {
+        return game.result;
       },
       gameFailure() {
         return game.failure;

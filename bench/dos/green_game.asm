@@ -1,6 +1,7 @@
 ; The DOS game of the hand-off benchmark: its first frame is the whole mode 13h screen in pure
 ; green, which the benchmark looks for in DOSBox's window; after about a second the screen turns
-; red, and the game ends at once with exit code 1 (the red stays until DOSBox's window goes).
+; red, and the game ends with exit code 1 as soon as DOSBox has drawn a whole red frame (two
+; vertical retraces later): the red frame is its last.
 ;
 ; Assembled with nasm into a .com image: nasm -f bin green_game.asm
 
@@ -39,6 +40,18 @@ start:
         xor al, al
         out dx, al
         out dx, al
+
+        mov cx, 2
+        mov dx, 3DAh
+.frame:
+        in al, dx                       ; out of the vertical retrace
+        test al, 08h
+        jnz .frame
+.retrace:
+        in al, dx                       ; and into the next
+        test al, 08h
+        jz .retrace
+        loop .frame
 
         mov ax, 4C01h
         int 21h

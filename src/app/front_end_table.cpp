@@ -59,15 +59,17 @@ window::WindowSettings WindowSettingsOf(const Options& options) {
 }
 
 MadeFrontEnd Window(std::unique_ptr<pc::FrontEnd> window) {
-  // The one place that knows it has made a window, and so the one that asks for its place.
-  const auto* place = dynamic_cast<const DesktopWindow*>(window.get());
+  // The one place that knows it has made a window, and so the one that hands it to the game.
+  auto* desktop = dynamic_cast<DesktopWindow*>(window.get());
   // Opened from the desktop, the launcher's console would stand empty beside its window.
   LeaveOwnConsole();
   MadeFrontEnd made{std::move(window), {}};
   made.stage.front_end = "window";
   made.stage.watched = true;
   made.stage.desktop = true;
-  if (place != nullptr) made.stage.window_place = [place] { return place->Place(); };
+  made.stage.window = desktop;
+  // DOSBox's window is kept out of sight until the game starts in the launcher's.
+  made.stage.early_start = desktop != nullptr;
   return made;
 }
 
@@ -116,8 +118,11 @@ std::optional<MadeFrontEnd> TryTerminal(const Options& options, Recorder* record
 // --- headless -------------------------------------------------------------------------------
 
 MadeFrontEnd MakeHeadless(const Options& options, Recorder* recorder) {
-  MadeFrontEnd made{std::make_unique<headless::HeadlessFrontEnd>(options.keys, recorder), {}};
+  auto headless = std::make_unique<headless::HeadlessFrontEnd>(options.keys, recorder);
+  auto* keys = headless.get();
+  MadeFrontEnd made{std::move(headless), {}};
   made.stage.front_end = "headless";
+  made.stage.game_keys = [keys] { return keys->TakeGameKeys(); };
   return made;
 }
 

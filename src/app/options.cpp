@@ -21,6 +21,7 @@
 #include "frame/notice_line.h"
 #include "frame/translation.h"
 #include "os/folder_path.h"
+#include "os/user_folders.h"
 
 namespace host {
 namespace {
@@ -347,6 +348,17 @@ std::variant<Options, int> ParseOptions(int argc, char** argv) {
     return kExitUsage;
   }
   return options;
+}
+
+std::filesystem::path ScreenshotDirectory(const Options& options) {
+  std::error_code error;
+  if (options.screenshot_directory) return std::filesystem::absolute(*options.screenshot_directory, error);
+  // DOSBox's captures go where the window's screenshots go, but no folder is made for them
+  // before there is one to keep.
+  if (const auto pictures = PicturesFolder(); pictures && std::filesystem::is_directory(*pictures, error)) {
+    return *pictures;
+  }
+  return std::filesystem::current_path(error);
 }
 
 }  // namespace host

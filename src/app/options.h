@@ -48,6 +48,10 @@ inline constexpr int kExitUsage = 2;
 inline constexpr int kExitCannotStart = 1;
 inline constexpr std::uint32_t kHeadlessGameTimeoutS = 60;
 
+// Where DOSBox's captures go: the folder named for screenshots, else the user's pictures folder
+// where there is one, else the current folder.
+std::filesystem::path ScreenshotDirectory(const Options& options);
+
 // The options, or the exit status to end with at once (after --help, --version or a usage
 // error, which has been reported on standard error).
 std::variant<Options, int> ParseOptions(int argc, char** argv);

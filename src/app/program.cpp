@@ -14,6 +14,7 @@
 #include "frame/translation.h"
 #include "handoff/game_runner.h"
 #include "pc/dos_files.h"
+#include "launcher/launcher_state.h"
 
 namespace host {
 namespace {
@@ -66,6 +67,8 @@ int RunProgram(const Options& options) {
   runner_settings.stage = std::move(made.stage);
   runner_settings.dosbox = options.dosbox;
   runner_settings.dosbox_config = options.dosbox_config;
+  runner_settings.capture_directory = ScreenshotDirectory(options);
+  runner_settings.expected_program = launcher::LauncherState{}.game_program_name.data();
   runner_settings.mute = options.mute;
   runner_settings.game_timeout = std::chrono::seconds(
       options.game_timeout_s.value_or(runner_settings.stage.watched ? 0 : kHeadlessGameTimeoutS));
@@ -73,7 +76,7 @@ int RunProgram(const Options& options) {
 
   if (!options.draw_pictures) TellWhenNoEpisode(*made.front_end, options.game_directory);
   RunSetup setup;
-  setup.front_end = std::move(made.front_end);
+  setup.front_end = WithEarlyGameStart(std::move(made.front_end), runner);
   setup.game_runner = &runner;
   setup.attach_game_runner = [&runner](const pc::Machine& machine) { runner.Attach(machine); };
   setup.turn = std::chrono::microseconds(options.turn_us);

@@ -35,7 +35,9 @@ RunResult RunLauncher(RunSetup setup) {
     result.told = e.what();
     result.status = 1;
   }
-  // The screen (a terminal, say) is given back before anything is told.
+  // Nothing of the game outlives the run (a DOSBox started before the game's turn, say), and
+  // the screen (a terminal, say) is given back before anything is told.
+  if (setup.game_runner != nullptr) setup.game_runner->Stop();
   setup.front_end.reset();
   if (setup.trace != nullptr) machine->trace().Attach(nullptr);
   result.modelled_time = machine->modelled_time();

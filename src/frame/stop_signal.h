@@ -5,6 +5,10 @@
 
 namespace host {
 
+// The run's window was closed (the launcher's, or the game's in its place), or the program was
+// asked to quit, before the launcher ended.
+inline constexpr int kExitWindowClosed = 4;
+
 // The exit status and the words for a run ended by `signal`: 128 + N, "ended by signal 2
 // (Interrupt)". Throws pc::HostStop with them.
 [[noreturn]] void StopForSignal(int signal);

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace host {
 
@@ -26,6 +27,20 @@ class DesktopWindow {
   virtual ~DesktopWindow() = default;
   // The window's place now; nothing when it has none to give.
   virtual std::optional<WindowPlace> Place() const = 0;
+
+  // A program that opens a window of its own for the game (DOSBox) is about to start: the
+  // entries of its environment that let the desktop know that window and keep it out of sight
+  // until ShowGameWindow; none where the desktop cannot.
+  virtual std::vector<std::string> ConcealGameWindow() { return {}; }
+  // The game starts: its window takes the launcher's place, at its size, with the focus. False
+  // while the desktop has not seen that window yet.
+  virtual bool ShowGameWindow() { return false; }
+  // The game runs in a window of its own that the desktop does not place (or a program of this
+  // system runs the game): the launcher's window goes out of sight until the game has ended.
+  virtual void GiveWay() {}
+
+  // The desktop's keyboard layout, as X names it ("de", "fr(oss)"); "" where it cannot tell.
+  virtual std::string KeyboardLayout() const { return ""; }
 };
 
 }  // namespace host

@@ -5,9 +5,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <variant>
 
 #include "frame/message_text.h"
 #include "frame/translation.h"
+#include "handoff/dosbox/dosbox_config.h"
 #include "handoff/dosbox/dosbox_session.h"
 #include "handoff/dosbox/find_dosbox.h"
 #include "handoff/dosbox/screen_file.h"
@@ -20,6 +22,8 @@
 #include "pc/machine.h"
 
 namespace host {
+
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -45,15 +49,87 @@ struct GameRunner::Running {
   std::optional<GameHoldsTerminal> game_holds_terminal;
   std::optional<ChildProcess> host_child;
   std::unique_ptr<DosBoxSession> dos_child;
+  // DOSBox after the game it ran has ended, ending by itself; kept until the run ends.
+  std::unique_ptr<DosBoxSession> ending;
+  // DOSBox started early for this program, waiting for its screen.
+  std::unique_ptr<DosBoxSession> early;
+  std::filesystem::path early_program;
+  // The game's window has the launcher's place (or the launcher's window gave way to it).
+  bool window_shown = false;
+  // DOSBox has drawn the launcher's screen, and the desktop has not seen its window yet.
+  std::optional<std::chrono::steady_clock::time_point> shown_unseen_since;
 };
 
 namespace {
 
 // The launcher's own directory for this user, where the DOSBox sessions live too.
 constexpr std::string_view kUserDirectoryName = "launcher";
+// DOSBox has drawn the screen and its window is still not seen: the launcher's gives way.
+constexpr auto kUnseenGameWindow = 1s;
 
 pc::StartFailure Failure(pc::DosError error, std::string message) {
   return pc::StartFailure{error, std::move(message)};
+}
+
+// The program's first bytes, enough for a Windows program's PE header, which the MZ header's
+// e_lfanew leads to; closed again before the game starts, which must not inherit it.
+std::optional<std::vector<std::uint8_t>> FirstBytes(const std::filesystem::path& program) {
+  std::ifstream in(program, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::vector<std::uint8_t> first(1024);
+  in.read(reinterpret_cast<char*>(first.data()), static_cast<std::streamsize>(first.size()));
+  first.resize(static_cast<std::size_t>(in.gcount()));
+  return first;
+}
+
+// What DOS can load: an MZ program, or a .com-style image that fits a segment.
+std::optional<pc::StartFailure> DosImageProblem(const std::filesystem::path& program,
+                                                std::span<const std::uint8_t> first) {
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(program, error);
+  if (const auto problem = DosLoadProblem(first, size); problem && !error) {
+    return Failure(pc::DosError::BadFormat, MessageText("%s: %s", program.string().c_str(),
+                                                        _(std::string(*problem).c_str())));
+  }
+  return std::nullopt;
+}
+
+// How DOSBox runs `program` on `stage`, or why it cannot here; `early_mode`: started early.
+std::variant<DosBoxSettings, pc::StartFailure> DosBoxFor(const GameRunnerSettings& runner,
+                                                         const std::filesystem::path& program,
+                                                         std::optional<std::uint8_t> early_mode) {
+  const GameStage& stage = runner.stage;
+  const auto dosbox = FindDosBox(runner.dosbox);
+  if (!dosbox) {
+    return Failure(pc::DosError::BadFormat,
+                   MessageText(_("%s is a DOS program, and DOSBox, which runs it here, is not "
+                                 "installed (%s; name one with --dosbox PATH)"),
+                               program.string().c_str(), DosBoxPlacesLooked().c_str()));
+  }
+  if (stage.watched && !stage.desktop) {
+    return Failure(pc::DosError::BadFormat,
+                   MessageText(_("%s is a DOS program; running it needs a display for DOSBox"),
+                               program.filename().string().c_str()));
+  }
+  DosBoxSettings settings;
+  settings.dosbox = *dosbox;
+  settings.headless = !stage.watched;
+  settings.watched = stage.watched;
+  settings.mute = runner.mute;
+  settings.user_config = runner.dosbox_config;
+  settings.capture_directory = runner.capture_directory;
+  settings.early_mode = early_mode;
+  if (stage.window != nullptr && stage.watched) {
+    settings.window = stage.window->Place();
+    settings.keyboard_layout = DosBoxKeyboardLayout(stage.window->KeyboardLayout());
+    settings.hidden_window_environment = stage.window->ConcealGameWindow();
+  }
+  return settings;
+}
+
+// The keys the stage has for the game, typed ahead of it.
+std::vector<std::uint16_t> GameKeys(const GameStage& stage) {
+  return stage.game_keys ? stage.game_keys() : std::vector<std::uint16_t>{};
 }
 
 }  // namespace
@@ -63,39 +139,68 @@ GameRunner::GameRunner(GameRunnerSettings settings)
 
 GameRunner::~GameRunner() = default;
 
+void GameRunner::PrepareEarly(const pc::Machine& machine) {
+  if (early_tried_) return;
+  early_tried_ = true;
+  if (!settings_.stage.early_start || settings_.expected_program.empty() || running_->host_child ||
+      running_->dos_child) {
+    return;
+  }
+  const auto program =
+      pc::FindProgramFile(machine.options().game_directory, settings_.expected_program);
+  if (!program) return;
+  const auto first = FirstBytes(*program);
+  if (!first || ClassifyProgram(*first, ThisSystem()) != ProgramKind::Dos ||
+      DosImageProblem(*program, *first)) {
+    return;
+  }
+  auto how = DosBoxFor(settings_, *program, static_cast<std::uint8_t>(machine.video().mode));
+  auto* settings = std::get_if<DosBoxSettings>(&how);
+  // A watched DOSBox starts early only where nobody sees it do so.
+  if (settings == nullptr || (!settings->headless && settings->hidden_window_environment.empty())) {
+    return;
+  }
+  try {
+    running_->early =
+        std::make_unique<DosBoxSession>(*settings, *program, std::span<const std::string>{});
+    running_->early_program = *program;
+  } catch (const std::exception&) {
+    // Said when the game's turn comes, if it is so then.
+  }
+}
+
 std::optional<pc::StartFailure> GameRunner::Start(const std::filesystem::path& program,
                                                   std::span<const std::string> arguments) {
-  // Enough for a Windows program's PE header, which the MZ header's e_lfanew leads to.
-  std::array<std::uint8_t, 1024> first{};
-  std::size_t got = 0;
-  {
-    // Closed again before the game starts, which must not inherit it.
-    std::ifstream in(program, std::ios::binary);
-    if (!in) {
-      return Failure(
-          pc::DosError::AccessDenied,
-          MessageText(_("%s: cannot read it: %s"), program.string().c_str(), std::strerror(errno)));
-    }
-    in.read(reinterpret_cast<char*>(first.data()), first.size());
-    got = static_cast<std::size_t>(in.gcount());
+  const auto first = FirstBytes(program);
+  if (!first) {
+    return Failure(
+        pc::DosError::AccessDenied,
+        MessageText(_("%s: cannot read it: %s"), program.string().c_str(), std::strerror(errno)));
   }
   running_name_ = program.filename().string();
+  running_->ending.reset();
   deadline_.reset();
   if (settings_.game_timeout.count() > 0) {
     deadline_ = std::chrono::steady_clock::now() + settings_.game_timeout;
   }
-  switch (ClassifyProgram(std::span(first).first(got), ThisSystem())) {
+  switch (ClassifyProgram(*first, ThisSystem())) {
     case ProgramKind::Host:
+      running_->early.reset();
       return StartHost(program, arguments);
     case ProgramKind::Dos:
+      if (auto problem = DosImageProblem(program, *first)) {
+        running_->early.reset();
+        return problem;
+      }
       return StartDos(program, arguments);
     case ProgramKind::NotAProgram:
       break;
   }
+  running_->early.reset();
   return Failure(
       pc::DosError::BadFormat,
-      MessageText(got == 0 ? _("%s: the file is empty")
-                           : _("%s: a program for Linux or Unix, not for Windows or DOS"),
+      MessageText(first->empty() ? _("%s: the file is empty")
+                                 : _("%s: a program for Linux or Unix, not for Windows or DOS"),
                   program.string().c_str()));
 }
 
@@ -131,8 +236,8 @@ std::optional<pc::StartFailure> GameRunner::StartHost(const std::filesystem::pat
       running_->screen_file.reset();
     }
   }
-  if (settings_.stage.window_place) {
-    if (const auto place = settings_.stage.window_place()) {
+  if (settings_.stage.window != nullptr) {
+    if (const auto place = settings_.stage.window->Place()) {
       given.push_back(std::string(kWindowVariable) + "=" + WindowPlaceText(*place));
     }
   }
@@ -153,34 +258,30 @@ std::optional<pc::StartFailure> GameRunner::StartHost(const std::filesystem::pat
 
 std::optional<pc::StartFailure> GameRunner::StartDos(const std::filesystem::path& program,
                                                      std::span<const std::string> arguments) {
-  std::error_code error;
-  const std::uintmax_t size = std::filesystem::file_size(program, error);
-  std::array<std::uint8_t, 2> header{};
-  std::ifstream(program, std::ios::binary)
-      .read(reinterpret_cast<char*>(header.data()), header.size());
-  if (const auto problem = DosLoadProblem(header, size); problem && !error) {
-    return Failure(pc::DosError::BadFormat, MessageText("%s: %s", program.string().c_str(),
-                                                        _(std::string(*problem).c_str())));
+  const auto screen = [&] {
+    if (machine_ == nullptr) return std::vector<std::uint8_t>{};
+    const std::vector<std::uint16_t> keys = GameKeys(settings_.stage);
+    return ScreenFile(*machine_, TypedAhead(*machine_, keys));
+  };
+  running_->window_shown = false;
+  running_->shown_unseen_since.reset();
+  std::unique_ptr<DosBoxSession> early = std::move(running_->early);
+  if (early && running_->early_program == program && arguments.empty()) {
+    try {
+      early->Go(screen());
+    } catch (const std::exception& e) {
+      return Failure(pc::DosError::BadFormat, e.what());
+    }
+    running_->game_holds_terminal.emplace();
+    running_->dos_child = std::move(early);
+    return std::nullopt;
   }
-  const auto dosbox = FindDosBox(settings_.dosbox);
-  if (!dosbox) {
-    return Failure(pc::DosError::BadFormat,
-                   MessageText(_("%s is a DOS program, and DOSBox, which runs it here, is not "
-                                 "installed (%s; name one with --dosbox PATH)"),
-                               program.string().c_str(), DosBoxPlacesLooked().c_str()));
-  }
-  if (settings_.stage.watched && !settings_.stage.desktop) {
-    return Failure(pc::DosError::BadFormat,
-                   MessageText(_("%s is a DOS program; running it needs a display for DOSBox"),
-                               running_name_.c_str()));
-  }
-  DosBoxSettings dosbox_settings;
-  dosbox_settings.dosbox = *dosbox;
-  dosbox_settings.headless = !settings_.stage.watched;
-  dosbox_settings.mute = settings_.mute;
-  dosbox_settings.user_config = settings_.dosbox_config;
-  if (settings_.stage.window_place) dosbox_settings.window = settings_.stage.window_place();
-  if (machine_ != nullptr) dosbox_settings.screen = ScreenFile(*machine_);
+  early.reset();  // started for another program than the one asked for
+
+  auto how = DosBoxFor(settings_, program, std::nullopt);
+  if (auto* failure = std::get_if<pc::StartFailure>(&how)) return std::move(*failure);
+  DosBoxSettings& dosbox_settings = std::get<DosBoxSettings>(how);
+  dosbox_settings.screen = screen();
   try {
     running_->game_holds_terminal.emplace();
     running_->dos_child = std::make_unique<DosBoxSession>(dosbox_settings, program, arguments);
@@ -188,7 +289,28 @@ std::optional<pc::StartFailure> GameRunner::StartDos(const std::filesystem::path
     running_->game_holds_terminal.reset();
     return Failure(pc::DosError::BadFormat, e.what());
   }
+  // Where the desktop cannot place DOSBox's window, the launcher's gives way to it at once.
+  if (settings_.stage.window != nullptr && dosbox_settings.hidden_window_environment.empty()) {
+    settings_.stage.window->GiveWay();
+    running_->window_shown = true;
+  }
   return std::nullopt;
+}
+
+void GameRunner::ShowGameWindow() {
+  if (running_->window_shown || !running_->dos_child || !running_->dos_child->Shown()) return;
+  DesktopWindow* window = settings_.stage.window;
+  if (window == nullptr || window->ShowGameWindow()) {
+    running_->window_shown = true;
+    return;
+  }
+  const auto now = std::chrono::steady_clock::now();
+  if (!running_->shown_unseen_since) {
+    running_->shown_unseen_since = now;
+  } else if (now - *running_->shown_unseen_since >= kUnseenGameWindow) {
+    window->GiveWay();
+    running_->window_shown = true;
+  }
 }
 
 std::optional<pc::ChildExit> GameRunner::EndAtTimeout() {
@@ -220,15 +342,20 @@ std::optional<pc::ChildExit> GameRunner::WaitForEnd(std::chrono::microseconds ma
     if (end->signal != 0) {
       // No exit code to hand back: DOS would have ended it with a critical error.
       exit->ending = pc::ChildEnding::CriticalError;
-      exit->notice =
-          running_name_ + " was ended by " + DescribeSignal(end->signal) + "; taken as exit code 0";
+      exit->notice = MessageText(_("%s was ended by %s; taken as exit code 0"),
+                                 running_name_.c_str(), DescribeSignal(end->signal).c_str());
     } else {
       exit->exit_code = static_cast<std::uint8_t>(end->exit_status & 0xFF);
     }
   } else if (running_->dos_child) {
+    // Until DOSBox's window is shown, it is looked for at a short pace.
+    if (!running_->window_shown) {
+      ShowGameWindow();
+      if (!running_->window_shown) max_wait = std::min<std::chrono::microseconds>(max_wait, 2ms);
+    }
     exit = running_->dos_child->WaitForEnd(max_wait);
     if (!exit) return std::nullopt;
-    running_->dos_child.reset();
+    running_->ending = std::move(running_->dos_child);
   } else {
     exit.emplace();  // nothing was started
   }
@@ -240,8 +367,56 @@ std::optional<pc::ChildExit> GameRunner::WaitForEnd(std::chrono::microseconds ma
 void GameRunner::Stop() {
   running_->host_child.reset();
   running_->dos_child.reset();
+  running_->ending.reset();
+  running_->early.reset();
   running_->game_holds_terminal.reset();
   running_->screen_file.reset();
+}
+
+namespace {
+
+// Forwards everything to the front end it wraps; the first key wait on a graphics screen
+// (the launcher's first picture) also tells the runner.
+class EarlyGameStart : public pc::FrontEnd {
+ public:
+  EarlyGameStart(std::unique_ptr<pc::FrontEnd> front_end, GameRunner& runner)
+      : front_end_(std::move(front_end)), runner_(runner) {}
+
+  void TakeInput(const pc::Machine& machine, pc::Moment moment, std::chrono::microseconds max_wait,
+                 std::vector<std::uint16_t>& keys) override {
+    front_end_->TakeInput(machine, moment, max_wait, keys);
+    // Once the picture is in sight: DOSBox's start does not hold up its drawing, nor the
+    // window's looking out for DOSBox's window.
+    if (moment == pc::Moment::KeyWait && keys.empty() &&
+        machine.video().mode != pc::VideoMode::Text80x25) {
+      runner_.PrepareEarly(machine);
+    }
+  }
+  void Spin(const pc::Machine& machine, std::chrono::microseconds modelled) override {
+    front_end_->Spin(machine, modelled);
+  }
+  void SpeakerChanged(const pc::Machine& machine, const pc::SpeakerEvent& event) override {
+    front_end_->SpeakerChanged(machine, event);
+  }
+  void ChildStarting(const pc::Machine& machine) override { front_end_->ChildStarting(machine); }
+  void ChildEnded(const pc::Machine& machine) override { front_end_->ChildEnded(machine); }
+  void Ended(const pc::Machine& machine, std::uint8_t return_code) override {
+    front_end_->Ended(machine, return_code);
+  }
+  void Notice(pc::NoticeKind kind, std::string_view text) override {
+    front_end_->Notice(kind, text);
+  }
+
+ private:
+  std::unique_ptr<pc::FrontEnd> front_end_;
+  GameRunner& runner_;
+};
+
+}  // namespace
+
+std::unique_ptr<pc::FrontEnd> WithEarlyGameStart(std::unique_ptr<pc::FrontEnd> front_end,
+                                                 GameRunner& runner) {
+  return std::make_unique<EarlyGameStart>(std::move(front_end), runner);
 }
 
 }  // namespace host

@@ -25,6 +25,9 @@ struct SpawnRequest {
   std::filesystem::path working_directory;
   // Standard output and standard error go here when given; otherwise they are the launcher's.
   std::optional<std::filesystem::path> output_file;
+  // The terminal is handed to the program later (HandTerminal), not as it starts: a program
+  // started before its turn, while the launcher still reads the terminal.
+  bool terminal_later = false;
 };
 
 // How a host process ended: its exit status, or the signal that killed it (never on Windows,
@@ -48,6 +51,11 @@ class ChildProcess {
 
   // Waits up to `max_wait` for the process to end.
   std::optional<ProcessEnd> WaitForEnd(std::chrono::microseconds max_wait);
+  // A program started with terminal_later: its group has the terminal from now on, when the
+  // launcher has it in the foreground. Nothing on Windows.
+  void HandTerminal();
+  // The program's group has the launcher's terminal (until the program has been waited for).
+  bool HoldsTerminal() const;
 
  private:
   ChildProcess();

@@ -196,6 +196,8 @@ struct ChildProcess::Process {
   ~Process() { EndNow(); }
 
   std::optional<ProcessEnd> WaitForEnd(std::chrono::microseconds max_wait);
+  // The terminal `terminal` (-1 for none) to the program's group, its modes kept to give back.
+  void HandTerminal(int terminal);
   void EndNow();
   // The program has been waited for: the terminal comes back, the rest of its group is ended.
   void Finish();
@@ -227,7 +229,7 @@ std::variant<ChildProcess, int> ChildProcess::Spawn(const SpawnRequest& request)
   const std::string program = request.program.string();
   const std::string directory = request.working_directory.string();
   const std::string output = request.output_file ? request.output_file->string() : "";
-  const int terminal = ForegroundTerminal();
+  const int terminal = request.terminal_later ? -1 : ForegroundTerminal();
   const pid_t launcher = getpid();
 
   int report[2] = {-1, -1};
@@ -249,8 +251,8 @@ std::variant<ChildProcess, int> ChildProcess::Spawn(const SpawnRequest& request)
     const pid_t pid = fork();
     if (pid == 0) {
       StartProgram(program.c_str(), argv_pointers.data(), environment_pointers.data(),
-                   directory.c_str(), request.output_file ? output.c_str() : nullptr, terminal,
-                   launcher, report[1]);
+                   directory.c_str(), request.output_file ? output.c_str() : nullptr,
+                   request.terminal_later ? -1 : terminal, launcher, report[1]);
     }
     const int fork_error = errno;
     close(report[1]);
@@ -264,15 +266,7 @@ std::variant<ChildProcess, int> ChildProcess::Spawn(const SpawnRequest& request)
     setpgid(pid, pid);
     child.process_->pid_ = pid;
     child.process_->group_ = pid;
-    if (terminal >= 0) {
-      struct sigaction ignore {};
-      ignore.sa_handler = SIG_IGN;
-      sigemptyset(&ignore.sa_mask);
-      sigaction(SIGTTOU, &ignore, &child.process_->saved_terminal_output_);
-      child.process_->terminal_ = terminal;
-      tcgetattr(terminal, &child.process_->terminal_modes_);
-      tcsetpgrp(terminal, pid);
-    }
+    child.process_->HandTerminal(terminal);
     const pid_t keeper_pid = fork();
     if (keeper_pid == 0) Keep(keeper[0], pid);
     close(keeper[0]);
@@ -304,6 +298,25 @@ ChildProcess::~ChildProcess() = default;
 
 std::optional<ProcessEnd> ChildProcess::WaitForEnd(std::chrono::microseconds max_wait) {
   return process_ ? process_->WaitForEnd(max_wait) : std::nullopt;
+}
+
+void ChildProcess::HandTerminal() {
+  if (process_) process_->HandTerminal(ForegroundTerminal());
+}
+
+bool ChildProcess::HoldsTerminal() const {
+  return process_ && process_->terminal_ >= 0;
+}
+
+void ChildProcess::Process::HandTerminal(int terminal) {
+  if (terminal < 0 || terminal_ >= 0 || group_ < 0) return;
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGTTOU, &ignore, &saved_terminal_output_);
+  terminal_ = terminal;
+  tcgetattr(terminal, &terminal_modes_);
+  tcsetpgrp(terminal, group_);
 }
 
 std::optional<ProcessEnd> ChildProcess::Process::WaitForEnd(std::chrono::microseconds max_wait) {

@@ -189,6 +189,12 @@ std::optional<ProcessEnd> ChildProcess::WaitForEnd(std::chrono::microseconds max
   return process_ ? process_->WaitForEnd(max_wait) : std::nullopt;
 }
 
+// Windows hands no console to a process group.
+void ChildProcess::HandTerminal() {}
+bool ChildProcess::HoldsTerminal() const {
+  return false;
+}
+
 std::optional<ProcessEnd> ChildProcess::Process::WaitForEnd(std::chrono::microseconds max_wait) {
   if (process_ == nullptr) return std::nullopt;
   const auto milliseconds = std::chrono::ceil<std::chrono::milliseconds>(max_wait).count();

@@ -1,9 +1,9 @@
 ; A game for the tests that watch DOSBox's window: it leaves the screen it finds alone for half a
 ; second, then shows its first output, a screen of one colour that nothing else shows (every DAC
 ; register pure green, so in any mode every pixel is), keeps it for two seconds, and ends with
-; exit code 1. Keys
-; typed meanwhile are taken from the BIOS's buffer and counted into KEYS.OUT (one byte) in the
-; current directory.
+; exit code 1. Keys typed meanwhile, and those waiting in the BIOS's buffer as it starts, are
+; taken from the buffer and written down into KEYS.OUT in the current directory: their BIOS
+; words (scan code and character), two bytes each, at most 64 of them.
 ;
 ; Assembled with nasm into a .com image, run under the name ZK2.EXE.
 
@@ -38,7 +38,8 @@ start:
         jc .done
         mov bx, ax
         mov ah, 40h
-        mov cx, 1
+        mov cx, [count]
+        shl cx, 1
         mov dx, keys
         int 21h
         mov ah, 3Eh
@@ -59,7 +60,12 @@ wait_ticks:
         jz .no_key
         xor ah, ah
         int 16h
-        inc byte [keys]
+        mov di, [count]
+        cmp di, 64
+        jae .no_key
+        shl di, 1
+        mov [keys + di], ax
+        inc word [count]
 .no_key:
         cmp bx, [es:6Ch]
         je .same
@@ -67,4 +73,5 @@ wait_ticks:
         ret
 
 file_name       db 'KEYS.OUT', 0
-keys            db 0
+count           dw 0
+keys            times 64 dw 0

@@ -1,10 +1,12 @@
 // A DOS game run in DOSBox, headless (SDL's dummy drivers): it finds the launcher's screen as it
-// was when the game started, byte for byte, and a game that runs too long is ended.
+// was when the game started, byte for byte, and the keys typed for it ahead in the BIOS keyboard
+// buffer; the DOS demo runs to its end; a game that runs too long is ended.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -39,8 +41,12 @@ class DosGameTest : public ::testing::Test {
     if (!OnPath("dosbox")) GTEST_SKIP() << "DOSBox is not installed here: no DOS game tests";
   }
   ProgramResult Run(const std::string& keys, std::vector<std::string> more = {}) {
+    return RunIn(game_.path(), keys, std::move(more));
+  }
+  ProgramResult RunIn(const std::filesystem::path& game, const std::string& keys,
+                      std::vector<std::string> more = {}) {
     std::vector<std::string> arguments = {"--frontend", "headless",
-                                          "--dir",      game_.path().string(),
+                                          "--dir",      game.string(),
                                           "--keys",     keys,
                                           "--trace",    trace_path().string(),
                                           "--record",   record_.path().string()};
@@ -82,6 +88,44 @@ TEST_P(DosScreenTest, TheGameFindsTheLaunchersScreenAndItsExitCodeOneShowsTheCon
   EXPECT_TRUE(found == expected) << "the game found another screen than the launcher left";
   EXPECT_TRUE(Has(trace_, "int21 ah=4d -> ax=0001"));
   EXPECT_TRUE(Has(trace_, "spin 1000")) << "no continuation screen";
+}
+
+// Keys typed for the game before it starts (--keys game:K) wait in the BIOS keyboard buffer as
+// keys typed ahead do: the game reads them in order, the first 15 of them; those that found the
+// buffer full are dropped, as the BIOS drops them.
+TEST_F(DosGameTest, KeysTypedForTheGameWaitInTheBiosBufferFifteenAtMost) {
+  testing_support::PutDemoPictures(game_.path());
+  std::filesystem::copy_file(FRAME_PROBE_PROGRAM, game_.path() / "ZK2.EXE");
+  std::string keys = "b,k";
+  for (const char key : std::string("1234567890abcdefg")) keys += std::string(",game:") + key;
+  const ProgramResult result = Run(keys + ",c");
+  EXPECT_EQ(result.exit_status, 0) << result.standard_error;
+  EXPECT_EQ(result.standard_error, "");
+  // A PC keyboard's scan codes (the digits 02h to 0Bh; a, b, c, d, e) and the characters.
+  const std::vector<std::uint16_t> words = {0x0231, 0x0332, 0x0433, 0x0534, 0x0635,
+                                            0x0736, 0x0837, 0x0938, 0x0A39, 0x0B30,
+                                            0x1E61, 0x3062, 0x2E63, 0x2064, 0x1265};
+  std::vector<std::uint8_t> expected;
+  for (const std::uint16_t word : words) {
+    expected.push_back(static_cast<std::uint8_t>(word & 0xFF));
+    expected.push_back(static_cast<std::uint8_t>(word >> 8));
+  }
+  EXPECT_EQ(ReadFileBytes(game_.path() / "KEYS.OUT"), expected);
+  EXPECT_TRUE(Has(trace_, "spin 1000")) << "no continuation screen";
+}
+
+// The demo's DOS game directory, scripted: its stand-in reads the key typed for it, 1, and the
+// continuation screen follows; the run takes seconds, not the headless game timeout.
+TEST_F(DosGameTest, TheDosDemoRunsToItsEndWithTheKeyTypedForItsGame) {
+  const auto start = std::chrono::steady_clock::now();
+  const ProgramResult result =
+      RunIn(std::filesystem::path(LAUNCHER_BUILD_DIR) / "demo-dos", "b,k,game:1,c");
+  const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(result.exit_status, 0) << result.standard_error;
+  EXPECT_EQ(result.standard_error, "");
+  EXPECT_TRUE(Has(trace_, "int21 ah=4d -> ax=0001")) << "the game's exit code 1 did not come back";
+  EXPECT_TRUE(Has(trace_, "spin 1000")) << "no continuation screen";
+  EXPECT_LT(took, std::chrono::seconds(20));
 }
 
 // A game that never ends: headless, DOS or not, it is ended after the timeout, with one line,

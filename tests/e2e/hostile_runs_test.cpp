@@ -1,5 +1,7 @@
 // Runs an attacker would try, end to end: a font that claims more than it holds, a game that is a
 // loop of links or sits in a directory the user may not search or read, a relative --dosbox, a
+// temporary folder of a thousand characters, a DOS program DOSBox refuses, a device as DOSBox's
+// configuration, DOSBox's captures and a DOSBox that says too much, a
 // trace or record directory that cannot take what is written, a picture tool pointed at a FIFO,
 // a picture file one byte short of what is read, and a game whose own children are left running
 // when the launcher is stopped or killed. Each row: the exit status, the lines told, the screens
@@ -85,6 +87,18 @@ std::vector<std::string> InShell(const std::string& before,
 // test.
 const char* const kWaitingGame = "echo $$ > game.pid.new && mv game.pid.new game.pid\nsleep 60";
 
+// A DOS program of five bytes that ends with exit code 1: mov ax, 4C01h; int 21h.
+const Bytes kDosExitCodeOne = {0xB8, 0x01, 0x4C, 0xCD, 0x21};
+
+// The temporary folder of a row's run: a directory of its own in the scratch directory, so that
+// the kept logs and the launcher's own directory are the row's.
+fs::path TemporaryIn(Scene& s) {
+  const fs::path temporary = s.scratch / "tmp";
+  fs::create_directories(temporary);
+  s.environment.push_back("TMPDIR=" + temporary.string());
+  return temporary;
+}
+
 Bytes Le32(std::initializer_list<std::uint32_t> values) {
   Bytes bytes;
   for (const std::uint32_t v : values) {
@@ -121,6 +135,8 @@ struct Attack {
   bool exit_screen = true;
   // Sent to the launcher once the game runs (it writes game.pid), 0 for none.
   int signal = 0;
+  // The row runs DOSBox itself: skipped where none is installed.
+  bool needs_dosbox = false;
 };
 
 void PrintTo(const Attack& a, std::ostream* out) {
@@ -233,6 +249,117 @@ INSTANTIATE_TEST_SUITE_P(
                },
                0,
                {"DOSBox"}},
+        // DOSBox starts from a working directory of its own, to which every path it is given
+        // is relative, wherever the temporary folder is.
+        Attack{"TemporaryFolderOfAThousandCharacters",
+               [](Scene& s) {
+                 fs::path temporary = s.scratch;
+                 for (int i = 0; i < 5; ++i) temporary /= std::string(199, 't');
+                 fs::create_directories(temporary);
+                 ASSERT_GE(temporary.string().size(), 1000u);
+                 WriteFileBytes(s.game / "ZK2.EXE", kDosExitCodeOne);
+                 s.command = Launcher(s, {"--keys", "a,k,c"});
+                 s.environment = {"TMPDIR=" + temporary.string()};
+               },
+               0,
+               {},
+               true,
+               true,
+               0,
+               true},
+        // An MZ header that claims 65,535 pages of 512 bytes: no DOS has the memory to load it.
+        Attack{"DosProgramThatDosBoxRefusesToLoad",
+               [](Scene& s) {
+                 Bytes exe = {'M',  'Z',  0x00, 0x00, 0xFF, 0xFF, 0x00, 0x00, 0x02, 0x00,
+                              0x00, 0x00, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00,
+                              0x00, 0x00, 0x00, 0x00, 0x1C, 0x00, 0x00, 0x00};
+                 exe.resize(64, 0x90);
+                 WriteFileBytes(s.game / "ZK2.EXE", exe);
+                 TemporaryIn(s);
+                 s.command = Launcher(s, {"--keys", "a,k,c"});
+               },
+               0,
+               {"launcher: cannot start the game: ZK2.EXE: DOSBox cannot load it ("},
+               false,
+               true,
+               0,
+               true},
+        // A configuration that never ends (or a FIFO that never opens): DOSBox is not started.
+        Attack{"DevZeroAsDosBoxConfiguration",
+               [](Scene& s) {
+                 WriteFileBytes(s.game / "ZK2.EXE", kDosExitCodeOne);
+                 PutScript(s.scratch / "mydosbox",
+                           "echo ran > " + ShellQuoted((s.scratch / "ran").string()));
+                 TemporaryIn(s);
+                 s.command = Launcher(
+                     s, {"--keys", "a,k", "--dosbox", "./mydosbox", "--dosbox-conf", "/dev/zero"});
+                 s.check = [](const Scene& scene) {
+                   EXPECT_FALSE(fs::exists(scene.scratch / "ran")) << "DOSBox was started";
+                 };
+               },
+               0,
+               {"launcher: cannot start the game: /dev/zero (--dosbox-conf): is not a regular "
+                "file, and the launcher opens no other"}},
+        // DOSBox's own screenshot (Ctrl+F5) goes where the window's screenshots go and stays
+        // there, said in one line; DOSBox holds no descriptor of the game's (it is the stand-in
+        // here: it writes its capture where its configuration says, and says so as DOSBox does).
+        Attack{"DosBoxCapturesOutliveTheRun",
+               [](Scene& s) {
+                 WriteFileBytes(s.game / "ZK2.EXE", kDosExitCodeOne);
+                 fs::create_directory(s.scratch / "shots");
+                 PutScript(s.scratch / "mydosbox",
+                           "cap=$(sed -n 's/^captures=//p' dosbox.conf)\n"
+                           "[ -n \"$cap\" ] || cap=capture\n"
+                           "mkdir -p \"$cap\" && printf png > \"$cap/zk2_000.png\"\n"
+                           "echo \"Capturing Screenshot to $cap/zk2_000.png\"\n"
+                           "for fd in /proc/$$/fd/*; do readlink \"$fd\"; done > " +
+                               ShellQuoted((s.scratch / "descriptors").string()) +
+                               "\n"
+                               "printf '1 0\\r\\n' > d/RESULT.TXT");
+                 TemporaryIn(s);
+                 s.command = Launcher(
+                     s, {"--keys", "a,k,c", "--dosbox", "./mydosbox", "--screenshot-dir", "shots"});
+                 s.check = [](const Scene& scene) {
+                   EXPECT_EQ(ReadFileText(scene.scratch / "shots" / "zk2_000.png"), "png");
+                   const std::string descriptors = ReadFileText(scene.scratch / "descriptors");
+                   EXPECT_FALSE(descriptors.empty());
+                   EXPECT_EQ(descriptors.find("ZK2.EXE"), std::string::npos) << descriptors;
+                 };
+               },
+               0,
+               {"launcher: DOSBox's capture zk2_000.png is in "},
+               true},
+        // 10 MB of DOSBox's output and the sound library's complaints: the kept log holds the
+        // beginning and the end, 64 KiB at most, and none of the complaints.
+        Attack{"ChattyDosBoxKeepsABoundedLog",
+               [](Scene& s) {
+                 WriteFileBytes(s.game / "ZK2.EXE", kDosExitCodeOne);
+                 PutScript(s.scratch / "mydosbox",
+                           "echo 'DOSBox begins'\n"
+                           "echo 'ALSA lib pcm.c:2666:(snd_pcm_open_noupdate) Unknown PCM "
+                           "default'\n"
+                           "yes 'DOSBox says this again' | head -c 10000000\n"
+                           "echo 'DOSBox ends'\n"
+                           "exit 3");
+                 TemporaryIn(s);
+                 s.command = Launcher(s, {"--keys", "a,k", "--dosbox", "./mydosbox"});
+                 s.check = [](const Scene& scene) {
+                   const std::string told = ReadFileText(scene.scratch / "stderr");
+                   const std::string in = "DOSBox's output is in ";
+                   const std::size_t at = told.find(in);
+                   ASSERT_NE(at, std::string::npos) << told;
+                   const fs::path log =
+                       told.substr(at + in.size(), told.find('\n', at) - at - in.size());
+                   const std::string kept = ReadFileText(log);
+                   EXPECT_LE(kept.size(), 65u * 1024) << log;
+                   EXPECT_TRUE(kept.starts_with("DOSBox begins\n")) << kept.substr(0, 80);
+                   EXPECT_TRUE(kept.ends_with("DOSBox ends\n"));
+                   EXPECT_EQ(kept.find("ALSA lib"), std::string::npos);
+                 };
+               },
+               0,
+               {"launcher: DOSBox ended (status 3) before ZK2.EXE did; taken as exit code 0; "
+                "DOSBox's output is in "}},
         Attack{"TraceToAFullDevice",
                [](Scene& s) {
                  PutScript(s.game / "zk2.exe", "exit 0");
@@ -531,6 +658,9 @@ TEST_P(HostileRunTest, EndsAsDefined) {
   fs::create_directory(scene.game);
   for (const char* name : {"dm96.c", "dm97.c", "dm96.v", "dm97.v"}) {
     fs::copy_file(kDemo / name, scene.game / name);
+  }
+  if (a.needs_dosbox && !testing_support::FindOnPath("dosbox")) {
+    GTEST_SKIP() << "DOSBox is not installed here";
   }
   a.set_up(scene);
   if (IsSkipped()) return;

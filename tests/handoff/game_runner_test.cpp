@@ -60,15 +60,21 @@ TEST(GameRunnerTest, AGameOfThisSystemIsHandedTheScreenAndTheWindowsPlace) {
   for (int offset = 0; offset < 64000; ++offset) {
     expected.push_back(static_cast<std::uint8_t>(offset % 3));
   }
+  expected.push_back(0);  // no keys typed ahead
 
   testing_support::ScratchDirectory game;
   PutScript(game.path() / "zk2.exe",
             "#!/bin/sh\ncp \"$LAUNCHER_SCREEN\" screen.copy\n"
             "printf %s \"$LAUNCHER_SCREEN\" > screen.name\n"
             "printf %s \"$LAUNCHER_WINDOW\" > window.txt\n");
+  struct PlacedWindow : host::DesktopWindow {
+    std::optional<host::WindowPlace> Place() const override {
+      return host::WindowPlace{10, 20, 640, 480, false};
+    }
+  } window;
   host::GameRunnerSettings settings;
   settings.stage.watched = true;
-  settings.stage.window_place = [] { return host::WindowPlace{10, 20, 640, 480, false}; };
+  settings.stage.window = &window;
   host::GameRunner runner(std::move(settings));
   runner.Attach(pc.machine);
   ASSERT_FALSE(runner.Start(game.path() / "zk2.exe", {}).has_value());

@@ -1,12 +1,17 @@
-// What DOSBox's window shows, frame by frame as the X server holds it, from its first map until
-// it closes: DOSBox's own logo, black, the launcher's picture 97 (where the game starts) and the
-// game's output, never a line of DOSBox's text or of the commands that start the game. And the
-// keys typed into it are the game's alone: none of them answers the launcher's next key wait.
+// What the screen shows where the launcher's window is, frame by frame as the X server holds it,
+// from the key after picture 96 to the game's first output: picture 96, then picture 97 (the
+// launcher's, then DOSBox's, where the game starts), never DOSBox's logo, the desktop, black or
+// a line of DOSBox's text; DOSBox, started while picture 96 was shown, passes its own start
+// unseen. And the keys typed into the game's window are the game's alone: none of them answers
+// the launcher's next key wait.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <cstdlib>
 #include <sstream>
+#include <vector>
 
 // The launcher's headers first: X11's macros would change them.
 #include "frame/png_writer.h"
@@ -32,45 +37,24 @@ bool Near(host::Rgb a, host::Rgb b) {
   return close(a.r, b.r) && close(a.g, b.g) && close(a.b, b.b);
 }
 
-bool Black(host::Rgb c) {
-  return c.r <= 4 && c.g <= 4 && c.b <= 4;
-}
-
-// DOSBox's start-up logo, fading out: a box in the middle of 640 x 400 on one orange (red over
-// green, no blue), dimmed as a whole. Text, DOSBox's banner included, is never on such a ground.
-bool DosBoxLogo(const host::Image& frame) {
-  if (frame.width < 640 || frame.height < 400) return false;
-  const host::Rgb ground = frame.At(0, 0);
-  // Dimmed to a few steps, the orange's levels round to (4, 2, 0) or (1, 0, 0).
-  if (!(ground.r > 0 && ground.r >= 2 * ground.g && ground.g >= ground.b && ground.b <= 2)) {
-    return false;
-  }
-  for (int y = 0; y < frame.height; ++y) {
-    for (int x = 0; x < frame.width; ++x) {
-      const bool in_box = x >= 200 && x < 440 && y >= 80 && y < 320;
-      if (in_box) continue;
-      const host::Rgb c = frame.At(x, y);
-      if (x < 640 && y < 400 ? !(c == ground) : !Black(c)) return false;
-    }
-  }
-  return true;
-}
-
-// The pixels of `frame` that are none of black, the game's output or picture 97 (320 x 200,
-// stretched over the whole frame; each pixel may match a neighbour of its place, where DOSBox's
-// stretching rounds another way). While DOSBox redraws, a frame holds parts of two of them.
-int ForeignPixels(const host::Image& frame, const host::Image& picture) {
+// The pixels of `frame` that are none of the game's output and the pictures (320 x 200,
+// stretched over the whole frame; each pixel may match a neighbour of its place, where a
+// stretching rounds another way). While a window redraws, a frame holds parts of two of them.
+int ForeignPixels(const host::Image& frame, const std::vector<const host::Image*>& pictures) {
   int foreign = 0;
   for (int y = 0; y < frame.height; ++y) {
-    const int py = y * picture.height / frame.height;
     for (int x = 0; x < frame.width; ++x) {
       const host::Rgb c = frame.At(x, y);
-      if (Black(c) || Near(c, kGameOutput)) continue;
-      const int px = x * picture.width / frame.width;
+      if (Near(c, kGameOutput)) continue;
       bool matches = false;
-      for (int ny = std::max(py - 1, 0); ny <= std::min(py + 1, picture.height - 1); ++ny) {
-        for (int nx = std::max(px - 1, 0); nx <= std::min(px + 1, picture.width - 1); ++nx) {
-          matches = matches || Near(c, picture.At(nx, ny));
+      for (const host::Image* picture : pictures) {
+        const int py = y * picture->height / frame.height;
+        const int px = x * picture->width / frame.width;
+        for (int ny = std::max(py - 1, 0); !matches && ny <= std::min(py + 1, picture->height - 1);
+             ++ny) {
+          for (int nx = std::max(px - 1, 0); nx <= std::min(px + 1, picture->width - 1); ++nx) {
+            matches = matches || Near(c, picture->At(nx, ny));
+          }
         }
       }
       if (!matches) ++foreign;
@@ -88,11 +72,10 @@ bool ShowsGameOutput(const host::Image& frame) {
   return false;
 }
 
+// DOSBox's window, inside the launcher's.
 Window FindDosBox(const XvfbServer& server) {
-  for (const Window window : server.ViewableWindows()) {
-    if (server.WindowName(window).starts_with("DOSBox")) return window;
-  }
-  return 0;
+  const Window launcher = server.FindWindow("launcher");
+  return launcher != 0 ? server.FindChild(launcher, "DOSBox") : 0;
 }
 
 struct ModeCase {
@@ -101,6 +84,8 @@ struct ModeCase {
   const char* menu_key_name;
   // A user's own DOSBox settings (--dosbox-conf), or none.
   const char* user_settings = nullptr;
+  // How long the user looks at picture 96: long enough for DOSBox to be ready, or not.
+  std::chrono::milliseconds picture_96_time{2000};
 };
 
 void PrintTo(const ModeCase& c, std::ostream* out) {
@@ -124,7 +109,8 @@ class DosFramesBase : public ::testing::Test {
     server_ = std::make_unique<XvfbServer>(1024, 768);
   }
 
-  // The headless run's screens: where the game starts (picture 97) and the continuation screen.
+  // The headless run's screens: picture 96, where the game starts (picture 97) and the
+  // continuation screen.
   void LearnScreens() {
     ScratchDirectory record;
     const auto trace_path = record.path() / "trace.txt";
@@ -133,21 +119,25 @@ class DosFramesBase : public ::testing::Test {
          std::string(mode_.menu_key_name) + ",k,c", "--record", record.path().string(), "--trace",
          trace_path.string()});
     ASSERT_EQ(headless.exit_status, 0) << headless.standard_error;
-    std::string game_start, continuation;
+    std::string picture_96, game_start, continuation;
     for (const std::string& line :
          testing_support::Lines(testing_support::ReadFileText(trace_path))) {
       std::istringstream words(line);
       std::string word, number, kind, why;
       if (!(words >> word >> number >> kind >> why) || word != "snapshot") continue;
+      if (why == "key-wait" && kind != "text" && picture_96.empty()) picture_96 = number;
       if (why == "game") game_start = number;
       if (!game_start.empty() && why == "key-wait" && continuation.empty()) continuation = number;
     }
-    ASSERT_FALSE(game_start.empty() || continuation.empty()) << "the headless run is incomplete";
+    ASSERT_FALSE(picture_96.empty() || game_start.empty() || continuation.empty())
+        << "the headless run is incomplete";
+    picture_96_ = window_testing::ReadPng(record.path() / (picture_96 + ".png"));
     picture_97_ = window_testing::ReadPng(record.path() / (game_start + ".png"));
     continuation_ = window_testing::ReadPng(record.path() / (continuation + ".png"));
   }
 
-  // The launcher in the window, through the menu and picture 96 to the game.
+  // The launcher in the window, through the menu to picture 96, and its key after the case's
+  // time.
   std::unique_ptr<ChildProcess> StartGame(const std::vector<std::string>& options = {}) {
     std::vector<std::string> arguments = {LAUNCHER_BINARY, "--frontend", "window",
                                           "--mute",        "--dir",      game_.path().string()};
@@ -164,9 +154,10 @@ class DosFramesBase : public ::testing::Test {
         [&] { return (window = server_->FindWindow("launcher")) != 0 || !launcher->running(); },
         10s));
     if (window == 0) return launcher;
+    launcher_window_ = window;
     server_->Focus(window);
     server_->PressKey(mode_.menu_key);
-    std::this_thread::sleep_for(500ms);
+    std::this_thread::sleep_for(mode_.picture_96_time);
     server_->PressKey(XK_k);
     return launcher;
   }
@@ -176,6 +167,8 @@ class DosFramesBase : public ::testing::Test {
   std::unique_ptr<XvfbServer> server_;
   ScratchDirectory game_;
   ScratchDirectory settings_;
+  Window launcher_window_ = 0;
+  host::Image picture_96_;
   host::Image picture_97_;
   host::Image continuation_;
 };
@@ -189,57 +182,88 @@ class DosFramesTest : public DosFramesBase, public ::testing::WithParamInterface
 // is still at work: they too show nothing but black and the launcher's screen.
 constexpr const char* kSlowCpu = "[cpu]\ncycles=fixed 500\n";
 
-INSTANTIATE_TEST_SUITE_P(Modes, DosFramesTest,
-                         ::testing::Values(ModeCase{"Cga", XK_a, "a"}, kMcga,
-                                           ModeCase{"CgaSlowCpu", XK_a, "a", kSlowCpu},
-                                           ModeCase{"McgaSlowCpu", XK_b, "b", kSlowCpu}),
-                         [](const auto& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Modes, DosFramesTest,
+    ::testing::Values(ModeCase{"Cga", XK_a, "a"}, kMcga,
+                      // Picture 96 left before DOSBox is ready: picture 97 stays meanwhile.
+                      ModeCase{"McgaLeftSoon", XK_b, "b", nullptr, 200ms},
+                      ModeCase{"CgaSlowCpu", XK_a, "a", kSlowCpu},
+                      ModeCase{"McgaSlowCpuLeftSoon", XK_b, "b", kSlowCpu, 200ms}),
+    [](const auto& test) { return std::string(test.param.name); });
 
-TEST_P(DosFramesTest, DosBoxShowsItsLogoBlackPicture97AndTheGameNeverText) {
-  const auto launcher = StartGame();
-  Window dosbox = 0;
-  ASSERT_TRUE(window_testing::WaitUntil([&] { return (dosbox = FindDosBox(*server_)) != 0; }, 30s))
-      << launcher->standard_error();
+TEST_P(DosFramesTest, FromTheKeyTheScreenShowsThePicturesThenTheGameNeverLogoBlackOrText) {
+  // Square pixels: the launcher's window shows the pictures as the headless run records them.
+  const auto launcher = StartGame({"--square-pixels"});
+  ASSERT_NE(launcher_window_, 0u) << launcher->standard_error();
 
-  // Every frame while the window is up; a frame that X cannot give (the window going away) is
-  // skipped.
-  int frames = 0, logo_frames = 0, picture_frames = 0;
+  // Every frame the screen shows there until the game's first output; one that X cannot give
+  // is skipped.
+  int frames = 0, picture_97_frames = 0;
   bool game_seen = false;
   host::Image last;
-  while (FindDosBox(*server_) == dosbox) {
-    host::Image frame = server_->Capture(dosbox);
+  const auto until = std::chrono::steady_clock::now() + 30s;
+  const std::vector<const host::Image*> pictures = {&picture_96_, &picture_97_};
+  while (!game_seen && std::chrono::steady_clock::now() < until && launcher->running()) {
+    host::Image frame = server_->CaptureScreenAt(launcher_window_);
     if (frame.width == 0 || window_testing::SameImage(frame, last)) continue;
     ++frames;
-    if (DosBoxLogo(frame)) {
-      ++logo_frames;
-    } else {
-      const int foreign = ForeignPixels(frame, picture_97_);
-      if (foreign != 0) {
-        const std::string kept = std::string("dos_frame_") + mode_.name + ".png";
-        host::WritePng(kept, frame);
-        FAIL() << "frame " << frames << " (" << frame.width << "x" << frame.height << ", kept in "
-               << kept << ") shows something else than black, DOSBox's logo, picture 97 or the "
-               << "game, in " << foreign << " pixels";
-      }
-      game_seen = game_seen || ShowsGameOutput(frame);
-      if (!game_seen && !std::all_of(frame.rgb.begin(), frame.rgb.end(),
-                                     [](std::uint8_t level) { return level <= 4; })) {
-        ++picture_frames;
-      }
+    const int foreign = ForeignPixels(frame, pictures);
+    if (foreign != 0) {
+      const std::string kept = std::string("dos_frame_") + mode_.name + ".png";
+      host::WritePng(kept, frame);
+      FAIL() << "frame " << frames << " (kept in " << kept << ") shows something else than "
+             << "picture 96, picture 97 or the game, in " << foreign << " pixels";
     }
+    game_seen = ShowsGameOutput(frame);
+    if (!game_seen && ForeignPixels(frame, {&picture_97_}) == 0) ++picture_97_frames;
     last = std::move(frame);
   }
   EXPECT_TRUE(game_seen) << "the game's output never showed, in " << frames << " frames";
-  EXPECT_GT(picture_frames, 0) << "the game did not start on picture 97";
+  EXPECT_GT(picture_97_frames, 0) << "the game did not start on picture 97";
+  EXPECT_NE(FindDosBox(*server_), 0u) << "DOSBox's window is not in the launcher's";
   EXPECT_TRUE(launcher->running()) << launcher->standard_error();
 }
 
-class DosKeysTest : public DosFramesBase {
- protected:
-  void SetUp() override { Prepare(kMcga); }
+// Keys typed into the game's window, on the desktop's keyboard layout, and the words the game
+// reads for them from the BIOS: the character the layout gives the key, and its scan code. The
+// US layout's scan codes are a PC keyboard's own; a DOS keyboard layout gives the scan code its
+// own way (DOSBox's give a character's US key's), so only the characters are compared there.
+struct KeyCase {
+  const char* name;
+  const char* layout;  // as setxkbmap names it
+  std::vector<KeySym> keys;
+  std::vector<std::uint16_t> words;  // 00xxh: the character only
 };
 
-TEST_F(DosKeysTest, KeysTypedInDosBoxAreTheGamesAndNeverAnswerTheContinuationScreen) {
+void PrintTo(const KeyCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class DosKeysTest : public DosFramesBase, public ::testing::WithParamInterface<KeyCase> {
+ protected:
+  void SetUp() override {
+    Prepare(kMcga);
+    if (HasFatalFailure() || IsSkipped()) return;
+    const std::string layout = GetParam().layout;
+    if (layout == "us") return;
+    const auto setxkbmap = window_testing::FindProgram("setxkbmap");
+    if (!setxkbmap) GTEST_SKIP() << "setxkbmap is not installed";
+    const std::string command =
+        setxkbmap->string() + " -display " + server_->name() + " " + layout + " 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, DosKeysTest,
+    ::testing::Values(
+        KeyCase{"Us", "us", {XK_x, XK_space, XK_Return, XK_1}, {0x2D78, 0x3920, 0x1C0D, 0x0231}},
+        // Z and Y change places; the o with two dots (94h in code page 437 and 850) is where the
+        // US layout has its ';'.
+        KeyCase{"German", "de", {XK_z, XK_y, XK_odiaeresis}, {'z', 'y', 0x94}}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+TEST_P(DosKeysTest, KeysTypedInDosBoxAreTheGamesAndNeverAnswerTheContinuationScreen) {
   // Square pixels: the window shows the continuation screen as the headless run recorded it.
   const auto launcher = StartGame({"--square-pixels"});
   Window dosbox = 0;
@@ -250,11 +274,9 @@ TEST_F(DosKeysTest, KeysTypedInDosBoxAreTheGamesAndNeverAnswerTheContinuationScr
       },
       30s))
       << launcher->standard_error();
-  // The game takes keys for two seconds from its first output: four of them, typed where the
-  // user sees it.
-  server_->Focus(dosbox);
-  for (const KeySym key : std::array<KeySym, 4>{XK_x, XK_space, XK_Return, XK_1})
-    server_->PressKey(key);
+  // The game takes keys for two seconds from its first output: typed where the user sees it,
+  // into the window that has the focus.
+  for (const KeySym key : GetParam().keys) server_->PressKey(key);
 
   const auto shows = [&](const host::Image& image) {
     const Window w = server_->FindWindow("launcher");
@@ -262,8 +284,18 @@ TEST_F(DosKeysTest, KeysTypedInDosBoxAreTheGamesAndNeverAnswerTheContinuationScr
   };
   ASSERT_TRUE(window_testing::WaitUntil([&] { return shows(continuation_); }, 30s))
       << launcher->standard_error();
-  EXPECT_EQ(testing_support::ReadFileBytes(game_.path() / kKeysFile), std::vector<std::uint8_t>{4})
-      << "the game did not get the four keys typed in DOSBox";
+  std::vector<std::uint16_t> found;
+  const auto bytes = testing_support::ReadFileBytes(game_.path() / kKeysFile);
+  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+    const auto word = static_cast<std::uint16_t>(bytes[i] | bytes[i + 1] << 8);
+    found.push_back(word);
+  }
+  if (found.size() == GetParam().words.size()) {
+    for (std::size_t i = 0; i < found.size(); ++i) {
+      if (GetParam().words[i] < 0x100) found[i] &= 0xFF;
+    }
+  }
+  EXPECT_EQ(found, GetParam().words) << "the game did not get the keys typed in DOSBox";
   // The continuation screen waits for a key of its own.
   std::this_thread::sleep_for(1s);
   EXPECT_TRUE(shows(continuation_)) << "a key typed in DOSBox answered the continuation screen";

@@ -253,9 +253,9 @@ TEST_F(FrontEndTest, PlaysTheToneAtItsPitchForItsModelledLength) {
 
 namespace {
 
-// While the game runs the launcher reads no keys and a click on the close button waits for the
-// game's end; then the run ends at the next request.
-TEST_F(FrontEndTest, WhileTheGameRunsKeysAreNotTakenAndClosingWaitsForItsEnd) {
+// While the game runs the launcher reads no keys, and a click on the close button ends the run
+// (the game with it) at the next request, as it does before the game.
+TEST_F(FrontEndTest, WhileTheGameRunsKeysAreNotTakenAndClosingEndsTheRun) {
   Open(true);
   server_->Focus(window_);
   std::vector<std::uint16_t> keys;
@@ -273,17 +273,16 @@ TEST_F(FrontEndTest, WhileTheGameRunsKeysAreNotTakenAndClosingWaitsForItsEnd) {
   front_end_->ChildStarting(*machine_);
   server_->PressKey(XK_a);
   take(pc::Moment::Game, 50);
-  server_->Close(window_);
-  EXPECT_NO_THROW(take(pc::Moment::Game, 50));
   EXPECT_TRUE(keys.empty());
-  front_end_->ChildEnded(*machine_);
+  server_->Close(window_);
   try {
-    front_end_->TakeInput(*machine_, pc::Moment::KeyWait, 4000us, keys);
-    ADD_FAILURE() << "the run went on after the window was closed";
+    take(pc::Moment::Game, 500);
+    ADD_FAILURE() << "the game went on after the window was closed";
   } catch (const pc::HostStop& stop) {
     EXPECT_EQ(stop.exit_status(), host::window::kExitWindowClosed);
   }
   EXPECT_TRUE(keys.empty());
+  front_end_->ChildEnded(*machine_);
 }
 
 }  // namespace

@@ -3,9 +3,14 @@
 // when the game started, byte for byte, its exit code 1 comes back and the continuation screen
 // follows; from the headless front end and from the window, where DOSBox's window takes the
 // launcher's place. Runs when LAUNCHER_WINDOWS_BINARY names the Windows launcher.exe and
-// LAUNCHER_WINDOWS_DOSBOX a DOSBox.exe for Windows (scripts/test names both).
+// LAUNCHER_WINDOWS_DOSBOX a DOSBox.exe for Windows (scripts/test names both). And the zip as a
+// user unpacks it (LAUNCHER_WINDOWS_ZIP), in a Wine prefix made afresh, on a desktop with a
+// window manager: its DOS demo runs in the DOSBox it carries to the continuation screen.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
 
+#include <array>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -38,6 +43,34 @@ bool Has(const std::vector<std::string>& trace, std::string_view prefix) {
     if (line.starts_with(prefix)) return true;
   }
   return false;
+}
+
+// The top-level window whose class is `name` (Wine names it after the program), through a
+// window manager's frames.
+Window FindWindowOfClass(Display* display, Window parent, const std::string& name, int levels = 2) {
+  Window root = 0;
+  Window above = 0;
+  Window* children = nullptr;
+  unsigned count = 0;
+  Window found = 0;
+  if (!XQueryTree(display, parent, &root, &above, &children, &count)) return 0;
+  for (unsigned i = 0; i < count && found == 0; ++i) {
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(display, children[i], &attributes) ||
+        attributes.map_state != IsViewable) {
+      continue;
+    }
+    XClassHint hint{};
+    if (XGetClassHint(display, children[i], &hint)) {
+      if (hint.res_class != nullptr && name == hint.res_class) found = children[i];
+      if (hint.res_name != nullptr) XFree(hint.res_name);
+      if (hint.res_class != nullptr) XFree(hint.res_class);
+    } else if (levels > 1) {
+      found = FindWindowOfClass(display, children[i], name, levels - 1);
+    }
+  }
+  if (children != nullptr) XFree(children);
+  return found;
 }
 
 struct HandOffCase {
@@ -133,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(Games, WineDosWindowTest,
                                                        "Juegos/Episodio Ñ"}),
                          [](const auto& test) { return std::string(test.param.name); });
 
-TEST_P(WineDosWindowTest, DosBoxTakesTheWindowsPlaceAndTheGameFindsTheHeadlessRunsScreen) {
+TEST_P(WineDosWindowTest, FromTheWindowTheGameFindsTheHeadlessRunsScreen) {
   // The headless run: what the game finds, and the continuation screen.
   ASSERT_NO_FATAL_FAILURE(RunHeadless());
   const auto headless_found = ReadFileBytes(game_ / testing_support::kScreenProbeOutput);
@@ -164,24 +197,14 @@ TEST_P(WineDosWindowTest, DosBoxTakesTheWindowsPlaceAndTheGameFindsTheHeadlessRu
   std::this_thread::sleep_for(500ms);
   server_->PressKey(XK_k);
 
-  // DOSBox's window, once seen.
-  std::optional<XWindowAttributes> dosbox_place;
+  // (The probe ends before DOSBox's window could be seen; the zip's test below looks at it.)
   const bool shown = window_testing::WaitUntil(
       [&] {
-        for (const Window candidate : server_->ViewableWindows()) {
-          if (server_->WindowName(candidate).starts_with("DOSBox")) {
-            XWindowAttributes place{};
-            if (XGetWindowAttributes(server_->display(), candidate, &place)) dosbox_place = place;
-          }
-        }
         const Window w = server_->FindWindow("launcher");
         return w != 0 && window_testing::SameImage(server_->Capture(w), continuation_screen);
       },
       60s);
   ASSERT_TRUE(shown) << launcher.standard_error();
-  ASSERT_TRUE(dosbox_place.has_value()) << "no DOSBox window was seen";
-  EXPECT_EQ(dosbox_place->width, launcher_place.width);
-  EXPECT_EQ(dosbox_place->height, launcher_place.height);
   const auto found = ReadFileBytes(game_ / testing_support::kScreenProbeOutput);
   EXPECT_TRUE(found == headless_found) << "the game found another screen than the headless run's";
 
@@ -190,6 +213,115 @@ TEST_P(WineDosWindowTest, DosBoxTakesTheWindowsPlaceAndTheGameFindsTheHeadlessRu
   std::this_thread::sleep_for(300ms);
   server_->PressKey(XK_space);
   const auto status = launcher.Wait(20s);
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(*status, 0) << launcher.standard_error();
+}
+
+TEST(WineZipTest, ItsDosDemoRunsInItsOwnDosBoxToTheContinuationFromAnEmptyPrefix) {
+  const char* zip = Named("LAUNCHER_WINDOWS_ZIP");
+  if (zip == nullptr) GTEST_SKIP() << "no Windows zip named (LAUNCHER_WINDOWS_ZIP)";
+  if (!window_testing::XvfbServer::Installed() || !window_testing::FindProgram("unzip")) {
+    GTEST_SKIP() << "Xvfb or unzip is not installed";
+  }
+  ScratchDirectory scratch;
+  const std::string unzip =
+      "unzip -q '" + std::string(zip) + "' -d '" + scratch.path().string() + "'";
+  ASSERT_EQ(std::system(unzip.c_str()), 0) << unzip;
+  std::filesystem::path folder;
+  for (const auto& entry : std::filesystem::directory_iterator(scratch.path()))
+    folder = entry.path();
+  ASSERT_TRUE(std::filesystem::exists(folder / "dosbox" / "DOSBox.exe"));
+  const std::filesystem::path demo = folder / "demo-dos";
+
+  // The Linux launcher's headless run on the same demo: the continuation screen.
+  ScratchDirectory record;
+  const auto headless = testing_support::RunLauncher(
+      {"--frontend", "headless", "--dir", demo.string(), "--keys", "b,k,game:1,c", "--record",
+       record.path().string(), "--trace", (record.path() / "trace.txt").string()});
+  ASSERT_EQ(headless.exit_status, 0) << headless.standard_error;
+  const std::string continuation =
+      testing_support::ContinuationSnapshot(Lines(ReadFileText(record.path() / "trace.txt")));
+  ASSERT_FALSE(continuation.empty()) << "the headless run showed no continuation screen";
+  const host::Image continuation_screen =
+      window_testing::ReadPng(record.path() / (continuation + ".png"));
+
+  window_testing::XvfbServer server(1024, 768);
+  const window_testing::WindowManager window_manager(server);
+  std::vector<std::string> environment = server.environment();
+  for (std::string& entry : environment) {
+    if (entry.starts_with("SDL_VIDEODRIVER=")) entry = "SDL_VIDEODRIVER=windows";
+  }
+  // A prefix of its own that does not exist yet: Wine makes it, as on a machine where nothing
+  // else is installed.
+  environment.push_back("WINEPREFIX=" + (scratch.path() / "prefix").string());
+  window_testing::ChildProcess launcher(
+      {WineRun(), (folder / "launcher.exe").string(), "--frontend", "window", "--mute",
+       "--square-pixels", "--dir", demo.string()},
+      environment);
+  Window window = 0;
+  ASSERT_TRUE(window_testing::WaitUntil(
+      [&] { return (window = server.FindWindow("launcher")) != 0 || !launcher.running(); }, 180s))
+      << launcher.standard_error();
+  ASSERT_NE(window, 0u) << launcher.standard_error();
+  server.Focus(window);
+  std::this_thread::sleep_for(500ms);
+  server.PressKey(XK_b);
+  std::this_thread::sleep_for(2s);  // picture 96
+  server.PressKey(XK_k);
+  // DOSBox's window in the launcher's place, with the keyboard: the stand-in takes its key.
+  const auto dosbox_has_the_keyboard = [&] {
+    const Window dosbox =
+        FindWindowOfClass(server.display(), DefaultRootWindow(server.display()), "dosbox.exe");
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(server.display(), &focus, &revert);
+    return dosbox != 0 && focus == dosbox;
+  };
+  if (window_manager.running()) {
+    ASSERT_TRUE(window_testing::WaitUntil(dosbox_has_the_keyboard, 30s))
+        << launcher.standard_error();
+  } else {
+    // No window manager gives it the focus Wine asks for: the user's click does.
+    Window dosbox = 0;
+    ASSERT_TRUE(window_testing::WaitUntil(
+        [&] {
+          return (dosbox = FindWindowOfClass(server.display(), DefaultRootWindow(server.display()),
+                                             "dosbox.exe")) != 0;
+        },
+        30s));
+    server.Focus(dosbox);
+  }
+  // Its inside over the launcher's, at its size (a window manager puts a frame of its own around
+  // each), and named as the launcher's.
+  const Window dosbox =
+      FindWindowOfClass(server.display(), DefaultRootWindow(server.display()), "dosbox.exe");
+  ASSERT_NE(dosbox, 0u);
+  const auto inside = [&](Window w) {
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(server.display(), w, &attributes);
+    int x = 0;
+    int y = 0;
+    Window child = 0;
+    XTranslateCoordinates(server.display(), w, DefaultRootWindow(server.display()), 0, 0, &x, &y,
+                          &child);
+    return std::array<int, 4>{x, y, attributes.width, attributes.height};
+  };
+  EXPECT_EQ(inside(dosbox), inside(window));
+  EXPECT_EQ(server.WindowName(dosbox), server.WindowName(window));
+  std::this_thread::sleep_for(1s);  // the stand-in asks
+  server.PressKey(XK_1);
+  ASSERT_TRUE(window_testing::WaitUntil(
+      [&] {
+        const Window w = server.FindWindow("launcher");
+        return w != 0 && window_testing::SameImage(server.Capture(w), continuation_screen);
+      },
+      30s))
+      << launcher.standard_error();
+  server.Focus(server.FindWindow("launcher"));
+  server.PressKey(XK_space);
+  std::this_thread::sleep_for(300ms);
+  server.PressKey(XK_space);
+  const auto status = launcher.Wait(30s);
   ASSERT_TRUE(status.has_value());
   EXPECT_EQ(*status, 0) << launcher.standard_error();
 }

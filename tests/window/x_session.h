@@ -118,13 +118,47 @@ class XvfbServer {
     return title;
   }
   // The viewable top-level window named `title`, or whose title ends in " - " and `title` (the
-  // launcher names its window after the game directory), or 0.
+  // launcher names its window after the game directory), or 0; under a window manager, inside
+  // the frame it put it in.
   Window FindWindow(const std::string& title) const {
-    for (const Window window : ViewableWindows()) {
+    const auto named = [&](Window window) {
       const std::string name = WindowName(window);
-      if (name == title || name.ends_with(" - " + title)) return window;
+      return name == title || name.ends_with(" - " + title);
+    };
+    for (const Window window : ViewableWindows()) {
+      if (named(window)) return window;
+      if (!WindowName(window).empty()) continue;
+      Window root_return = 0;
+      Window parent = 0;
+      Window* children = nullptr;
+      unsigned count = 0;
+      Window found = 0;
+      if (XQueryTree(display_, window, &root_return, &parent, &children, &count)) {
+        for (unsigned i = 0; i < count && found == 0; ++i) {
+          if (named(children[i])) found = children[i];
+        }
+      }
+      if (children != nullptr) XFree(children);
+      if (found != 0) return found;
     }
     return 0;
+  }
+
+  // The window inside `parent` (a game's window inside the launcher's) whose title starts
+  // with `prefix`, or 0.
+  Window FindChild(Window parent, const std::string& prefix) const {
+    Window root_return = 0;
+    Window grandparent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    Window found = 0;
+    if (XQueryTree(display_, parent, &root_return, &grandparent, &children, &count)) {
+      for (unsigned i = 0; i < count && found == 0; ++i) {
+        if (WindowName(children[i]).starts_with(prefix)) found = children[i];
+      }
+    }
+    if (children != nullptr) XFree(children);
+    return found;
   }
 
   // What the window shows, as the X server holds it.
@@ -133,11 +167,19 @@ class XvfbServer {
     XGetWindowAttributes(display_, window, &attributes);
     return CaptureArea(window, 0, 0, attributes.width, attributes.height);
   }
-  // What `width` x `height` pixels of `window` from `x`, `y` show (of the root window: what the
-  // screen shows there, whichever windows are on top).
-  host::Image CaptureArea(Window window, int x, int y, int width, int height) const {
+  // What the screen shows where `window` is, whichever window shows it (or the desktop).
+  host::Image CaptureScreenAt(Window window) const {
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(display_, window, &attributes);
+    int x = 0;
+    int y = 0;
+    Window child = 0;
+    XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
+    return CaptureArea(DefaultRootWindow(display_), x, y, attributes.width, attributes.height);
+  }
+  host::Image CaptureArea(Window window, int left, int top, int width, int height) const {
     host::Image image{width, height, {}};
-    XImage* got = XGetImage(display_, window, x, y, static_cast<unsigned>(width),
+    XImage* got = XGetImage(display_, window, left, top, static_cast<unsigned>(width),
                             static_cast<unsigned>(height), AllPlanes, ZPixmap);
     if (got == nullptr) return {};
     image.rgb.reserve(static_cast<std::size_t>(image.width * image.height) * 3);
@@ -206,6 +248,31 @@ class XvfbServer {
   pid_t pid_ = 0;
   std::string display_name_;
   Display* display_ = nullptr;
+};
+
+// The window manager of a test's desktop, where one is installed (openbox); ended with it.
+class WindowManager {
+ public:
+  explicit WindowManager(const XvfbServer& server) {
+    const auto openbox = FindProgram("openbox");
+    if (!openbox) return;
+    testing_support::SpawnOptions options;
+    options.extra_environment = server.environment();
+    pid_ = testing_support::SpawnProgram({openbox->string()}, options);
+    std::this_thread::sleep_for(1s);
+  }
+  ~WindowManager() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    int ignored = 0;
+    waitpid(pid_, &ignored, 0);
+  }
+  WindowManager(const WindowManager&) = delete;
+  WindowManager& operator=(const WindowManager&) = delete;
+  bool running() const { return pid_ > 0; }
+
+ private:
+  pid_t pid_ = -1;
 };
 
 inline host::Image ReadPng(const std::filesystem::path& path) {

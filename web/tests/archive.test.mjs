@@ -143,12 +143,22 @@ describe('the page for an archive', () => {
     const headerless = {};
     for (const [name, data] of Object.entries(pictures)) headerless[name.toUpperCase()] = data;
     headerless['ZK2.EXE'] = Buffer.alloc(70000);
-    const extra = await serve(webDirectory, { '/episodes/headerless.zip': zipOf(headerless) });
+    // An MZ header that claims 65,535 pages of 512 bytes: no DOS has the memory to load it.
+    const unloadable = { ...headerless };
+    unloadable['ZK2.EXE'] = Buffer.alloc(64, 0x90);
+    Buffer.from([0x4D, 0x5A, 0x00, 0x00, 0xFF, 0xFF, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0xFF, 0xFF,
+      0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x1C, 0x00, 0x00, 0x00]).copy(unloadable['ZK2.EXE']);
+    const extra = await serve(webDirectory, {
+      '/episodes/headerless.zip': zipOf(headerless),
+      '/episodes/unloadable.zip': zipOf(unloadable),
+    });
     server.extra['/crash.js'] = "setTimeout(() => { throw new WebAssembly.RuntimeError('unreachable'); });";
     try {
       for (const c of [
         { name: 'without an MZ header, over 64 KB', url: `${extra.url}?zip=episodes/headerless.zip`,
           notice: /ZK2\.EXE: too large for a DOS program without an MZ header/ },
+        { name: 'an MZ header DOS cannot load', url: `${extra.url}?zip=episodes/unloadable.zip`,
+          notice: /cannot start the game: ZK2\.EXE: the emulator cannot load it \(not enough memory, DOS error 8\)/ },
         { name: 'the emulator fails', url: server.url, notice: /the emulator failed \(RuntimeError: unreachable\) before ZK2\.EXE ended; taken as exit code 0/,
           // As the emulator's own script fails: from a script of the page's site.
           breakIt: () => window.launcherPage.loadScript('crash.js') },

@@ -43,6 +43,12 @@ void HeadlessFrontEnd::Ended(const pc::Machine& machine, std::uint8_t /*return_c
   if (recorder_ != nullptr) recorder_->Snapshot(machine, "end");
 }
 
+std::vector<std::uint16_t> HeadlessFrontEnd::TakeGameKeys() {
+  std::vector<std::uint16_t> keys;
+  keys_.TakeDue(pc::Moment::Game, keys);
+  return keys;
+}
+
 void HeadlessFrontEnd::Notice(pc::NoticeKind /*kind*/, std::string_view english) {
   const std::string text = TranslateNotice(english);  // the core's words, in the user's
   std::cerr << FormatNotice(text);

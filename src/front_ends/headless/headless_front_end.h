@@ -24,6 +24,8 @@ class HeadlessFrontEnd : public pc::FrontEnd {
   void ChildStarting(const pc::Machine& machine) override;
   void Ended(const pc::Machine& machine, std::uint8_t return_code) override;
   void Notice(pc::NoticeKind kind, std::string_view text) override;
+  // The script's keys for the game (`game:`), taken by a game that is handed them as it starts.
+  std::vector<std::uint16_t> TakeGameKeys();
 
  private:
   ScriptedKeys keys_;

@@ -34,6 +34,9 @@ EM_JS(int, launcher_page_start_game, (const char* program, const char* config,
 EM_JS(int, launcher_page_game_exit_code, (), {
   return Module.launcherPage.gameExitCode();
 });
+EM_JS(char*, launcher_page_game_result, (), {
+  return allocateUTF8(Module.launcherPage.gameResult() || "");
+});
 EM_JS(char*, launcher_page_game_failure, (), {
   return allocateUTF8(Module.launcherPage.gameFailure() || "");
 });
@@ -78,6 +81,13 @@ bool PageStartGame(std::string_view program, std::string_view config, std::strin
 
 int PageGameExitCode() {
   return launcher_page_game_exit_code();
+}
+
+std::string PageGameResult() {
+  char* text = launcher_page_game_result();
+  std::string result(text);
+  std::free(text);
+  return result;
 }
 
 std::string PageGameFailure() {

@@ -30,6 +30,9 @@ bool PageStartGame(std::string_view program, std::string_view config, std::strin
                    std::string_view c_drive, std::string_view result_file);
 // The game's exit code once it has ended; -1 while it runs.
 int PageGameExitCode();
+// Once the game has ended: what the screen loader wrote down of its end (screen_loader.h), or ""
+// when it wrote nothing.
+std::string PageGameResult();
 // Once the game has ended: why the emulator ended before the game did (it failed, or stopped
 // answering), one line; empty when the game ended by itself.
 std::string PageGameFailure();

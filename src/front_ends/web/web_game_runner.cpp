@@ -48,7 +48,8 @@ std::optional<pc::StartFailure> WebGameRunner::Start(const std::filesystem::path
   }
   switch (ClassifyProgram(std::span(first).first(got), HostSystem::Page)) {
     case ProgramKind::NotAProgram:
-      return Failure(pc::DosError::BadFormat, program.filename().string() + " is empty");
+      return Failure(pc::DosError::BadFormat,
+                     MessageText(_("%s is empty"), program.filename().string().c_str()));
     case ProgramKind::Host:
       return Failure(pc::DosError::BadFormat,
                      program.filename().string() +
@@ -86,6 +87,7 @@ std::optional<pc::StartFailure> WebGameRunner::Start(const std::filesystem::path
   // messages leave on the screen before the game starts.
   request.batch_file = kBatchFile;
   request.aspect = false;  // the page brings the emulator's frames to 4:3 as it does ours
+  running_name_ = program.filename().string();
   if (!PageStartGame(program.filename().string(), DosBoxConfiguration(request),
                      program.parent_path().string(), kCDrive,
                      std::string(kDDrive) + "/" + kResultFile)) {
@@ -106,6 +108,14 @@ std::optional<pc::ChildExit> WebGameRunner::WaitForEnd(std::chrono::microseconds
       exit.exit_code = 0;
       exit.notice = failure + "; taken as exit code 0";
       exit.notice_kind = pc::NoticeKind::DosBox;
+    } else if (const auto result = ParseGameResult(PageGameResult())) {
+      if (result->refused) {
+        // The emulator could not load it: as the native hand-off says it.
+        exit.notice = RefusedGameNotice(running_name_, N_("the emulator"), *result->refused);
+        exit.notice_kind = pc::NoticeKind::GameCannotStart;
+      } else {
+        exit = *result->exit;
+      }
     }
     return exit;
   }

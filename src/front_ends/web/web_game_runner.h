@@ -2,6 +2,8 @@
 // launcher's screen, starting from that screen; the launcher waits for its exit code.
 #pragma once
 
+#include <string>
+
 #include "pc/dos_process.h"
 #include "pc/machine.h"
 
@@ -18,6 +20,7 @@ class WebGameRunner : public pc::ProgramRunner {
 
  private:
   const pc::Machine* machine_ = nullptr;
+  std::string running_name_;  // the game's file name, while it runs
 };
 
 }  // namespace host::web

@@ -18,9 +18,12 @@ class DesktopEvents {
   // should look for events: something arrived, or the connection cannot be watched (then SDL's
   // own wait has run).
   bool Wait(std::chrono::milliseconds timeout);
+  // Another descriptor whose input ends the wait as the desktop's events do (-1: none).
+  void Watch(int fd) { other_fd_ = fd; }
 
  private:
   int connection_fd_ = -1;
+  int other_fd_ = -1;
   void* x11_display_ = nullptr;
 };
 

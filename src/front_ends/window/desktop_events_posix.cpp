@@ -35,8 +35,9 @@ bool DesktopEvents::Wait(std::chrono::milliseconds timeout) {
     // Events that Xlib has already read (while drawing, say) are waiting in its own queue.
     if (QLength(static_cast<Display*>(x11_display_)) > 0) return true;
     // A signal for the run ends the wait as the desktop's events do.
-    pollfd watched[2] = {{connection_fd_, POLLIN, 0}, {SignalDescriptor(), POLLIN, 0}};
-    return poll(watched, 2, static_cast<int>(timeout.count())) != 0;
+    pollfd watched[3] = {
+        {connection_fd_, POLLIN, 0}, {SignalDescriptor(), POLLIN, 0}, {other_fd_, POLLIN, 0}};
+    return poll(watched, other_fd_ >= 0 ? 3 : 2, static_cast<int>(timeout.count())) != 0;
   }
 #endif
   SDL_WaitEventTimeout(nullptr, static_cast<int>(timeout.count()));

@@ -93,6 +93,7 @@ WindowFrontEnd::WindowFrontEnd(ConsoleFont font, WindowSettings settings)
       std::make_unique<SdlScreen>(settings_.title.c_str(), text_screen, settings_.square_pixels,
                                   settings_.fullscreen, words_, font_);
   desktop_ = std::make_unique<DesktopEvents>(screen_->window());
+  game_window_ = std::make_unique<GameWindowKeeper>(screen_->window());
   SDL_StartTextInput();
 }
 
@@ -175,10 +176,10 @@ void WindowFrontEnd::SpeakerChanged(const pc::Machine& /*machine*/, const pc::Sp
   if (speaker_) speaker_->Add(event);
 }
 
-// The game's window takes the launcher's place on the desktop (see Place), over the launcher's,
-// which stays there beneath it with the screen the game found, as the PC's screen does: the
-// desktop never shows empty between the two, and the window need not come back (and be laid out
-// anew, in full screen) when the game has ended. It takes no keys meanwhile.
+// The launcher's window shows the screen the game starts on, as the PC's screen does, until the
+// game's window takes its place: DOSBox's inside it (ShowGameWindow), or a window of its own over
+// it (a program of this system opens where Place says), or the launcher's gives way to it
+// (GiveWay). It takes no keys until the game has ended.
 void WindowFrontEnd::ChildStarting(const pc::Machine& machine) {
   Refresh(machine, true);
   had_focus_ = (SDL_GetWindowFlags(screen_->window()) & SDL_WINDOW_INPUT_FOCUS) != 0;
@@ -187,18 +188,47 @@ void WindowFrontEnd::ChildStarting(const pc::Machine& machine) {
   typed_.clear();
 }
 
-void WindowFrontEnd::ChildEnded(const pc::Machine& /*machine*/) {
+std::vector<std::string> WindowFrontEnd::ConcealGameWindow() {
+  std::vector<std::string> environment = game_window_->Conceal();
+  desktop_->Watch(game_window_->descriptor());
+  return environment;
+}
+
+bool WindowFrontEnd::ShowGameWindow() {
+  const bool focused = (SDL_GetWindowFlags(screen_->window()) & SDL_WINDOW_INPUT_FOCUS) != 0;
+  return game_window_->Show(focused);
+}
+
+void WindowFrontEnd::GiveWay() {
+  SDL_HideWindow(screen_->window());
+}
+
+std::string WindowFrontEnd::KeyboardLayout() const {
+  return game_window_->KeyboardLayout();
+}
+
+void WindowFrontEnd::ChildEnded(const pc::Machine& machine) {
   // Keys pressed in the window while the game ran were meant for the game, not the launcher.
   TakeEvents(Clock::now());
   game_running_ = false;
   keys_.Reset();
   typed_.clear();
+  // The window comes back with the launcher's next screen (the continuation or the exit screen),
+  // not with picture 97 as the game found it.
+  reveal_pending_ = true;
+  drawn_ = StampOf(machine);
+}
+
+void WindowFrontEnd::Reveal() {
+  if (!reveal_pending_) return;
+  reveal_pending_ = false;
+  game_window_->Release();
+  SDL_ShowWindow(screen_->window());
+  SDL_RaiseWindow(screen_->window());
   // The keys come back to the launcher's window, where the game's window took them from it (a
   // desktop with no window manager gives them to nobody when the game's window goes).
-  if (had_focus_) {
-    SDL_RaiseWindow(screen_->window());
-    SDL_SetWindowInputFocus(screen_->window());
-  }
+  if (had_focus_) SDL_SetWindowInputFocus(screen_->window());
+  screen_->ShowAgain();
 }
 
 std::optional<WindowPlace> WindowFrontEnd::Place() const {
@@ -287,7 +317,8 @@ void WindowFrontEnd::TakeEvents(Clock::time_point until) {
     // Rounded up: a wait shorter than a millisecond would only spin.
     const auto wait = wake > now ? std::chrono::ceil<std::chrono::milliseconds>(wake - now)
                                  : std::chrono::milliseconds(0);
-    look = desktop_->Wait(wait) || gamepads_due(Clock::now());
+    look = desktop_->Wait(std::min(wait, game_window_->LookAgainWithin())) ||
+           gamepads_due(Clock::now());
   }
   if (look) {
     SDL_PumpEvents();
@@ -304,6 +335,7 @@ void WindowFrontEnd::TakeEvents(Clock::time_point until) {
   std::vector<std::uint16_t> words;
   keys_.Flush(words);
   if (!game_running_) typed_.insert(typed_.end(), words.begin(), words.end());
+  game_window_->Pump();
   last_look_ = Clock::now();
 }
 
@@ -316,6 +348,8 @@ void WindowFrontEnd::TakeEvent(const SDL_Event& event) {
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
         close_requested_ = true;
         window_closed_ = true;
+      } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && game_running_) {
+        game_window_->Focus();  // the keys are the game's, in its window inside the launcher's
       } else {
         window_dirty_ = true;  // exposed, resized, moved between displays
       }
@@ -418,8 +452,13 @@ void WindowFrontEnd::Refresh(const pc::Machine& machine, bool now) {
   }
   const bool content_changed = !drawn_ || *drawn_ != stamp || cursor != drawn_cursor_;
   if (!content_changed && !window_dirty_) return;
+  // The game's window covers the launcher's; after the game, the window waits for its next screen
+  // (the game's last frame stays in sight till then, not picture 97 as the game found it).
+  if (!content_changed && (game_window_->shown() || reveal_pending_)) return;
   if (!now && t - last_draw_ < kFramePacing) return;
   if (content_changed) {
+    // The game's window goes before the launcher's next screen is drawn where it was.
+    if (reveal_pending_) game_window_->Release();
     RasterOptions options;
     options.nine_dot_cells = settings_.nine_dot_cells;
     options.cursor_visible = cursor;
@@ -434,8 +473,9 @@ void WindowFrontEnd::Refresh(const pc::Machine& machine, bool now) {
   last_draw_ = Clock::now();
 }
 
+// Also while the game runs: the window closed then (with the game's inside it) ends the game too.
 void WindowFrontEnd::ThrowIfClosed() const {
-  if (!close_requested_ || game_running_) return;
+  if (!close_requested_) return;
   throw pc::HostStop(kExitWindowClosed, window_closed_ ? _("the window was closed")
                                                        : _("stopped by a request to quit"));
 }

@@ -16,6 +16,7 @@
 #include "frame/screen_stamp.h"
 #include "frame/window_place.h"
 #include "front_ends/window/desktop_events.h"
+#include "front_ends/window/game_window.h"
 #include "front_ends/window/sdl_gamepads.h"
 #include "front_ends/window/sdl_keys.h"
 #include "front_ends/window/sdl_screen.h"
@@ -42,6 +43,10 @@ class WindowFrontEnd : public pc::FrontEnd, public DesktopWindow {
   void Ended(const pc::Machine& machine, std::uint8_t return_code) override;
   void Notice(pc::NoticeKind kind, std::string_view text) override;
   std::optional<WindowPlace> Place() const override;
+  std::vector<std::string> ConcealGameWindow() override;
+  bool ShowGameWindow() override;
+  void GiveWay() override;
+  std::string KeyboardLayout() const override;
 
  private:
   using Clock = std::chrono::steady_clock;
@@ -66,6 +71,8 @@ class WindowFrontEnd : public pc::FrontEnd, public DesktopWindow {
   // The notice line's words on the controllers' buttons, for the screen now up.
   void ShowGamepadHint();
   void ThrowIfClosed() const;
+  // Shows the window again after a game, once it has its next screen to show.
+  void Reveal();
   void SaveScreenshot();
   // `line` on the window's notice line for a while.
   void Tell(const std::string& line);
@@ -78,6 +85,7 @@ class WindowFrontEnd : public pc::FrontEnd, public DesktopWindow {
   WindowWords words_;
   std::unique_ptr<SdlScreen> screen_;
   std::unique_ptr<DesktopEvents> desktop_;
+  std::unique_ptr<GameWindowKeeper> game_window_;
   std::unique_ptr<SdlSpeaker> speaker_;
   bool speaker_opened_ = false;
   KeyTranslator keys_;
@@ -97,6 +105,7 @@ class WindowFrontEnd : public pc::FrontEnd, public DesktopWindow {
   Clock::time_point last_draw_{};
   std::optional<Clock::time_point> spin_until_;
   bool game_running_ = false;
+  bool reveal_pending_ = false;
   bool had_focus_ = false;  // the window had the keys when the game started
   bool close_requested_ = false;
   bool window_closed_ = false;  // by its close button, rather than a quit request

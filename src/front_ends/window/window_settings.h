@@ -6,10 +6,11 @@
 #include <optional>
 #include <string>
 
+#include "frame/stop_signal.h"
+
 namespace host::window {
 
-// The window was closed (or the program was asked to quit) before the launcher ended.
-inline constexpr int kExitWindowClosed = 4;
+using host::kExitWindowClosed;
 
 struct WindowSettings {
   bool nine_dot_cells = false;  // 9-dot text cells, as on VGA

@@ -1,5 +1,5 @@
-// The batch file that runs a DOS game in DOSBox: the screen loader first, then the game, then its
-// exit code written down where the launcher reads it.
+// The batch file that runs a DOS game in DOSBox: the screen loader, which puts the launcher's
+// screen back, runs the game and writes down how it ended where the launcher reads it.
 #pragma once
 
 #include <array>
@@ -24,8 +24,8 @@ enum class BatchEnd : bool {
 inline constexpr const char* kIdleProgramName = "IDLE.COM";
 inline constexpr std::array<std::uint8_t, 4> kIdleProgramImage = {0xFB, 0xF4, 0xEB, 0xFD};
 
-// The batch file's lines: the screen loader, the command, then one `if errorlevel` test for
-// each exit code, the exit code written down, and `exit` or the idle program.
+// The batch file's lines: the screen loader with `command` (the game's file name and its
+// arguments) as its own command, then `exit` or the idle program.
 std::string DosBoxBatchFile(std::string_view command, BatchEnd end = BatchEnd::ExitDosBox);
 
 }  // namespace host

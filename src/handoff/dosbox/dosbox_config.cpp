@@ -31,7 +31,34 @@ constexpr std::array<std::string_view, 18> kSilencedMessages = {
     "SHELL_CMD_CHDIR_ERROR",
 };
 
+// The X keyboard layouts that DOSBox has a layout for, by DOSBox's name; a variant of its own
+// where it chooses another (Swiss French, Canadian French).
+struct LayoutName {
+  std::string_view desktop;
+  std::string_view dosbox;
+};
+constexpr std::array<LayoutName, 32> kLayouts = {{
+    {"be", "be"}, {"br", "br"},     {"ca", "cf"}, {"ch", "sg"}, {"ch(fr)", "sf"}, {"cz", "cz"},
+    {"de", "gr"}, {"dk", "dk"},     {"ee", "et"}, {"es", "sp"}, {"fi", "su"},     {"fr", "fr"},
+    {"gb", "uk"}, {"gr", "gk"},     {"hr", "hr"}, {"hu", "hu"}, {"il", "il"},     {"is", "is161"},
+    {"it", "it"}, {"latam", "la"},  {"nl", "nl"}, {"no", "no"}, {"pl", "pl"},     {"pt", "po"},
+    {"ru", "ru"}, {"se", "sv"},     {"si", "si"}, {"sk", "sk"}, {"tr", "tr"},     {"ua", "ur"},
+    {"by", "bl"}, {"ch(de)", "sg"},
+}};
+
 }  // namespace
+
+std::string DosBoxKeyboardLayout(std::string_view desktop_layout) {
+  for (const LayoutName& layout : kLayouts) {
+    if (layout.desktop == desktop_layout) return std::string(layout.dosbox);
+  }
+  // A variant DOSBox has no layout of its own for is the layout's.
+  const std::size_t variant = desktop_layout.find('(');
+  if (variant != std::string_view::npos) {
+    return DosBoxKeyboardLayout(desktop_layout.substr(0, variant));
+  }
+  return "";
+}
 
 std::string DosBoxConfiguration(const DosBoxConfigRequest& request) {
   // Plain string appends, not a string stream: the browser build carries this, and streams
@@ -77,6 +104,8 @@ std::string DosBoxConfiguration(const DosBoxConfigRequest& request) {
   config += "machine=vgaonly\n";
   // A DOSBox that knows it skips its banner and start-up logo; others ignore it.
   config += "startup_verbosity=quiet\n";
+  // Screenshots, sound and video that the user takes with DOSBox's keys.
+  if (!request.captures.empty()) config += "captures=" + request.captures.string() + "\n";
   config += "[render]\n";
   config += "aspect=" + flag(request.aspect && !square_pixels) + "\n";
   config += "scaler=" + scaler + "\n";
@@ -88,6 +117,9 @@ std::string DosBoxConfiguration(const DosBoxConfigRequest& request) {
   }
   config += "[mixer]\n";
   config += "nosound=" + flag(request.headless || request.mute) + "\n";
+  if (!request.keyboard_layout.empty()) {
+    config += "[dos]\nkeyboardlayout=" + request.keyboard_layout + "\n";
+  }
   config += "[autoexec]\n@echo off\n";
   config += "mount c " + request.c_drive.string() + "\n";
   config += "mount d " + request.d_drive.string() + "\n";

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "frame/window_place.h"
 
@@ -23,12 +24,18 @@ struct DosBoxConfigRequest {
   // The launcher's mapper file, with its joystick type (dosbox_mapper.h); none: DOSBox's own
   // bindings and joystick.
   std::filesystem::path mapper_file;
-  std::string batch_file;  // on D:
+  std::string batch_file;               // on D:
+  std::string keyboard_layout;          // DOSBox's name for it; none: DOSBox's own choice
+  std::filesystem::path captures;       // where DOSBox writes its captures; none: its own
 };
 
 std::string DosBoxConfiguration(const DosBoxConfigRequest& request);
 
 // DOSBox's messages that can reach the screen on the way to the game, each left empty.
 std::string DosBoxLanguageFile();
+
+// DOSBox's name (its keyboardlayout setting) for the desktop's keyboard layout as X names it
+// ("de", "ch(fr)"); "" for the US layout and those DOSBox has none for.
+std::string DosBoxKeyboardLayout(std::string_view desktop_layout);
 
 }  // namespace host

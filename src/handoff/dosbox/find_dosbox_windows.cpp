@@ -1,5 +1,6 @@
-// Finding DOSBox for Windows: the one named, else DOSBox.exe in a DOSBox folder of the usual
-// install places (the newest version first), else dosbox.exe in a folder on PATH.
+// Finding DOSBox for Windows: the one named, else the one that came with the launcher (in the
+// dosbox folder beside launcher.exe), else DOSBox.exe in a DOSBox folder of the usual install
+// places (the newest version first), else dosbox.exe in a folder on PATH.
 #include <windows.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include "frame/message_text.h"
 #include "frame/translation.h"
 #include "handoff/dosbox/find_dosbox.h"
+#include "os/executable_path.h"
 #include "os/wide_text_windows.h"
 
 namespace host {
@@ -55,6 +57,9 @@ bool IsFile(const std::filesystem::path& path) {
 std::optional<std::filesystem::path> FindDosBox(
     const std::optional<std::filesystem::path>& chosen) {
   if (chosen) return chosen;
+  if (const auto own = ExecutableDirectory(); own && IsFile(*own / L"dosbox" / L"DOSBox.exe")) {
+    return *own / L"dosbox" / L"DOSBox.exe";
+  }
   for (const std::filesystem::path& place : InstallPlaces()) {
     std::vector<std::filesystem::path> folders;
     std::error_code error;
@@ -82,6 +87,9 @@ std::optional<std::filesystem::path> FindDosBox(
 
 std::string DosBoxPlacesLooked() {
   std::string looked;
+  if (const auto own = ExecutableDirectory()) {
+    looked += windows::Narrow((*own / L"dosbox").wstring()) + ", ";
+  }
   for (const std::filesystem::path& place : InstallPlaces()) {
     looked += windows::Narrow((place / L"DOSBox*").wstring()) + ", ";
   }

@@ -28,16 +28,23 @@ constexpr std::string_view kMarkerText =
 // A directory with no marker yet may be one that a launcher is only now making.
 constexpr auto kUnmarkedAge = std::chrono::minutes(1);
 constexpr auto kKeptLogAge = std::chrono::hours(24 * 7);
+// A kept log holds at most this much of the beginning of DOSBox's output and of its end; the
+// end is looked for in this much of the output's last part.
+constexpr std::size_t kKeptLogPart = 32 * 1024;
+constexpr std::uintmax_t kKeptLogTailRead = 256 * 1024;
 
 // What a session writes at its top, besides its lock and marker: drive C (a link to the game
-// directory), drive D (our DOS files), DOSBox's configuration, language and mapper files, and
-// DOSBox's output (on Windows DOSBox writes stdout.txt and stderr.txt in its working directory).
+// directory), the link to where DOSBox's captures go, the link to the user's own configuration,
+// drive D (our DOS files), DOSBox's configuration, language and mapper files, and DOSBox's output
+// (on Windows DOSBox writes stdout.txt and stderr.txt in its working directory).
 struct SessionEntry {
   std::string_view name;
   EntryKind kind;
 };
-constexpr std::array<SessionEntry, 8> kSessionEntries = {{
+constexpr std::array<SessionEntry, 10> kSessionEntries = {{
     {"c", EntryKind::Link},
+    {"cap", EntryKind::Link},
+    {"user.conf", EntryKind::Link},
     {"dosbox.conf", EntryKind::File},
     {"language.txt", EntryKind::File},
     {kDosBoxMapperName, EntryKind::File},
@@ -47,8 +54,9 @@ constexpr std::array<SessionEntry, 8> kSessionEntries = {{
     {"d", EntryKind::Directory},
 }};
 // What drive D holds: DOS names, which DOS may write in either case.
-constexpr std::array<std::string_view, 5> kDriveDFiles = {
-    kBatchFile, kResultFile, kScreenLoaderName, kScreenFileName, kIdleProgramName};
+constexpr std::array<std::string_view, 8> kDriveDFiles = {
+    kBatchFile,       kResultFile,   kScreenLoaderName, kScreenFileName,
+    kIdleProgramName, kWaitFileName, kShownFileName,    "SCREEN.TMP"};
 
 std::string Lower(std::string_view text) {
   std::string lower(text);
@@ -145,6 +153,13 @@ bool RemoveSession(const std::filesystem::path& directory, FileLock& lock) {
   return RemoveEntry(directory, EntryKind::Directory);
 }
 
+// What the sound libraries print on their own (ALSA's and JACK's complaints about a machine
+// without sound) says nothing of DOSBox: a kept log leaves it out.
+bool SoundLibraryLine(std::string_view line) {
+  return line.starts_with("ALSA lib ") || line.starts_with("Cannot connect to server") ||
+         line.starts_with("jack server is not running") || line.starts_with("JackShm");
+}
+
 bool NamedAsSession(const std::string& name) {
   return name.starts_with(kSessionPrefix) && name.size() == kSessionPrefix.size() + 6 &&
          name.find('.') == std::string::npos;
@@ -229,11 +244,50 @@ SessionDirectory::~SessionDirectory() {
 std::optional<std::filesystem::path> KeepDosBoxLog(const std::filesystem::path& user_directory,
                                                    const std::filesystem::path& log) {
   std::error_code error;
-  if (std::filesystem::file_size(log, error) == 0 || error) return std::nullopt;
+  const std::uintmax_t size = std::filesystem::file_size(log, error);
+  if (size == 0 || error) return std::nullopt;
+  std::ifstream in(log, std::ios::binary);
+  if (!in) return std::nullopt;
+  // Its beginning, and where it is too long, its end after a line that says what is left out.
+  std::string head;
+  std::string line;
+  std::uintmax_t read = 0;
+  while (head.size() < kKeptLogPart && std::getline(in, line)) {
+    read += line.size() + 1;
+    if (!SoundLibraryLine(line)) head += line + "\n";
+  }
+  std::string tail;
+  if (read < size) {
+    const std::uintmax_t from = std::max(read, size - std::min(size, kKeptLogTailRead));
+    in.clear();
+    in.seekg(static_cast<std::streamoff>(from));
+    if (from > read) std::getline(in, line);  // the rest of a line begun before
+    std::vector<std::string> last;
+    std::size_t last_bytes = 0;
+    while (std::getline(in, line)) {
+      if (SoundLibraryLine(line)) continue;
+      last_bytes += line.size() + 1;
+      last.push_back(std::move(line));
+      while (last_bytes > kKeptLogPart && last.size() > 1) {
+        last_bytes -= last.front().size() + 1;
+        last.erase(last.begin());
+      }
+    }
+    std::uintmax_t kept_tail = 0;
+    for (const std::string& l : last) kept_tail += l.size() + 1;
+    if (const std::uintmax_t left_out = size - read - std::min(size - read, kept_tail);
+        left_out > 0) {
+      tail = "[... " + std::to_string(left_out) + " bytes of DOSBox's output left out ...]\n";
+    }
+    for (const std::string& l : last) tail += l + "\n";
+  }
+  if (head.empty() && tail.empty()) return std::nullopt;
   try {
     const std::filesystem::path kept = MakeUniqueFile(user_directory, kSessionPrefix, kLogSuffix);
-    std::filesystem::copy_file(log, kept, std::filesystem::copy_options::overwrite_existing, error);
-    if (!error) return kept;
+    std::ofstream out(kept, std::ios::binary | std::ios::trunc);
+    out << head << tail;
+    out.close();
+    if (out) return kept;
     RemoveEntry(kept, EntryKind::File);
   } catch (const std::runtime_error&) {
   }

@@ -38,8 +38,9 @@ class SessionDirectory {
 // kept DOSBox logs there that are older than a week.
 void RemoveLeftSessions(const std::filesystem::path& user_directory);
 
-// DOSBox's output `log`, copied into `user_directory` where it outlives the session; its path,
-// or nothing when it is empty or could not be kept.
+// DOSBox's output `log`, copied into `user_directory` where it outlives the session: its
+// beginning and its end (32 KiB of each at most), without the lines that the sound libraries
+// print. Its path, or nothing when nothing is left to keep or it could not be kept.
 std::optional<std::filesystem::path> KeepDosBoxLog(const std::filesystem::path& user_directory,
                                                    const std::filesystem::path& log);
 
