@@ -98,6 +98,12 @@ void WebGameRunner::AddDriveD(std::string_view file, std::span<const std::uint8_
   PageAddGameFile(std::string(kDDrive) + "/" + std::string(file), bytes);
 }
 
+void WebGameRunner::AddLoaderFiles(const std::string& program_name) const {
+  AddDriveD(kBatchFile, Bytes(DosBoxBatchFile(program_name, BatchEnd::StayOpen)));
+  AddDriveD(kScreenLoaderName, ScreenLoaderImage());
+  AddDriveD(kIdleProgramName, kIdleProgramImage);
+}
+
 void WebGameRunner::PrepareEarly(const pc::Machine& machine) {
   if (early_tried_) return;
   early_tried_ = true;
@@ -108,9 +114,7 @@ void WebGameRunner::PrepareEarly(const pc::Machine& machine) {
   if (!seen) return;
   // DOSBox with the batch file and the screen loader, which waits for the screen file in the
   // picture's mode.
-  AddDriveD(kBatchFile, Bytes(DosBoxBatchFile(program->filename().string(), BatchEnd::StayOpen)));
-  AddDriveD(kScreenLoaderName, ScreenLoaderImage());
-  AddDriveD(kIdleProgramName, kIdleProgramImage);
+  AddLoaderFiles(program->filename().string());
   const std::array<std::uint8_t, 1> mode{static_cast<std::uint8_t>(machine.video().mode)};
   AddDriveD(kWaitFileName, mode);
   if (PagePrepareGame(program->filename().string(), GameConfiguration(),
@@ -131,10 +135,7 @@ std::optional<pc::StartFailure> WebGameRunner::Start(const std::filesystem::path
   // DOSBox as the native build runs it: the game directory as C:, our batch file and the screen
   // loader with the launcher's screen and the keys typed ahead on D:, silent, the exit code
   // written down at the end. Given whole, for a start now when the early one cannot be used.
-  const std::string batch = DosBoxBatchFile(program.filename().string(), BatchEnd::StayOpen);
-  AddDriveD(kBatchFile, Bytes(batch));
-  AddDriveD(kScreenLoaderName, ScreenLoaderImage());
-  AddDriveD(kIdleProgramName, kIdleProgramImage);
+  AddLoaderFiles(program.filename().string());
   if (machine_ != nullptr) AddDriveD(kScreenFileName, ScreenFile(*machine_, TypedAhead(*machine_)));
   if (early && !same) PageDropEarlyGame();
   running_name_ = program.filename().string();

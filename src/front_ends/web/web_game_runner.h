@@ -45,6 +45,9 @@ class WebGameRunner : public pc::ProgramRunner {
   };
   static std::optional<EarlyProgram> Seen(const std::filesystem::path& program);
   void AddDriveD(std::string_view file, std::span<const std::uint8_t> bytes) const;
+  // The batch file that runs `program_name` through the screen loader, the loader, and the
+  // program that waits at the batch file's end.
+  void AddLoaderFiles(const std::string& program_name) const;
 
   const pc::Machine* machine_ = nullptr;
   std::string expected_program_;
