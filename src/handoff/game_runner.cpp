@@ -13,6 +13,7 @@
 #include "handoff/dosbox/dosbox_session.h"
 #include "handoff/dosbox/find_dosbox.h"
 #include "handoff/dosbox/screen_file.h"
+#include "handoff/early_start.h"
 #include "handoff/program_kind.h"
 #include "os/child_process.h"
 #include "os/environment.h"
@@ -373,50 +374,11 @@ void GameRunner::Stop() {
   running_->screen_file.reset();
 }
 
-namespace {
-
-// Forwards everything to the front end it wraps; the first key wait on a graphics screen
-// (the launcher's first picture) also tells the runner.
-class EarlyGameStart : public pc::FrontEnd {
- public:
-  EarlyGameStart(std::unique_ptr<pc::FrontEnd> front_end, GameRunner& runner)
-      : front_end_(std::move(front_end)), runner_(runner) {}
-
-  void TakeInput(const pc::Machine& machine, pc::Moment moment, std::chrono::microseconds max_wait,
-                 std::vector<std::uint16_t>& keys) override {
-    front_end_->TakeInput(machine, moment, max_wait, keys);
-    // Once the picture is in sight: DOSBox's start does not hold up its drawing, nor the
-    // window's looking out for DOSBox's window.
-    if (moment == pc::Moment::KeyWait && keys.empty() &&
-        machine.video().mode != pc::VideoMode::Text80x25) {
-      runner_.PrepareEarly(machine);
-    }
-  }
-  void Spin(const pc::Machine& machine, std::chrono::microseconds modelled) override {
-    front_end_->Spin(machine, modelled);
-  }
-  void SpeakerChanged(const pc::Machine& machine, const pc::SpeakerEvent& event) override {
-    front_end_->SpeakerChanged(machine, event);
-  }
-  void ChildStarting(const pc::Machine& machine) override { front_end_->ChildStarting(machine); }
-  void ChildEnded(const pc::Machine& machine) override { front_end_->ChildEnded(machine); }
-  void Ended(const pc::Machine& machine, std::uint8_t return_code) override {
-    front_end_->Ended(machine, return_code);
-  }
-  void Notice(pc::NoticeKind kind, std::string_view text) override {
-    front_end_->Notice(kind, text);
-  }
-
- private:
-  std::unique_ptr<pc::FrontEnd> front_end_;
-  GameRunner& runner_;
-};
-
-}  // namespace
-
 std::unique_ptr<pc::FrontEnd> WithEarlyGameStart(std::unique_ptr<pc::FrontEnd> front_end,
                                                  GameRunner& runner) {
-  return std::make_unique<EarlyGameStart>(std::move(front_end), runner);
+  return WithFirstPictureWait(std::move(front_end), [&runner](const pc::Machine& machine) {
+    runner.PrepareEarly(machine);
+  });
 }
 
 }  // namespace host
