@@ -60,6 +60,23 @@
   for (const element of document.querySelectorAll('[data-label]')) {
     element.setAttribute('aria-label', words[element.dataset.label]);
   }
+  // The page's language, and the switch that chooses another (remembered for the next visit).
+  const { language } = window.launcherLanguage;
+  document.documentElement.lang = language;
+  const languageSwitch = $('language');
+  for (const [name, shown] of window.launcherLanguage.offered) {
+    const option = document.createElement('option');
+    option.value = name;
+    option.textContent = shown;
+    option.lang = name;
+    option.selected = name === language;
+    languageSwitch.append(option);
+  }
+  languageSwitch.hidden = window.launcherLanguage.offered.length < 2;
+  languageSwitch.addEventListener('change', () => {
+    window.launcherLanguage.choose(languageSwitch.value);
+    window.location.reload();
+  });
 
   const stage = $('stage');
   const screen = $('screen');
@@ -383,7 +400,7 @@
       }
       total += e.size;
       if (total > limits.total) {
-        throw new EpisodeError(words.totalTooLarge(name, `more than ${sizeText(limits.total)}`, sizeText(limits.total)));
+        throw new EpisodeError(words.totalTooLarge(name, words.moreThan(sizeText(limits.total)), sizeText(limits.total)));
       }
     }
     const files = [];
@@ -1342,7 +1359,7 @@
     current.module = module;
     writeFiles(module.FS, '/episode', all);
     stage.focus();
-    module.callMain(['/episode']);
+    module.callMain(['/episode', language]);
   }
 
   // In a frame, the first run waits for the visitor's Start (which lets the page sound, too).

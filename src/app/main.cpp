@@ -5,12 +5,15 @@
 #include "app/options.h"
 #include "app/program.h"
 #include "frame/notice_line.h"
+#include "frame/translation.h"
 #include "os/console_text.h"
 #include "os/program_arguments.h"
 #include "os/signal_owner.h"
+#include "os/user_language.h"
 
 int main(int argc, char** argv) {
   const host::ConsoleText console_text;
+  host::UseLanguages(host::UserLanguages());
   host::ProgramArguments arguments(argc, argv);
   auto parsed = host::ParseOptions(arguments.Count(), arguments.Values());
   if (const int* status = std::get_if<int>(&parsed)) return *status;

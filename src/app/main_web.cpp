@@ -11,6 +11,7 @@
 #include "app/run.h"
 #include "frame/console_font.h"
 #include "frame/notice_line.h"
+#include "frame/translation.h"
 #include "front_ends/web/page_bridge.h"
 #include "front_ends/web/web_front_end.h"
 #include "front_ends/web/web_game_runner.h"
@@ -38,6 +39,8 @@ host::ConsoleFont LoadFont() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The page's language, which the page chose from the browser's or the visitor's choice.
+  host::UseLanguages({argc > 2 ? argv[2] : ""});
   try {
     host::web::WebGameRunner runner(launcher::LauncherState{}.game_program_name.data());
     host::RunSetup setup;
@@ -56,8 +59,8 @@ int main(int argc, char** argv) {
         host::web::PageEnded(result.status);
         return result.status;
       case host::RunEnd::Failed:
-        std::fputs(host::FormatNotice(result.told).c_str(), stderr);
-        host::web::PageNotice(host::NoticeLine(result.told));
+        std::fputs(host::FormatNotice(host::TranslateNotice(result.told)).c_str(), stderr);
+        host::web::PageNotice(host::NoticeLine(host::TranslateNotice(result.told)));
         break;
     }
   } catch (const std::exception& e) {

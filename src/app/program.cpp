@@ -11,6 +11,7 @@
 #include "frame/notice_line.h"
 #include "frame/recorder.h"
 #include "frame/trace_file.h"
+#include "frame/translation.h"
 #include "handoff/game_runner.h"
 #include "pc/dos_files.h"
 #include "launcher/launcher_state.h"
@@ -20,7 +21,7 @@ namespace {
 
 // A message of the program itself, on standard error, as one line whatever the names in it hold.
 void Tell(std::string_view text) {
-  std::cerr << FormatNotice(text);
+  std::cerr << FormatNotice(TranslateNotice(text));
 }
 
 // A game directory with none of the files that the launcher opens is most likely not the one
@@ -30,8 +31,8 @@ void TellWhenNoEpisode(pc::FrontEnd& front_end, const std::filesystem::path& dir
     if (pc::FindDosEntry(directory, name)) return;
   }
   front_end.Notice(pc::NoticeKind::NoEpisode,
-                   MessageText("no episode here: no dm96/dm97 pictures and no zk2.exe in %s; pick "
-                               "the episode's folder (launcher FOLDER)",
+                   MessageText(_("no episode here: no dm96/dm97 pictures and no zk2.exe in %s; "
+                                 "pick the episode's folder (launcher FOLDER)"),
                                pc::DirectoryForMessages(directory).string().c_str()));
 }
 

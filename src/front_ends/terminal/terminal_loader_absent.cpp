@@ -2,17 +2,18 @@
 // the front end is told.
 #include <stdexcept>
 
+#include "frame/translation.h"
 #include "front_ends/terminal/terminal_module.h"
 
 namespace host::terminal {
 namespace {
 
-constexpr const char* kNone = "the terminal front end is not available on Windows";
+constexpr const char* kNone = N_("the terminal front end is not available on Windows");
 
 }  // namespace
 
 std::optional<std::string> WhyNoTerminalFrontEnd() {
-  return kNone;
+  return _(kNone);
 }
 
 std::unique_ptr<pc::FrontEnd> LoadTerminalFrontEnd(const TerminalSettings& /*settings*/) {

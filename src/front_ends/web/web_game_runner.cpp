@@ -10,6 +10,8 @@
 #include <system_error>
 #include <utility>
 
+#include "frame/message_text.h"
+#include "frame/translation.h"
 #include "front_ends/web/page_bridge.h"
 #include "handoff/dosbox/dosbox_batch.h"
 #include "handoff/dosbox/dosbox_config.h"
@@ -47,7 +49,8 @@ std::optional<pc::StartFailure> Refusal(const std::filesystem::path& program,
   }
   switch (ClassifyProgram(std::span(first).first(got), HostSystem::Page)) {
     case ProgramKind::NotAProgram:
-      return Failure(pc::DosError::BadFormat, program.filename().string() + " is empty");
+      return Failure(pc::DosError::BadFormat,
+                     MessageText(_("%s is empty"), program.filename().string().c_str()));
     case ProgramKind::Host:
       return Failure(pc::DosError::BadFormat,
                      program.filename().string() +
@@ -60,10 +63,11 @@ std::optional<pc::StartFailure> Refusal(const std::filesystem::path& program,
   const std::uintmax_t size = std::filesystem::file_size(program, error);
   if (const auto problem = DosLoadProblem(std::span(first).first(got), size); problem && !error) {
     return Failure(pc::DosError::BadFormat,
-                   program.filename().string() + ": " + std::string(*problem));
+                   MessageText("%s: %s", program.filename().string().c_str(),
+                               _(std::string(*problem).c_str())));
   }
   if (!arguments.empty()) {
-    return Failure(pc::DosError::InvalidFunction, "the page starts the game without arguments");
+    return Failure(pc::DosError::InvalidFunction, _("the page starts the game without arguments"));
   }
   return std::nullopt;
 }
@@ -145,7 +149,8 @@ std::optional<pc::StartFailure> WebGameRunner::Start(const std::filesystem::path
                      program.parent_path().string(), kCDrive,
                      std::string(kDDrive) + "/" + kResultFile, screen_file)) {
     return Failure(pc::DosError::AccessDenied,
-                   "this page has no DOS emulator to run " + program.filename().string() + " in");
+                   MessageText(_("this page has no DOS emulator to run %s in"),
+                               program.filename().string().c_str()));
   }
   return std::nullopt;
 }
@@ -163,7 +168,7 @@ std::optional<pc::ChildExit> WebGameRunner::WaitForEnd(std::chrono::microseconds
     } else if (const auto result = ParseGameResult(PageGameResult())) {
       if (result->refused) {
         // The emulator could not load it: as the native hand-off says it.
-        exit.notice = RefusedGameNotice(running_name_, "the emulator", *result->refused);
+        exit.notice = RefusedGameNotice(running_name_, N_("the emulator"), *result->refused);
         exit.notice_kind = pc::NoticeKind::GameCannotStart;
       } else {
         exit = *result->exit;
