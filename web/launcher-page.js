@@ -60,6 +60,23 @@
   for (const element of document.querySelectorAll('[data-label]')) {
     element.setAttribute('aria-label', words[element.dataset.label]);
   }
+  // The page's language, and the switch that chooses another (remembered for the next visit).
+  const { language } = window.launcherLanguage;
+  document.documentElement.lang = language;
+  const languageSwitch = $('language');
+  for (const [name, shown] of window.launcherLanguage.offered) {
+    const option = document.createElement('option');
+    option.value = name;
+    option.textContent = shown;
+    option.lang = name;
+    option.selected = name === language;
+    languageSwitch.append(option);
+  }
+  languageSwitch.hidden = window.launcherLanguage.offered.length < 2;
+  languageSwitch.addEventListener('change', () => {
+    window.launcherLanguage.choose(languageSwitch.value);
+    window.location.reload();
+  });
 
   const stage = $('stage');
   const screen = $('screen');
@@ -89,6 +106,7 @@
     ended: null,          // the launcher's return code once it has ended
     notices: [],
     gameExitCodes: [],
+    emulatorStarts: [],   // each start of the emulator's DOSBox: {at, early}, early while the picture waits
     screens: [],          // every screen announced: {screen, text}
     frame,
     onFrame: null,        // called after each frame shown, with true for the emulator's
@@ -382,7 +400,7 @@
       }
       total += e.size;
       if (total > limits.total) {
-        throw new EpisodeError(words.totalTooLarge(name, `more than ${sizeText(limits.total)}`, sizeText(limits.total)));
+        throw new EpisodeError(words.totalTooLarge(name, words.moreThan(sizeText(limits.total)), sizeText(limits.total)));
       }
     }
     const files = [];
@@ -953,66 +971,61 @@
     requestAnimationFrame(pollPads);
   });
 
-  // Runs DOSBox in the emulator, in the place of the launcher's screen, with the launcher's
-  // configuration and files and the game directory at `cDrive`; resolves to the exit code that
-  // the batch file writes down in `resultFile`. When the emulator fails or stops answering
-  // first, `game.failure` says so and the exit code is 0.
-  page.runGame = async (current, program, config, directory, cDrive, resultFile, files) => {
-    let emulators;
-    waitingForEmulator = true;
-    showProgress();
-    try {
-      emulators = await emulator.load();
-    } catch (e) {
-      game.failure = words.emulatorMissing(e.message, program);
-      return 0;
-    } finally {
-      waitingForEmulator = false;
-      progress.hidden = true;
-    }
-    if (current.stopping) return 0;
-    const fs = current.module.FS;
-    const episodeFiles = filesUnder(fs, directory).map((f) => ({ path: f.path, data: f.contents }));
-    const everything = [
-      { dosboxConf: config, jsdosConf: { version: emulators.version } },
-      ...episodeFiles.map((f) => ({ path: `${cDrive}/${f.path}`, contents: f.data })),
-      ...files,
-    ];
-    let fail = null;
-    const failed = new Promise((resolve) => {
-      fail = (why) => {
-        if (!game.failure) game.failure = why;
+  // One DOSBox in the emulator, for `program`: `failure` says, in the page's words, why it failed,
+  // ended by itself or left a question unanswered past `page.stallMs`. Its frames reach the
+  // screen once `shown` is set.
+  function emulatorSession(current, program) {
+    const session = {
+      ci: null, failure: '', finished: false, shown: false, unseen: null, closed: null, episodeFiles: [],
+    };
+    session.failed = new Promise((resolve) => {
+      session.fail = (why) => {
+        if (!session.failure) session.failure = why;
         resolve(null);
       };
     });
     const onError = (event) => {
       const error = event.error || event.reason;
       if (error instanceof WebAssembly.RuntimeError || /Backend crashed/.test(String(error?.message ?? error))) {
-        fail(words.emulatorFailed(`${error.name}: ${error.message}`, program));
+        session.fail(words.emulatorFailed(`${error.name}: ${error.message}`, program));
       }
     };
     window.addEventListener('error', onError);
     window.addEventListener('unhandledrejection', onError);
-    let ci = null;
-    let finished = false;  // the page ends the emulator itself from here on
-    // A question the emulator leaves unanswered past `page.stallMs`.
-    const answer = (promise) =>
-      Promise.race([
+    // What `promise` gives, or null once the emulator has failed or left it unanswered too long.
+    session.answer = (promise) => {
+      let timer;
+      return Promise.race([
         promise,
-        failed,
-        new Promise((resolve) => setTimeout(() => {
-          fail(words.emulatorStalled(program));
-          resolve(null);
-        }, page.stallMs)),
-      ]);
-    try {
-      ci = await answer(emulators.dosboxDirect(everything));
-      if (!ci) return 0;
-      game.ci = ci;
+        session.failed,
+        new Promise((resolve) => {
+          timer = setTimeout(() => {
+            session.fail(words.emulatorStalled(program));
+            resolve(null);
+          }, page.stallMs);
+        }),
+      ]).finally(() => clearTimeout(timer));
+    };
+    // Starts DOSBox with `config`, the game directory at `cDrive` and our `files`; the emulator's
+    // interface, or null.
+    session.start = async (emulators, config, directory, cDrive, files) => {
+      const fs = current.module.FS;
+      session.episodeFiles = filesUnder(fs, directory).map((f) => ({ path: f.path, data: f.contents }));
+      const everything = [
+        { dosboxConf: config, jsdosConf: { version: emulators.version } },
+        ...session.episodeFiles.map((f) => ({ path: `${cDrive}/${f.path}`, contents: f.data })),
+        ...files,
+      ];
+      const ci = await session.answer(emulators.dosboxDirect(everything));
+      if (!ci) return null;
+      if (session.finished) {  // ended while it started
+        await Promise.race([ci.exit().catch(() => {}), new Promise((r) => setTimeout(r, 1000))]);
+        return null;
+      }
+      session.ci = ci;
       ci.events().onExit(() => {
-        if (!finished) fail(words.emulatorEnded(program));
+        if (!session.finished) session.fail(words.emulatorEnded(program));
       });
-      for (const { key, pressed } of game.keys.splice(0)) ci.sendKeyEvent(key, pressed);
       // Frames come at the size that the last size event gave (their buffer may be larger).
       let width = ci.width();
       let height = ci.height();
@@ -1025,42 +1038,158 @@
         const pixels = rgba || rgb;
         if (!pixels) return;
         const channels = rgba ? 4 : 3;
-        showPixels(pixels, width, height, channels);
-        game.lastFrame = { width, height, channels, pixels: pixels.slice(0, width * height * channels) };
+        const last = { width, height, channels, pixels: pixels.slice(0, width * height * channels) };
+        if (session.shown) {
+          showPixels(pixels, width, height, channels);
+          game.lastFrame = last;
+        } else {
+          session.unseen = last;  // the emulator draws again only what changes
+        }
       });
-      // The file system's listing is asked for until the exit code's file is in it: reading a
-      // file that is not there yet holds the emulator up, a listing does not.
-      const [folder, file] = resultFile.split('/');
-      const written = (tree) =>
-        (tree.nodes || []).some(
-          (node) => node.name === folder && (node.nodes || []).some((n) => n.name === file),
-        );
+      return ci;
+    };
+    // Its frames reach the screen from now on, beginning with the last it drew unseen.
+    session.show = () => {
+      session.shown = true;
+      const last = session.unseen;
+      session.unseen = null;
+      if (last && !current.stopping) {
+        showPixels(last.pixels, last.width, last.height, last.channels);
+        game.lastFrame = last;
+      }
+    };
+    // Ends it (the page ends the emulator itself from here on).
+    session.close = () => {
+      if (!session.closed) {
+        session.finished = true;
+        window.removeEventListener('error', onError);
+        window.removeEventListener('unhandledrejection', onError);
+        const { ci } = session;
+        session.closed = ci
+          ? Promise.race([ci.exit().catch(() => {}), new Promise((r) => setTimeout(r, 1000))])
+          : Promise.resolve();
+      }
+      return session.closed;
+    };
+    return session;
+  }
+
+  // Whether the emulator's file system lists `path` (folder/file): a listing does not hold the
+  // emulator up, as reading a file that is not there yet does.
+  function listed(tree, path) {
+    const [folder, file] = path.split('/');
+    return (tree.nodes || []).some(
+      (node) => node.name === folder && (node.nodes || []).some((n) => n.name === file),
+    );
+  }
+
+  // Starts DOSBox early, while the launcher waits on its first picture, out of sight: its screen
+  // loader waits for the screen file. `booted` resolves to the emulator's interface, or null.
+  page.prepareGame = (current, program, config, directory, cDrive, files) => {
+    const session = emulatorSession(current, program);
+    const booted = (async () => {
+      let emulators;
+      try {
+        emulators = await emulator.load();
+      } catch (e) {
+        session.fail(words.emulatorMissing(e.message, program));
+        return null;
+      }
+      if (current.stopping || session.finished) return null;
+      page.emulatorStarts.push({ at: performance.now(), early: true });
+      return session.start(emulators, config, directory, cDrive, files);
+    })().catch((e) => {
+      session.fail(words.emulatorFailed(e.message, program));
+      return null;
+    });
+    return { session, booted };
+  };
+
+  // Runs DOSBox in the emulator, in the place of the launcher's screen, with the launcher's
+  // configuration and files and the game directory at `cDrive`; resolves to the exit code that
+  // the batch file writes down in `resultFile`. With `screenFile` (one of `files`), the DOSBox
+  // started early takes it and goes on, shown once its loader has drawn the launcher's screen;
+  // when it cannot, another starts as without. When the emulator fails or stops answering
+  // first, `game.failure` says so and the exit code is 0.
+  page.runGame = async (current, program, config, directory, cDrive, resultFile, files, screenFile) => {
+    const early = current.early;
+    current.early = null;
+    let emulators;
+    waitingForEmulator = true;
+    showProgress();
+    try {
+      emulators = await emulator.load();
+    } catch (e) {
+      game.failure = words.emulatorMissing(e.message, program);
+      if (early) await early.session.close();
+      return 0;
+    } finally {
+      waitingForEmulator = false;
+      progress.hidden = true;
+    }
+    let session = null;
+    try {
+      if (early) {
+        const screen = screenFile && files.find((f) => f.path === screenFile);
+        const ci = await early.booted;
+        if (ci && screen && !early.session.failure && !current.stopping) {
+          // Whatever goes wrong here, another DOSBox starts as without.
+          const ask = (promise) => early.session.answer(promise.catch((e) => {
+            early.session.fail(words.emulatorFailed(e.message, program));
+            return null;
+          }));
+          await ask(ci.fsWriteFile(screenFile, screen.contents.slice()));
+          // Seen once its DOSBox has drawn the launcher's screen.
+          const shownFile = `${screenFile.split('/')[0]}/SHOWN.DAT`;
+          const giveUp = performance.now() + page.stallMs;
+          while (!early.session.failure && !current.stopping) {
+            const tree = await ask(ci.fsTree());
+            if (tree && listed(tree, shownFile)) break;
+            if (performance.now() > giveUp) early.session.fail(words.emulatorStalled(program));
+            await new Promise((resolve) => setTimeout(resolve, 4));
+          }
+          if (!early.session.failure) session = early.session;
+        }
+        if (!session) await early.session.close();
+      }
+      if (current.stopping) return 0;
+      if (!session) {
+        session = emulatorSession(current, program);
+        page.emulatorStarts.push({ at: performance.now(), early: false });
+        if (!(await session.start(emulators, config, directory, cDrive, files))) {
+          game.failure = session.failure;
+          return 0;
+        }
+      }
+      const { ci } = session;
+      session.show();
+      game.ci = ci;
+      for (const { key, pressed } of game.keys.splice(0)) ci.sendKeyEvent(key, pressed);
       for (;;) {
         if (current.stopping) return 0;
-        await Promise.race([new Promise((resolve) => setTimeout(resolve, 200)), failed]);
-        if (game.failure) return 0;
-        const tree = await answer(ci.fsTree());
-        if (!tree) return 0;
-        if (!written(tree)) continue;
-        const result = await answer(ci.fsReadFile(resultFile));
-        if (!result) return 0;
+        await Promise.race([new Promise((resolve) => setTimeout(resolve, 200)), session.failed]);
+        if (session.failure) break;
+        const tree = await session.answer(ci.fsTree());
+        if (!tree) break;
+        if (!listed(tree, resultFile)) continue;
+        const result = await session.answer(ci.fsReadFile(resultFile));
+        if (!result) break;
         // "CODE ENDING", or "none ERROR" for a game DOS could not load (the launcher reads it).
         game.result = new TextDecoder().decode(result);
         const code = Number.parseInt(game.result.trim(), 10);
         const changed = await Promise.race([
-          changedFiles(ci, cDrive, episodeFiles).catch(() => null),
+          changedFiles(ci, cDrive, session.episodeFiles).catch(() => null),
           new Promise((resolve) => setTimeout(() => resolve(null), page.stallMs)),
         ]);
         await keepSaves(current, changed);
         return Number.isInteger(code) && code >= 0 && code <= 255 ? code : 0;
       }
+      game.failure = session.failure;
+      return 0;
     } finally {
-      finished = true;
-      window.removeEventListener('error', onError);
-      window.removeEventListener('unhandledrejection', onError);
       game.ci = null;
       game.keys = [];
-      if (ci) await Promise.race([ci.exit().catch(() => {}), new Promise((r) => setTimeout(r, 1000))]);
+      if (session) await session.close();
     }
   };
 
@@ -1115,7 +1244,7 @@
       addGameFile(path, contents) {
         current.gameFiles.push({ path, contents });
       },
-      startGame(program, config, directory, cDrive, resultFile) {
+      startGame(program, config, directory, cDrive, resultFile, screenFile) {
         if (!page.runGame) return false;
         const files = current.gameFiles;
         current.gameFiles = [];
@@ -1124,7 +1253,7 @@
         game.failure = '';
         game.result = '';
         page
-          .runGame(current, program, config, directory, cDrive, resultFile, files)
+          .runGame(current, program, config, directory, cDrive, resultFile, files, screenFile)
           .then((code) => {
             page.gameExitCodes.push(code);
             game.exitCode = code;
@@ -1138,6 +1267,18 @@
             game.running = false;
           });
         return true;
+      },
+      prepareGame(program, config, directory, cDrive) {
+        if (!page.prepareGame) return false;
+        const files = current.gameFiles;
+        current.gameFiles = [];
+        if (current.early) current.early.session.close();
+        current.early = page.prepareGame(current, program, config, directory, cDrive, files);
+        return true;
+      },
+      dropEarlyGame() {
+        if (current.early) current.early.session.close();
+        current.early = null;
       },
       gameExitCode() {
         return game.running ? -1 : game.exitCode;
@@ -1175,6 +1316,7 @@
   async function stopRun() {
     if (!run || run.ended) return;
     run.stopping = true;
+    if (run.early) run.early.session.close();
     if (game.ci) await Promise.race([game.ci.exit().catch(() => {}), new Promise((r) => setTimeout(r, 1000))]);
     await Promise.race([run.endedPromise, new Promise((r) => setTimeout(r, 2000))]);
   }
@@ -1192,7 +1334,7 @@
     $('again').hidden = true;
     page.ended = null;
     const current = {
-      episode, files, label, folder, key, saved, stopping: false, ended: false, gameFiles: [],
+      episode, files, label, folder, key, saved, stopping: false, ended: false, gameFiles: [], early: null,
       hasGame: files.some((f) => /^zk2\.exe$/i.test(f.path)),
     };
     current.endedPromise = new Promise((resolve) => {
@@ -1217,7 +1359,7 @@
     current.module = module;
     writeFiles(module.FS, '/episode', all);
     stage.focus();
-    module.callMain(['/episode']);
+    module.callMain(['/episode', language]);
   }
 
   // In a frame, the first run waits for the visitor's Start (which lets the page sound, too).

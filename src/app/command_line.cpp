@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "frame/message_text.h"
+#include "frame/translation.h"
 
 namespace host {
 namespace {
@@ -129,6 +130,23 @@ std::string HelpRows(std::span<const std::pair<std::string, std::string>> rows) 
   return text;
 }
 
+HelpFormatter::HelpFormatter() {
+  column_width(kHelpNameColumns);
+  for (const char* word :
+       {N_("Usage"), N_("OPTIONS"), N_("SUBCOMMAND"), N_("SUBCOMMANDS"), N_("Positionals"),
+        N_("REQUIRED"), N_("Needs"), N_("Excludes"), N_("TEXT")}) {
+    label(word, _(word));
+  }
+}
+
+std::string HelpFormatter::make_group(std::string group, bool is_positional,
+                                      std::vector<const CLI::Option*> opts) const {
+  // CLI11's own group names, and ours, in the user's words.
+  static_cast<void>(N_("Options"));
+  static_cast<void>(N_("Subcommands"));
+  return CLI::Formatter::make_group(_(group.c_str()), is_positional, std::move(opts));
+}
+
 std::string HelpFormatter::make_option_desc(const CLI::Option* option) const {
   return WrapText(CLI::Formatter::make_option_desc(option), kHelpColumns - kHelpNameColumns);
 }
@@ -221,10 +239,10 @@ std::string NearestOption(std::string_view given, const std::vector<std::string>
 
 std::string UnknownOptionLine(const OptionScan& scan, std::string_view program) {
   if (!scan.nearest.empty()) {
-    return MessageText("unknown option \"%s\"; did you mean %s?", scan.unknown.c_str(),
+    return MessageText(_("unknown option \"%s\"; did you mean %s?"), scan.unknown.c_str(),
                        scan.nearest.c_str());
   }
-  return MessageText("unknown option \"%s\" (see %s --help)", scan.unknown.c_str(),
+  return MessageText(_("unknown option \"%s\" (see %s --help)"), scan.unknown.c_str(),
                      std::string(program).c_str());
 }
 
@@ -233,13 +251,13 @@ std::string UsageLine(const CLI::ParseError& error) {
   if (dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr) {
     const auto colon = what.find(": ");
     const std::string given = colon == std::string::npos ? what : what.substr(colon + 2);
-    return given.starts_with("-") ? MessageText("unknown option \"%s\"", given.c_str())
-                                  : MessageText("unexpected argument \"%s\"", given.c_str());
+    return given.starts_with("-") ? MessageText(_("unknown option \"%s\""), given.c_str())
+                                  : MessageText(_("unexpected argument \"%s\""), given.c_str());
   }
   if (dynamic_cast<const CLI::ArgumentMismatch*>(&error) != nullptr) {
     const auto colon = what.find(':');
     const std::string option = colon == std::string::npos ? what : what.substr(0, colon);
-    return MessageText("%s needs a value", option.c_str());
+    return MessageText(_("%s needs a value"), option.c_str());
   }
   return what;
 }

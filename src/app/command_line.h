@@ -27,7 +27,9 @@ std::string HelpRows(std::span<const std::pair<std::string, std::string>> rows);
 // (made with WrapText and HelpRows).
 class HelpFormatter : public CLI::Formatter {
  public:
-  HelpFormatter() { column_width(kHelpNameColumns); }
+  HelpFormatter();  // its labels (Usage, OPTIONS, ...) in the user's language
+  std::string make_group(std::string group, bool is_positional,
+                         std::vector<const CLI::Option*> opts) const override;
   std::string make_option_desc(const CLI::Option* option) const override;
   std::string make_description(const CLI::App* app) const override;
   std::string make_subcommand(const CLI::App* command) const override;

@@ -5,7 +5,9 @@
 #include <stdexcept>
 #include <string>
 
+#include "frame/message_text.h"
 #include "frame/notice_line.h"
+#include "frame/translation.h"
 #include "front_ends/headless/headless_front_end.h"
 #include "front_ends/terminal/terminal_module.h"
 #include "front_ends/window/window_module.h"
@@ -129,9 +131,9 @@ std::optional<MadeFrontEnd> TryHeadless(const Options& options, Recorder* record
 
 const std::vector<FrontEndRow>& Rows() {
   static const std::vector<FrontEndRow> rows = {
-      {"window", {"sdl"}, "a window", MakeWindow, TryWindow},
-      {"terminal", {}, "text and pictures in the terminal", MakeTerminal, TryTerminal},
-      {"headless", {}, "scripted", MakeHeadless, TryHeadless},
+      {"window", {"sdl"}, N_("a window"), MakeWindow, TryWindow},
+      {"terminal", {}, N_("text and pictures in the terminal"), MakeTerminal, TryTerminal},
+      {"headless", {}, N_("scripted"), MakeHeadless, TryHeadless},
   };
   return rows;
 }
@@ -147,7 +149,7 @@ MadeFrontEnd MakeFrontEnd(const Options& options, Recorder* recorder) {
     for (const FrontEndRow& row : Rows()) {
       if (options.front_end == row.name) return row.make(options, recorder);
     }
-    throw std::runtime_error("no front end \"" + options.front_end + "\"");
+    throw std::runtime_error(MessageText(_("no front end \"%s\""), options.front_end.c_str()));
   }
   // A scripted run (keys given, screens recorded) is a headless one wherever it runs.
   if (!options.keys.empty() || options.record_directory) return MakeHeadless(options, recorder);

@@ -1,5 +1,4 @@
 #include <exception>
-#include <iostream>
 #include <variant>
 
 #include "app/ending_message.h"
@@ -9,11 +8,13 @@
 #include "os/own_console.h"
 #include "os/program_arguments.h"
 #include "os/signal_owner.h"
+#include "os/user_language.h"
 
 int main(int argc, char** argv) {
   // Opened from a console, the console's; before the console's text is set up.
   host::TakeStartingConsole();
   const host::ConsoleText console_text;
+  host::UseLanguages(host::UserLanguages());
   host::ProgramArguments arguments(argc, argv);
   auto parsed = host::ParseOptions(arguments.Count(), arguments.Values());
   if (const int* status = std::get_if<int>(&parsed)) return *status;

@@ -11,9 +11,12 @@
 #include "app/run.h"
 #include "frame/console_font.h"
 #include "frame/notice_line.h"
+#include "frame/translation.h"
 #include "front_ends/web/page_bridge.h"
 #include "front_ends/web/web_front_end.h"
 #include "front_ends/web/web_game_runner.h"
+#include "handoff/early_start.h"
+#include "launcher/launcher_state.h"
 
 namespace {
 
@@ -36,11 +39,15 @@ host::ConsoleFont LoadFont() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The page's language, which the page chose from the browser's or the visitor's choice.
+  host::UseLanguages({argc > 2 ? argv[2] : ""});
   try {
-    host::web::WebGameRunner runner;
+    host::web::WebGameRunner runner(launcher::LauncherState{}.game_program_name.data());
     host::RunSetup setup;
     const std::string game_directory = argc > 1 ? argv[1] : "/episode";
-    setup.front_end = std::make_unique<host::web::WebFrontEnd>(LoadFont(), game_directory);
+    setup.front_end = host::WithFirstPictureWait(
+        std::make_unique<host::web::WebFrontEnd>(LoadFont(), game_directory),
+        [&runner](const pc::Machine& machine) { runner.PrepareEarly(machine); });
     setup.game_runner = &runner;
     setup.attach_game_runner = [&runner](const pc::Machine& machine) { runner.Attach(machine); };
     setup.game_directory = game_directory;
@@ -52,8 +59,8 @@ int main(int argc, char** argv) {
         host::web::PageEnded(result.status);
         return result.status;
       case host::RunEnd::Failed:
-        std::fputs(host::FormatNotice(result.told).c_str(), stderr);
-        host::web::PageNotice(host::NoticeLine(result.told));
+        std::fputs(host::FormatNotice(host::TranslateNotice(result.told)).c_str(), stderr);
+        host::web::PageNotice(host::NoticeLine(host::TranslateNotice(result.told)));
         break;
     }
   } catch (const std::exception& e) {

@@ -23,6 +23,7 @@
 #include "app/version.h"
 #include "frame/message_text.h"
 #include "frame/notice_line.h"
+#include "frame/translation.h"
 #include "os/folder_path.h"
 #include "os/user_folders.h"
 
@@ -59,7 +60,7 @@ CLI::Option* AddChoice(CLI::App& app, const std::string& option, Value& target,
   }
   std::string listed;
   for (std::size_t i = 0; i < offered.size(); ++i) {
-    listed += (i == 0 ? "" : i + 1 == offered.size() ? " or " : ", ") + offered[i];
+    listed += (i == 0 ? "" : i + 1 == offered.size() ? _(" or ") : ", ") + offered[i];
   }
   std::string default_name;
   for (const auto& [name, value] : names) {
@@ -75,9 +76,10 @@ CLI::Option* AddChoice(CLI::App& app, const std::string& option, Value& target,
                 return;
               }
             }
-            Refuse(option, Quoted(given) + " is not " + what + "; use " + listed);
+            Refuse(option, MessageText(_("%s is not %s; use %s"), Quoted(given).c_str(),
+                                       _(what.c_str()), listed.c_str()));
           },
-          help + " (default: " + default_name + ")")
+          MessageText(_("%s (default: %s)"), _(help.c_str()), default_name.c_str()))
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
       ->option_text("KIND");
 }
@@ -89,15 +91,19 @@ CLI::Validator Existing(PathKind kind) {
       [kind](std::string& given) -> std::string {
         std::error_code error;
         const auto status = std::filesystem::status(PathFromUtf8(given), error);
-        const char* wanted = kind == PathKind::Directory ? "directory" : "file";
-        if (given.empty()) return std::string("an empty name is no ") + wanted;
-        if (!std::filesystem::exists(status))
-          return "no " + std::string(wanted) + " " + Quoted(given);
+        const bool directory = kind == PathKind::Directory;
+        if (given.empty()) {
+          return directory ? _("an empty name is no directory") : _("an empty name is no file");
+        }
+        if (!std::filesystem::exists(status)) {
+          return MessageText(directory ? _("no directory %s") : _("no file %s"),
+                             Quoted(given).c_str());
+        }
         if (kind == PathKind::Directory && !std::filesystem::is_directory(status)) {
-          return Quoted(given) + " is not a directory";
+          return MessageText(_("%s is not a directory"), Quoted(given).c_str());
         }
         if (kind == PathKind::File && std::filesystem::is_directory(status)) {
-          return Quoted(given) + " is a directory, not a program";
+          return MessageText(_("%s is a directory, not a program"), Quoted(given).c_str());
         }
         return {};
       },
@@ -177,48 +183,54 @@ std::variant<Options, int> ParseOptions(int argc, char** argv) {
   const std::span<char* const> words =
       std::span<char* const>(argv, static_cast<std::size_t>(argc)).subspan(1);
   CLI::App app{
-      "Starts the episode: title screen and graphics-mode menu, the two pictures, the game, and "
-      "the continuation and exit screens, on a model of the PC it was written for.",
+      _("Starts the episode: title screen and graphics-mode menu, the two pictures, the game, and "
+        "the continuation and exit screens, on a model of the PC it was written for."),
       "launcher"};
-  app.set_version_flag("--version", std::string("launcher ") + kVersion);
+  app.set_help_flag("-h,--help", _("Print this help message and exit"));
+  app.set_version_flag("--version", std::string("launcher ") + kVersion,
+                       _("Display program version information and exit"));
   app.allow_windows_style_options(false);  // the same options on Windows: /dir is a path there
   app.formatter(std::make_shared<HelpFormatter>());
   const std::vector<std::pair<std::string, std::string>> keys_of_a_run = {
-      {"a or A, b or B", "At the title screen: CGA (4 colours) or MCGA (32 colours)"},
-      {"ESC", "At the title screen: leave"},
-      {"any key", "Goes on from picture 96 and from the continuation screen"},
-      {"Alt+Enter, F12", "In a window: full screen, and a screenshot"},
-      {"a game controller",
-       "In a window: A for CGA, B for MCGA, Back to leave; A or Start goes on; the D-pad and "
-       "stick are the arrow keys, in DOSBox too"},
+      {_("a or A, b or B"), _("At the title screen: CGA (4 colours) or MCGA (32 colours)")},
+      {"ESC", _("At the title screen: leave")},
+      {_("any key"), _("Goes on from picture 96 and from the continuation screen")},
+      {"Alt+Enter, F12", _("In a window: full screen, and a screenshot")},
+      {_("a game controller"),
+       _("In a window: A for CGA, B for MCGA, Back to leave; A or Start goes on; the D-pad and "
+         "stick are the arrow keys, in DOSBox too")},
   };
   const SystemHelp& system_help = HelpOfThisSystem();
-  app.footer("Keys in a run:\n" + HelpRows(keys_of_a_run) + "\nExamples:\n" +
-             HelpRows(system_help.examples));
+  std::vector<std::pair<std::string, std::string>> examples;
+  for (const auto& [line, what] : system_help.examples) examples.emplace_back(_(line), _(what));
+  app.footer(std::string(_("Keys in a run:")) + "\n" + HelpRows(keys_of_a_run) + "\n" +
+             _("Examples:") + "\n" + HelpRows(examples));
 
   std::vector<std::pair<std::string, std::string>> front_ends = {{"auto", "auto"}};
   std::string front_end_help;
   for (const FrontEndRow& row : FrontEndTable()) {
     front_ends.emplace_back(row.name, row.name);
     for (const char* alias : row.aliases) front_ends.emplace_back(alias, row.name);
-    front_end_help += std::string(row.name) + " (" + row.what + "), ";
+    front_end_help += std::string(row.name) + " (" + _(row.what) + "), ";
   }
-  AddChoice<std::string>(app, "--frontend", options.front_end, front_ends, "a front end",
-                         front_end_help + "or auto: the best one available");
+  AddChoice<std::string>(
+      app, "--frontend", options.front_end, front_ends, N_("a front end"),
+      MessageText(_("%sor auto: the best one available"), front_end_help.c_str()));
   auto* dir_option =
-      AddPathOption(app, "--dir", options.game_directory,
-                    "The game directory with the pictures and the game (default: the current one)")
+      AddPathOption(
+          app, "--dir", options.game_directory,
+          _("The game directory with the pictures and the game (default: the current one)"))
           ->transform(GameFolder(words))
           ->option_text("DIR");
   auto* dir_argument =
-      AddPathOption(app, "DIR", options.game_directory, "The game directory, as --dir")
+      AddPathOption(app, "DIR", options.game_directory, _("The game directory, as --dir"))
           ->transform(GameFolder(words))
           ->excludes(dir_option)
           ->option_text(" ");
   bool demo = false;
   app.add_flag("--demo", demo,
-               "Without a game directory given: the demo installed with the launcher, its own "
-               "pictures and stand-in game");
+               _("Without a game directory given: the demo installed with the launcher, its own "
+                 "pictures and stand-in game"));
   app.add_option_function<std::string>(
          "--turn-us",
          [&options](const std::string& given) {
@@ -228,41 +240,43 @@ std::variant<Options, int> ParseOptions(int argc, char** argv) {
                std::from_chars(given.data(), given.data() + given.size(), value);
            if (given.empty() || error == std::errc::invalid_argument ||
                end != given.data() + given.size()) {
-             Refuse("--turn-us", Quoted(given) + " is not a whole number of microseconds (1 to " +
-                                     std::to_string(kLongest) + ")");
+             Refuse("--turn-us",
+                    MessageText(_("%s is not a whole number of microseconds (1 to %s)"),
+                                Quoted(given).c_str(), std::to_string(kLongest).c_str()));
            }
            if (error == std::errc::result_out_of_range || value < 1 || value > kLongest) {
-             Refuse("--turn-us",
-                    given + " microseconds is outside 1 to " + std::to_string(kLongest));
+             Refuse("--turn-us", MessageText(_("%s microseconds is outside 1 to %s"), given.c_str(),
+                                             std::to_string(kLongest).c_str()));
            }
            options.turn_us = static_cast<std::uint32_t>(value);
          },
-         "Modelled length of one turn of the launcher's busy loops, in microseconds (default: " +
-             std::to_string(options.turn_us) + ")")
+         MessageText(_("Modelled length of one turn of the launcher's busy loops, in microseconds "
+                       "(default: %s)"),
+                     std::to_string(options.turn_us).c_str()))
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
       ->option_text("N");
   std::string keys;
   app.add_option("--keys", keys,
-                 "Keys typed during the run: comma-separated [WHEN:]KEY, WHEN one of start, tone, "
-                 "mode, load, game; KEY a character, a name (esc, enter, comma, f7, ctrl+f5, ...) "
-                 "or 0xHHHH (default: none; keys come from the keyboard)")
+                 _("Keys typed during the run: comma-separated [WHEN:]KEY, WHEN one of start, "
+                   "tone, mode, load, game; KEY a character, a name (esc, enter, comma, f7, "
+                   "ctrl+f5, ...) or 0xHHHH (default: none; keys come from the keyboard)"))
       ->option_text("LIST");
   AddPathOption(app, "--record", options.record_directory,
-                "Write a snapshot of the screen at every key wait, at the game's start and at the "
-                "end into DIR, and the speaker's sound as DIR/speaker.wav (default: none)")
+                _("Write a snapshot of the screen at every key wait, at the game's start and at "
+                  "the end into DIR, and the speaker's sound as DIR/speaker.wav (default: none)"))
       ->option_text("DIR");
   AddPathOption(app, "--trace", options.trace_file,
-                "Write one line for every request the launcher makes of the PC into FILE "
-                "(default: none)")
+                _("Write one line for every request the launcher makes of the PC into FILE "
+                  "(default: none)"))
       ->option_text("FILE");
-  AddPathOption(app, "--font", options.font, system_help.font)
+  AddPathOption(app, "--font", options.font, _(system_help.font))
       ->check(Existing(PathKind::File))
       ->option_text("FILE");
-  AddPathOption(app, "--dosbox", options.dosbox, system_help.dosbox)
+  AddPathOption(app, "--dosbox", options.dosbox, _(system_help.dosbox))
       ->check(Existing(PathKind::File))
       ->option_text("PATH");
   AddPathOption(app, "--dosbox-conf", options.dosbox_config,
-                "A DOSBox configuration file read after the launcher's own, whose settings win")
+                _("A DOSBox configuration file read after the launcher's own, whose settings win"))
       ->check(Existing(PathKind::File))
       ->option_text("FILE");
   app.add_option_function<std::string>(
@@ -274,29 +288,31 @@ std::variant<Options, int> ParseOptions(int argc, char** argv) {
                std::from_chars(given.data(), given.data() + given.size(), value);
            if (given.empty() || error == std::errc::invalid_argument ||
                end != given.data() + given.size()) {
-             Refuse("--game-timeout", Quoted(given) + " is not a whole number of seconds (0 to " +
-                                          std::to_string(kLongest) + ")");
+             Refuse("--game-timeout",
+                    MessageText(_("%s is not a whole number of seconds (0 to %s)"),
+                                Quoted(given).c_str(), std::to_string(kLongest).c_str()));
            }
            if (error == std::errc::result_out_of_range || value > kLongest) {
-             Refuse("--game-timeout",
-                    given + " seconds is outside 0 to " + std::to_string(kLongest));
+             Refuse("--game-timeout", MessageText(_("%s seconds is outside 0 to %s"), given.c_str(),
+                                                  std::to_string(kLongest).c_str()));
            }
            options.game_timeout_s = static_cast<std::uint32_t>(value);
          },
-         "End a game that runs longer than SECONDS and go on as after exit code 0; 0 is no "
-         "limit (default: " +
-             std::to_string(kHeadlessGameTimeoutS) + " headless, otherwise none)")
+         MessageText(_("End a game that runs longer than SECONDS and go on as after exit code 0; 0 "
+                       "is no limit (default: %s headless, otherwise none)"),
+                     std::to_string(kHeadlessGameTimeoutS).c_str()))
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
       ->option_text("SECONDS");
 
-  app.add_flag("--mute", options.mute, "No sound: no beep (in a terminal, no bell), DOSBox silent");
+  app.add_flag("--mute", options.mute,
+               _("No sound: no beep (in a terminal, no bell), DOSBox silent"));
   AddChoice<ColourChoice>(app, "--colors", options.terminal_colours,
                           {{"auto", ColourChoice::Auto},
                            {"24bit", ColourChoice::TrueColour},
                            {"256", ColourChoice::Ansi256},
                            {"16", ColourChoice::Ansi16},
                            {"8", ColourChoice::Ansi8}},
-                          "a colour setting", system_help.colours);
+                          N_("a colour setting"), system_help.colours);
   using terminal::GraphicsChoice;
   auto* graphics = AddChoice<GraphicsChoice>(
       app, "--graphics", options.terminal_graphics,
@@ -304,22 +320,23 @@ std::variant<Options, int> ParseOptions(int argc, char** argv) {
        {"kitty", GraphicsChoice::Kitty},
        {"sixel", GraphicsChoice::Sixel},
        {"symbols", GraphicsChoice::Symbols}},
-      "a kind of terminal pictures", system_help.graphics != nullptr ? system_help.graphics : "");
+      N_("a kind of terminal pictures"),
+      system_help.graphics != nullptr ? system_help.graphics : "");
   if (system_help.graphics == nullptr) graphics->group("");
 
   std::string draw_pictures;
   app.add_option("--draw-pictures", draw_pictures)->group("");  // not in --help
 
   app.add_flag("--nine-dot", options.nine_dot_cells,
-               "Window: text in 9-dot cells (720 x 400) as on VGA, instead of 8-dot cells");
+               _("Window: text in 9-dot cells (720 x 400) as on VGA, instead of 8-dot cells"));
   app.add_flag("--fullscreen", options.fullscreen,
-               "Window: start in full screen (Alt+Enter goes back to a window); the DOS game "
-               "follows. The default in a handheld's game mode (gamescope on a Steam Deck)");
+               _("Window: start in full screen (Alt+Enter goes back to a window); the DOS game "
+                 "follows. The default in a handheld's game mode (gamescope on a Steam Deck)"));
   app.add_flag("--square-pixels", options.square_pixels,
-               "Window: show 320 x 200 and 640 x 400 with square pixels instead of at 4:3");
+               _("Window: show 320 x 200 and 640 x 400 with square pixels instead of at 4:3"));
   AddPathOption(app, "--screenshot-dir", options.screenshot_directory,
-                "Window: where F12 and Print Screen write screenshots (default: your pictures "
-                "folder)")
+                _("Window: where F12 and Print Screen write screenshots (default: your pictures "
+                  "folder)"))
       ->check(Existing(PathKind::Directory))
       ->option_text("DIR");
 
@@ -338,18 +355,23 @@ std::variant<Options, int> ParseOptions(int argc, char** argv) {
     if (!draw_pictures.empty()) options.draw_pictures = ParsePictureDrawing(draw_pictures);
     for (const auto& [option, path] : {std::pair{"--record", &options.record_directory},
                                        std::pair{"--trace", &options.trace_file}}) {
-      if (*path && (*path)->empty()) Refuse(option, "an empty name is no place to write to");
+      if (*path && (*path)->empty()) Refuse(option, _("an empty name is no place to write to"));
     }
     options.game_directory_named = dir_option->count() > 0 || dir_argument->count() > 0;
     if (demo && !options.game_directory_named) {
       const std::optional<std::filesystem::path> found = FindDemoDirectory();
       if (!found) {
-        std::string text = "--demo: no demo directory installed with the launcher";
+        std::string places;
         const std::vector<std::filesystem::path> looked = DemoDirectoryCandidates();
         for (std::size_t i = 0; i < looked.size(); ++i) {
-          text += (i == 0 ? " (looked in " : ", ") + looked[i].string();
+          places += (i == 0 ? "" : ", ") + looked[i].string();
         }
-        TellEnding(looked.empty() ? text : text + ")");
+        TellEnding(
+            looked.empty()
+                ? std::string(_("--demo: no demo directory installed with the launcher"))
+                : MessageText(_("--demo: no demo directory installed with the launcher (looked in "
+                                "%s)"),
+                              places.c_str()));
         return kExitCannotStart;
       }
       options.game_directory = *found;
@@ -366,7 +388,7 @@ std::variant<Options, int> ParseOptions(int argc, char** argv) {
   } catch (const CLI::CallForVersion& e) {
     return Answer(app, e);
   } catch (const CLI::ParseError& e) {
-    TellEnding(MessageText("%s (see launcher --help)", UsageLine(e).c_str()));
+    TellEnding(MessageText(_("%s (see launcher --help)"), UsageLine(e).c_str()));
     return kExitUsage;
   } catch (const KeyScriptError& e) {
     TellEnding(e.what());

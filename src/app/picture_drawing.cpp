@@ -3,7 +3,9 @@
 #include <charconv>
 #include <string>
 
+#include "frame/message_text.h"
 #include "frame/recorder.h"
+#include "frame/translation.h"
 #include "launcher/picture_show.h"
 #include "picture/picture_display.h"
 
@@ -14,8 +16,8 @@ std::uint8_t ByteValue(std::string_view text, std::string_view what) {
   unsigned value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (text.empty() || error != std::errc{} || end != text.data() + text.size() || value > 255) {
-    throw PictureDrawingError("--draw-pictures: \"" + std::string(text) + "\" is not a " +
-                              std::string(what) + " from 0 to 255");
+    throw PictureDrawingError(MessageText(_("--draw-pictures: \"%s\" is not a %s from 0 to 255"),
+                                          std::string(text).c_str(), _(std::string(what).c_str())));
   }
   return static_cast<std::uint8_t>(value);
 }
@@ -25,7 +27,7 @@ std::uint8_t ByteValue(std::string_view text, std::string_view what) {
 PictureDrawing ParsePictureDrawing(std::string_view text) {
   const auto colon = text.find(':');
   if (colon == std::string_view::npos) {
-    throw PictureDrawingError("--draw-pictures: expected MODE:N[,N...], as in mcga:96,97");
+    throw PictureDrawingError(_("--draw-pictures: expected MODE:N[,N...], as in mcga:96,97"));
   }
   PictureDrawing drawing;
   const std::string_view mode = text.substr(0, colon);
@@ -34,12 +36,12 @@ PictureDrawing ParsePictureDrawing(std::string_view text) {
   } else if (mode == "mcga") {
     drawing.mode = picture::GraphicsMode::Mcga;
   } else {
-    drawing.mode = static_cast<picture::GraphicsMode>(ByteValue(mode, "graphics mode"));
+    drawing.mode = static_cast<picture::GraphicsMode>(ByteValue(mode, N_("graphics mode")));
   }
   std::string_view list = text.substr(colon + 1);
   for (;;) {
     const auto comma = list.find(',');
-    drawing.numbers.push_back(ByteValue(list.substr(0, comma), "picture number"));
+    drawing.numbers.push_back(ByteValue(list.substr(0, comma), N_("picture number")));
     if (comma == std::string_view::npos) break;
     list.remove_prefix(comma + 1);
   }

@@ -14,6 +14,7 @@
 #include "frame/notice_line.h"
 #include "frame/recorder.h"
 #include "frame/trace_file.h"
+#include "frame/translation.h"
 #include "handoff/game_runner.h"
 #include "os/own_console.h"
 #include "pc/dos_files.h"
@@ -24,7 +25,7 @@ namespace {
 
 // A message of the program itself, on standard error, as one line whatever the names in it hold.
 void Tell(std::string_view text) {
-  std::cerr << FormatNotice(text);
+  std::cerr << FormatNotice(TranslateNotice(text));
 }
 
 // A game directory with none of the files that the launcher opens is most likely not the one
@@ -32,8 +33,8 @@ void Tell(std::string_view text) {
 void TellWhenNoEpisode(pc::FrontEnd& front_end, const std::filesystem::path& directory) {
   if (HoldsEpisode(directory)) return;
   front_end.Notice(pc::NoticeKind::NoEpisode,
-                   MessageText("no episode here: no dm96/dm97 pictures and no zk2.exe in %s; pick "
-                               "the episode's folder (launcher FOLDER)",
+                   MessageText(_("no episode here: no dm96/dm97 pictures and no zk2.exe in %s; "
+                                 "pick the episode's folder (launcher FOLDER)"),
                                pc::DirectoryForMessages(directory).string().c_str()));
 }
 

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "frame/cp437.h"
+#include "frame/message_text.h"
+#include "frame/translation.h"
 
 namespace host {
 namespace {
@@ -36,27 +38,35 @@ ConsoleFont ConsoleFont::FromPsf(std::span<const std::uint8_t> b, const std::str
     glyph_count = Le32(b, 16);
     glyph_bytes = Le32(b, 20);
     height = Le32(b, 24);
-    if (Le32(b, 28) != 8) throw std::runtime_error(name + ": the console font is not 8 dots wide");
+    if (Le32(b, 28) != 8)
+      throw std::runtime_error(
+          MessageText(_("%s: the console font is not 8 dots wide"), name.c_str()));
     if (header < 32) {
-      throw std::runtime_error(name + ": the console font's glyphs are said to start at byte " +
-                               std::to_string(header) + ", inside its 32-byte header");
+      throw std::runtime_error(MessageText(_("%s: the console font's glyphs are said to start at "
+                                             "byte %s, inside its 32-byte header"),
+                                           name.c_str(), std::to_string(header).c_str()));
     }
   } else {
-    throw std::runtime_error(name + ": not a PSF console font");
+    throw std::runtime_error(MessageText(_("%s: not a PSF console font"), name.c_str()));
   }
   if (height < 8 || height > 32 || glyph_bytes != height) {
-    throw std::runtime_error(name + ": the console font is damaged or of an unusual size");
+    throw std::runtime_error(
+        MessageText(_("%s: the console font is damaged or of an unusual size"), name.c_str()));
   }
   if (glyph_count == 0 || header > b.size() || glyph_count > (b.size() - header) / glyph_bytes) {
-    throw std::runtime_error(
-        name + ": the console font is cut short: it says it has " + std::to_string(glyph_count) +
-        " glyphs of " + std::to_string(glyph_bytes) + " bytes from byte " + std::to_string(header) +
-        ", and it is " + std::to_string(b.size()) + " bytes long");
+    throw std::runtime_error(MessageText(
+        _("%s: the console font is cut short: it says it has %s glyphs of %s bytes from byte %s, "
+          "and it is %s bytes long"),
+        name.c_str(), std::to_string(glyph_count).c_str(), std::to_string(glyph_bytes).c_str(),
+        std::to_string(header).c_str(), std::to_string(b.size()).c_str()));
   }
   // Without a table, glyph n is the character of code page 437 byte n.
   if (!has_table && glyph_count < 256) {
-    throw std::runtime_error(name + ": the console font has " + std::to_string(glyph_count) +
-                             " glyphs and no Unicode table; code page 437 needs 256");
+    throw std::runtime_error(MessageText(
+        P_("%s: the console font has %lu glyph and no Unicode table; code page 437 needs 256",
+           "%s: the console font has %lu glyphs and no Unicode table; code page 437 needs 256",
+           static_cast<unsigned long>(glyph_count)),
+        name.c_str(), static_cast<unsigned long>(glyph_count)));
   }
 
   // Unicode code point -> glyph index, from the font's table (or the identity without one).

@@ -7,6 +7,8 @@
 #include <stdexcept>
 
 #include "frame/console_font.h"
+#include "frame/message_text.h"
+#include "frame/translation.h"
 #include "os/environment.h"
 #include "os/executable_path.h"
 #include "os/open_file.h"
@@ -18,7 +20,9 @@ constexpr std::size_t kLargestFontFile = 1 << 20;
 
 std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& path) {
   const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(OpenFile(path, "rb"), std::fclose);
-  if (!file) throw std::runtime_error(path.string() + ": cannot open the console font");
+  if (!file)
+    throw std::runtime_error(
+        MessageText(_("%s: cannot open the console font"), path.string().c_str()));
   std::vector<std::uint8_t> bytes;
   std::array<std::uint8_t, 16384> chunk{};
   for (std::size_t n; (n = std::fread(chunk.data(), 1, chunk.size(), file.get())) > 0;) {
@@ -26,7 +30,8 @@ std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& path) {
     if (bytes.size() > kLargestFontFile) break;
   }
   if (std::ferror(file.get()) != 0 || bytes.size() > kLargestFontFile) {
-    throw std::runtime_error(path.string() + ": cannot read the console font");
+    throw std::runtime_error(
+        MessageText(_("%s: cannot read the console font"), path.string().c_str()));
   }
   return bytes;
 }
@@ -37,7 +42,8 @@ std::vector<std::uint8_t> Gunzipped(std::vector<std::uint8_t> bytes,
   if (bytes.size() < 2 || bytes[0] != 0x1F || bytes[1] != 0x8B) return bytes;
   z_stream stream{};
   if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK) {
-    throw std::runtime_error(path.string() + ": cannot unpack the console font");
+    throw std::runtime_error(
+        MessageText(_("%s: cannot unpack the console font"), path.string().c_str()));
   }
   std::vector<std::uint8_t> unpacked;
   std::array<std::uint8_t, 16384> chunk{};
@@ -54,7 +60,8 @@ std::vector<std::uint8_t> Gunzipped(std::vector<std::uint8_t> bytes,
   }
   inflateEnd(&stream);
   if (result != Z_STREAM_END) {
-    throw std::runtime_error(path.string() + ": the console font is damaged");
+    throw std::runtime_error(
+        MessageText(_("%s: the console font is damaged"), path.string().c_str()));
   }
   return unpacked;
 }

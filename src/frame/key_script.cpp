@@ -6,6 +6,8 @@
 #include <string>
 
 #include "frame/bios_keys.h"
+#include "frame/message_text.h"
+#include "frame/translation.h"
 
 namespace host {
 namespace {
@@ -77,8 +79,9 @@ std::vector<ScriptedKey> ParseKeyScript(std::string_view list) {
     const std::size_t comma = list.find(',');
     const std::string_view item = list.substr(0, comma);
     if (item.empty()) {
-      throw KeyScriptError("--keys: item " + std::to_string(item_number) +
-                           " of the list is empty (write the comma key as \"comma\")");
+      throw KeyScriptError(
+          MessageText(_("--keys: item %s of the list is empty (write the comma key as \"comma\")"),
+                      std::to_string(item_number).c_str()));
     }
 
     ScriptedKey scripted;
@@ -93,12 +96,15 @@ std::vector<ScriptedKey> ParseKeyScript(std::string_view list) {
         }
       }
       if (!scripted.when && item.size() > 1) {
-        throw KeyScriptError("--keys: unknown moment \"" + when + "\" in \"" + scripted.text +
-                             "\" (start, tone, mode, load or game)");
+        throw KeyScriptError(MessageText(
+            _("--keys: unknown moment \"%s\" in \"%s\" (start, tone, mode, load or game)"),
+            when.c_str(), scripted.text.c_str()));
       }
     }
     const auto word = ParseKey(key);
-    if (!word) throw KeyScriptError("--keys: unknown key \"" + std::string(key) + "\"");
+    if (!word) {
+      throw KeyScriptError(MessageText(_("--keys: unknown key \"%s\""), std::string(key).c_str()));
+    }
     scripted.bios_word = *word;
     keys.push_back(std::move(scripted));
     if (comma == std::string_view::npos) return keys;

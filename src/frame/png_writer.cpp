@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "frame/message_text.h"
+#include "frame/translation.h"
 #include "os/whole_file.h"
 
 namespace host {
@@ -22,7 +24,8 @@ void WritePngTo(std::FILE* file, const Image& image, const std::uint8_t* pixels,
   png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
   if (info == nullptr) {
     png_destroy_write_struct(&png, nullptr);
-    throw std::runtime_error(path.string() + ": out of memory writing the PNG");
+    throw std::runtime_error(
+        MessageText(_("%s: out of memory writing the PNG"), path.string().c_str()));
   }
   const std::size_t row_bytes = static_cast<std::size_t>(image.width * channels);
   std::vector<png_bytep> rows(static_cast<std::size_t>(image.height));

@@ -4,8 +4,10 @@
 #include <stdexcept>
 #include <string>
 
+#include "frame/message_text.h"
 #include "frame/png_writer.h"
 #include "frame/rasteriser.h"
+#include "frame/translation.h"
 #include "frame/wav_writer.h"
 #include "os/whole_file.h"
 
@@ -32,8 +34,8 @@ Recorder::Recorder(std::filesystem::path directory, const ConsoleFont& font)
   std::error_code error;
   std::filesystem::create_directories(directory_, error);
   if (error) {
-    throw std::runtime_error("--record: cannot make the directory \"" + directory_.string() +
-                             "\": " + error.message());
+    throw std::runtime_error(MessageText(_("--record: cannot make the directory \"%s\": %s"),
+                                         directory_.string().c_str(), error.message().c_str()));
   }
 }
 
@@ -83,11 +85,12 @@ void Recorder::WriteSpeakerWav(std::chrono::microseconds end) {
 std::string DescribeScreen(const pc::Machine& machine) {
   if (machine.video().mode != pc::VideoMode::Text80x25) {
     const std::string& name = machine.last_opened_name();
-    return name.empty() ? "the graphics screen" : "the picture from " + name;
+    return name.empty() ? _("the graphics screen")
+                        : MessageText(_("the picture from %s"), name.c_str());
   }
-  if (TextRowHolds(machine, 1, "ZEBOR KASTRIN")) return "the title screen";
-  if (TextRowHolds(machine, 11, "Continuara")) return "the continuation screen";
-  return "a text screen";
+  if (TextRowHolds(machine, 1, "ZEBOR KASTRIN")) return _("the title screen");
+  if (TextRowHolds(machine, 11, "Continuara")) return _("the continuation screen");
+  return _("a text screen");
 }
 
 }  // namespace host

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "frame/message_text.h"
+#include "frame/translation.h"
 #include "os/child_process.h"
 #include "os/signal_owner.h"
 #include "pc/front_end.h"
@@ -14,7 +16,8 @@ constexpr int kExitBySignalBase = 128;
 }  // namespace
 
 void StopForSignal(int signal) {
-  throw pc::HostStop(kExitBySignalBase + signal, "ended by " + DescribeSignal(signal));
+  throw pc::HostStop(kExitBySignalBase + signal,
+                     MessageText(_("ended by %s"), DescribeSignal(signal).c_str()));
 }
 
 void CheckStopSignal() {

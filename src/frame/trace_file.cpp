@@ -4,6 +4,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "frame/message_text.h"
+#include "frame/translation.h"
 #include "os/output_descriptor.h"
 #include "pc/front_end.h"
 
@@ -11,7 +13,8 @@ namespace host {
 namespace {
 
 std::string Words(const std::filesystem::path& path, int error) {
-  return "--trace: cannot write \"" + path.string() + "\": " + std::strerror(error);
+  return MessageText(_("--trace: cannot write \"%s\": %s"), path.string().c_str(),
+                     std::strerror(error));
 }
 
 }  // namespace

@@ -7,10 +7,13 @@
 #include <fstream>
 #include <variant>
 
+#include "frame/message_text.h"
+#include "frame/translation.h"
 #include "handoff/dosbox/dosbox_config.h"
 #include "handoff/dosbox/dosbox_session.h"
 #include "handoff/dosbox/find_dosbox.h"
 #include "handoff/dosbox/screen_file.h"
+#include "handoff/early_start.h"
 #include "handoff/program_kind.h"
 #include "os/child_process.h"
 #include "os/environment.h"
@@ -86,7 +89,8 @@ std::optional<pc::StartFailure> DosImageProblem(const std::filesystem::path& pro
   std::error_code error;
   const std::uintmax_t size = std::filesystem::file_size(program, error);
   if (const auto problem = DosLoadProblem(first, size); problem && !error) {
-    return Failure(pc::DosError::BadFormat, program.string() + ": " + std::string(*problem));
+    return Failure(pc::DosError::BadFormat, MessageText("%s: %s", program.string().c_str(),
+                                                        _(std::string(*problem).c_str())));
   }
   return std::nullopt;
 }
@@ -99,14 +103,14 @@ std::variant<DosBoxSettings, pc::StartFailure> DosBoxFor(const GameRunnerSetting
   const auto dosbox = FindDosBox(runner.dosbox);
   if (!dosbox) {
     return Failure(pc::DosError::BadFormat,
-                   program.string() +
-                       " is a DOS program, and DOSBox, which runs it here, is not installed (" +
-                       DosBoxPlacesLooked() + "; name one with --dosbox PATH)");
+                   MessageText(_("%s is a DOS program, and DOSBox, which runs it here, is not "
+                                 "installed (%s; name one with --dosbox PATH)"),
+                               program.string().c_str(), DosBoxPlacesLooked().c_str()));
   }
   if (stage.watched && !stage.desktop) {
-    return Failure(pc::DosError::BadFormat, program.filename().string() +
-                                                " is a DOS program; running it needs a display "
-                                                "for DOSBox");
+    return Failure(pc::DosError::BadFormat,
+                   MessageText(_("%s is a DOS program; running it needs a display for DOSBox"),
+                               program.filename().string().c_str()));
   }
   DosBoxSettings settings;
   settings.dosbox = *dosbox;
@@ -170,8 +174,9 @@ std::optional<pc::StartFailure> GameRunner::Start(const std::filesystem::path& p
                                                   std::span<const std::string> arguments) {
   const auto first = FirstBytes(program);
   if (!first) {
-    return Failure(pc::DosError::AccessDenied,
-                   program.string() + ": cannot read it: " + std::strerror(errno));
+    return Failure(
+        pc::DosError::AccessDenied,
+        MessageText(_("%s: cannot read it: %s"), program.string().c_str(), std::strerror(errno)));
   }
   running_name_ = program.filename().string();
   running_->ending.reset();
@@ -193,25 +198,27 @@ std::optional<pc::StartFailure> GameRunner::Start(const std::filesystem::path& p
       break;
   }
   running_->early.reset();
-  return Failure(pc::DosError::BadFormat,
-                 program.string() + (first->empty() ? ": the file is empty"
-                                                    : ": a program for Linux or Unix, not for "
-                                                      "Windows or DOS"));
+  return Failure(
+      pc::DosError::BadFormat,
+      MessageText(first->empty() ? _("%s: the file is empty")
+                                 : _("%s: a program for Linux or Unix, not for Windows or DOS"),
+                  program.string().c_str()));
 }
 
 std::optional<pc::StartFailure> GameRunner::StartHost(const std::filesystem::path& program,
                                                       std::span<const std::string> arguments) {
   if (const int error = ExecutePermissionError(program); error != 0) {
     return Failure(pc::DosError::AccessDenied,
-                   program.string() + ": " + std::strerror(error) +
-                       " (a program for this system needs execute permission)");
+                   MessageText(_("%s: %s (a program for this system needs execute permission)"),
+                               program.string().c_str(), std::strerror(error)));
   }
   SpawnRequest request;
   std::error_code where;
   request.program = std::filesystem::absolute(program, where);
   if (where) {
     return Failure(pc::DosError::PathNotFound,
-                   program.string() + ": cannot tell where it is: " + where.message());
+                   MessageText(_("%s: cannot tell where it is: %s"), program.string().c_str(),
+                               where.message().c_str()));
   }
   request.argv.push_back(program.filename().string());
   request.argv.insert(request.argv.end(), arguments.begin(), arguments.end());
@@ -242,8 +249,9 @@ std::optional<pc::StartFailure> GameRunner::StartHost(const std::filesystem::pat
   if (const int* error = std::get_if<int>(&spawned)) {
     running_->game_holds_terminal.reset();
     running_->screen_file.reset();
-    return Failure(*error == EACCES ? pc::DosError::AccessDenied : pc::DosError::BadFormat,
-                   program.string() + ": cannot run it: " + std::strerror(*error));
+    return Failure(
+        *error == EACCES ? pc::DosError::AccessDenied : pc::DosError::BadFormat,
+        MessageText(_("%s: cannot run it: %s"), program.string().c_str(), std::strerror(*error)));
   }
   running_->host_child.emplace(std::move(std::get<ChildProcess>(spawned)));
   return std::nullopt;
@@ -313,9 +321,10 @@ std::optional<pc::ChildExit> GameRunner::EndAtTimeout() {
   running_->screen_file.reset();
   deadline_.reset();
   pc::ChildExit exit;
-  exit.notice = running_name_ + " ran longer than " +
-                std::to_string(settings_.game_timeout.count()) +
-                " s (--game-timeout) and was ended; taken as exit code 0";
+  exit.notice =
+      MessageText(_("%s ran longer than %s s (--game-timeout) and was ended; taken as "
+                    "exit code 0"),
+                  running_name_.c_str(), std::to_string(settings_.game_timeout.count()).c_str());
   return exit;
 }
 
@@ -334,8 +343,8 @@ std::optional<pc::ChildExit> GameRunner::WaitForEnd(std::chrono::microseconds ma
     if (end->signal != 0) {
       // No exit code to hand back: DOS would have ended it with a critical error.
       exit->ending = pc::ChildEnding::CriticalError;
-      exit->notice =
-          running_name_ + " was ended by " + DescribeSignal(end->signal) + "; taken as exit code 0";
+      exit->notice = MessageText(_("%s was ended by %s; taken as exit code 0"),
+                                 running_name_.c_str(), DescribeSignal(end->signal).c_str());
     } else {
       exit->exit_code = static_cast<std::uint8_t>(end->exit_status & 0xFF);
     }
@@ -365,50 +374,11 @@ void GameRunner::Stop() {
   running_->screen_file.reset();
 }
 
-namespace {
-
-// Forwards everything to the front end it wraps; the first key wait on a graphics screen
-// (the launcher's first picture) also tells the runner.
-class EarlyGameStart : public pc::FrontEnd {
- public:
-  EarlyGameStart(std::unique_ptr<pc::FrontEnd> front_end, GameRunner& runner)
-      : front_end_(std::move(front_end)), runner_(runner) {}
-
-  void TakeInput(const pc::Machine& machine, pc::Moment moment, std::chrono::microseconds max_wait,
-                 std::vector<std::uint16_t>& keys) override {
-    front_end_->TakeInput(machine, moment, max_wait, keys);
-    // Once the picture is in sight: DOSBox's start does not hold up its drawing, nor the
-    // window's looking out for DOSBox's window.
-    if (moment == pc::Moment::KeyWait && keys.empty() &&
-        machine.video().mode != pc::VideoMode::Text80x25) {
-      runner_.PrepareEarly(machine);
-    }
-  }
-  void Spin(const pc::Machine& machine, std::chrono::microseconds modelled) override {
-    front_end_->Spin(machine, modelled);
-  }
-  void SpeakerChanged(const pc::Machine& machine, const pc::SpeakerEvent& event) override {
-    front_end_->SpeakerChanged(machine, event);
-  }
-  void ChildStarting(const pc::Machine& machine) override { front_end_->ChildStarting(machine); }
-  void ChildEnded(const pc::Machine& machine) override { front_end_->ChildEnded(machine); }
-  void Ended(const pc::Machine& machine, std::uint8_t return_code) override {
-    front_end_->Ended(machine, return_code);
-  }
-  void Notice(pc::NoticeKind kind, std::string_view text) override {
-    front_end_->Notice(kind, text);
-  }
-
- private:
-  std::unique_ptr<pc::FrontEnd> front_end_;
-  GameRunner& runner_;
-};
-
-}  // namespace
-
 std::unique_ptr<pc::FrontEnd> WithEarlyGameStart(std::unique_ptr<pc::FrontEnd> front_end,
                                                  GameRunner& runner) {
-  return std::make_unique<EarlyGameStart>(std::move(front_end), runner);
+  return WithFirstPictureWait(std::move(front_end), [&runner](const pc::Machine& machine) {
+    runner.PrepareEarly(machine);
+  });
 }
 
 }  // namespace host

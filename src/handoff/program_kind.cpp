@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <string_view>
 
+#include "frame/message_text.h"
+#include "frame/translation.h"
+
 namespace host {
 
 ProgramKind ClassifyProgram(std::span<const std::uint8_t> first_bytes, HostSystem system) {
@@ -41,7 +44,7 @@ std::optional<std::string_view> DosLoadProblem(std::span<const std::uint8_t> fir
       first_bytes.size() >= 2 && ((first_bytes[0] == 'M' && first_bytes[1] == 'Z') ||
                                   (first_bytes[0] == 'Z' && first_bytes[1] == 'M'));
   if (!exe_header && size > kLargestComImage) {
-    return "too large for a DOS program without an MZ header";
+    return N_("too large for a DOS program without an MZ header");
   }
   return std::nullopt;
 }

@@ -73,18 +73,40 @@ TEST(UsageMessages, OptionAndKeyListErrorsAreOneLineInTheUsersWords) {
   }
 }
 
-// Help asked for is given whatever follows it, before any value is checked, within 80 columns.
+// Help asked for is given whatever follows it, before any value is checked, within 80 columns,
+// in English and in Spanish (whose words run longer); dmpic's and its commands' too.
 TEST(UsageMessages, HelpIsGivenWhateverFollowsItWithin80Columns) {
-  const auto help = RunLauncher({"--help"});
-  const auto with_more = RunLauncher({"--help", "no-such-directory"});
-  EXPECT_EQ(with_more.exit_status, 0) << with_more.standard_error;
-  EXPECT_EQ(with_more.standard_error, "");
-  EXPECT_NE(help.standard_output.find("Usage: launcher"), std::string::npos);
-  EXPECT_EQ(with_more.standard_output, help.standard_output);
-  for (const std::string& line : testing_support::Lines(help.standard_output)) {
-    std::size_t characters = 0;
-    for (const char c : line) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    EXPECT_LE(characters, 80u) << line;
+  const struct {
+    std::vector<std::string> environment;
+    const char* usage;
+  } languages[] = {{{"LANGUAGE=en"}, "Usage: "},
+                   {{"LANGUAGE=", "LC_ALL=", "LC_MESSAGES=", "LANG=es_ES.UTF-8"}, "Uso: "}};
+  const auto within_80 = [](const std::string& text) {
+    for (const std::string& line : testing_support::Lines(text)) {
+      std::size_t characters = 0;
+      for (const char c : line) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+      EXPECT_LE(characters, 80u) << line;
+    }
+  };
+  for (const auto& language : languages) {
+    SCOPED_TRACE(language.usage);
+    const auto help = RunLauncher({"--help"}, language.environment);
+    const auto with_more = RunLauncher({"--help", "no-such-directory"}, language.environment);
+    EXPECT_EQ(with_more.exit_status, 0) << with_more.standard_error;
+    EXPECT_EQ(with_more.standard_error, "");
+    EXPECT_NE(help.standard_output.find(std::string(language.usage) + "launcher"),
+              std::string::npos);
+    EXPECT_EQ(with_more.standard_output, help.standard_output);
+    within_80(help.standard_output);
+    for (const char* command : {"", "encode", "decode", "info", "show"}) {
+      std::vector<std::string> arguments = {"--help"};
+      if (*command != '\0') arguments.insert(arguments.begin(), command);
+      const auto dmpic = testing_support::RunProgram(DMPIC_BINARY, arguments, language.environment);
+      EXPECT_NE(dmpic.standard_output.find(std::string(language.usage) + "dmpic"),
+                std::string::npos)
+          << command;
+      within_80(dmpic.standard_output);
+    }
   }
 }
 

@@ -17,6 +17,10 @@ value() {
 [ "$(value Terminal)" = false ] || fail "it asks for a terminal"
 [ "$(value Icon)" = launcher ] || fail "Icon is '$(value Icon)', not the installed launcher.png"
 case ";$(value Categories)" in *";Game;"*) ;; *) fail "not in the Game category" ;; esac
+# Named and described in each language of the program's words, too.
+for key in Name GenericName Comment Keywords; do
+  [ -n "$(value "$key[es]")" ] || fail "no $key[es]: the entry is not named in Spanish"
+done
 grep -q '^MimeType=' "$entry" && fail "a MIME type makes it a program that opens such files: $(value MimeType)"
 
 # launcher, the window, the demo unless a folder is given (one path: %f), and only options that

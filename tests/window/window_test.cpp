@@ -174,6 +174,42 @@ TEST_F(WindowTest, TheCloseButtonEndsTheRunAtTheMenu) {
       << launcher_->standard_error();
 }
 
+// A game that cannot start waits in the window's box, and the window closed over it ends the run:
+// both told in the user's language, on standard error as in the box.
+TEST_F(WindowTest, TheBoxAndTheClosedWindowAreToldInTheUsersLanguage) {
+  const struct {
+    const char* lang;
+    const char* cannot_start;
+    const char* closed;
+  } cases[] = {
+      {"LANG=es_ES.UTF-8",
+       "launcher: no se puede iniciar el juego: no existe el archivo zk2.exe en ",
+       "launcher: se ha cerrado la ventana\n"},
+      {"LANG=C", "launcher: cannot start the game: no file zk2.exe in ",
+       "launcher: the window was closed\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lang);
+    ScratchDirectory game;
+    StartLauncher({game.path().string()}, {"LANGUAGE=", "LC_ALL=", "LC_MESSAGES=", c.lang});
+    server_->PressKey(XK_b);
+    std::this_thread::sleep_for(300ms);
+    server_->PressKey(XK_x);
+    const std::string told = std::string(c.cannot_start) + game.path().string() + "\n";
+    ASSERT_TRUE(window_testing::WaitUntil(
+        [&] { return launcher_->standard_error().find(told) != std::string::npos; }, 5s))
+        << launcher_->standard_error();
+    // The box waits for the user.
+    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(launcher_->running()) << launcher_->standard_error();
+    server_->Close(window_);
+    const auto status = launcher_->Wait(3s);
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(*status, host::window::kExitWindowClosed);
+    EXPECT_TRUE(launcher_->standard_error().ends_with(c.closed)) << launcher_->standard_error();
+  }
+}
+
 // With a French layout the key where a US keyboard has Q types a, and a picks CGA at the menu;
 // the key where the US A is types q, which the menu passes over.
 TEST_F(WindowTest, TheDesktopLayoutDecidesTheCharacter) {

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "frame/translation.h"
 #include "front_ends/window/view_layout.h"
 
 namespace {
@@ -64,6 +68,23 @@ TEST(WindowWords, TheBoxStaysUntilClosed) {
   EXPECT_EQ(box.width, 58 * 8 + 16);
   words.CloseBox();
   EXPECT_EQ(words.DrawBox(font, 60).width, 0);
+}
+
+// What ends the box is said in the user's language: "Pulsar una tecla para continuar.", 32
+// characters where the English is 21, makes a box around a short text wider.
+TEST(WindowWords, TheBoxSaysWhatEndsItInTheUsersLanguage) {
+  const host::ConsoleFont font = TestFont();
+  const struct {
+    std::vector<std::string> languages;
+    int widest;  // characters
+  } cases[] = {{{"es_ES.UTF-8"}, 32}, {{"C"}, 21}};
+  for (const auto& c : cases) {
+    host::UseLanguages(c.languages);
+    WindowWords words;
+    words.OpenBox("zk2.exe");
+    EXPECT_EQ(words.DrawBox(font, 60).width, c.widest * 8 + 16) << c.languages.front();
+  }
+  host::UseLanguages({});
 }
 
 // The words keep the text screen's size: one dot a pixel in a picture up to 480 lines high.

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <unordered_map>
 
+#include "frame/translation.h"
 #include "launcher_view.h"
 
 namespace dmpic {
@@ -176,14 +177,14 @@ std::vector<host::Rgb> QuantisePalette(const host::Image& image, int max_colours
   std::unique_ptr<liq_attr, LiqAttrDeleter> attr(liq_attr_create());
   if (!attr || liq_set_max_colors(attr.get(), max_colours) != LIQ_OK ||
       liq_set_speed(attr.get(), 1) != LIQ_OK) {
-    throw std::runtime_error("the colour quantiser could not be set up");
+    throw std::runtime_error(_("the colour quantiser could not be set up"));
   }
   std::unique_ptr<liq_image, LiqImageDeleter> input(
       liq_image_create_rgba(attr.get(), rgba.data(), image.width, image.height, 0));
-  if (!input) throw std::runtime_error("the colour quantiser did not take the image");
+  if (!input) throw std::runtime_error(_("the colour quantiser did not take the image"));
   liq_result* raw_result = nullptr;
   if (liq_image_quantize(input.get(), attr.get(), &raw_result) != LIQ_OK) {
-    throw std::runtime_error("the colour quantiser found no palette for the image");
+    throw std::runtime_error(_("the colour quantiser found no palette for the image"));
   }
   std::unique_ptr<liq_result, LiqResultDeleter> result(raw_result);
   const liq_palette* palette = liq_get_palette(result.get());

@@ -18,10 +18,12 @@
 #include "frame/message_text.h"
 #include "frame/notice_line.h"
 #include "frame/png_writer.h"
+#include "frame/translation.h"
 #include "launcher_view.h"
 #include "os/console_text.h"
 #include "os/program_arguments.h"
 #include "os/signal_owner.h"
+#include "os/user_language.h"
 #include "os/whole_file.h"
 #include "picture/picture_file.h"
 #include "picture_encoder.h"
@@ -69,7 +71,8 @@ std::vector<host::Rgb> ReadPalette(const std::filesystem::path& path) {
   const auto layout = dmpic::LayoutOfName(path);
   if (!layout) {
     auto colours = dmpic::DistinctColours(dmpic::ReadPng(path), dmpic::kPlanarColours);
-    if (colours.empty()) throw dmpic::Refusal(Name(path) + ": more than 32 colours");
+    if (colours.empty())
+      throw dmpic::Refusal(host::MessageText(_("%s: more than 32 colours"), Name(path).c_str()));
     return colours;
   }
   dmpic::FileHead head;
@@ -80,8 +83,9 @@ std::vector<host::Rgb> ReadPalette(const std::filesystem::path& path) {
   }
   const dmpic::LauncherView view = dmpic::ViewAsLauncher(head.bytes, *layout);
   if (!view.problems.empty()) {
-    throw dmpic::Refusal(Name(path) + ": not a picture the launcher shows (" +
-                         view.problems.front() + ")");
+    throw dmpic::Refusal(host::MessageText(_("%s: not a picture the launcher shows (%s)"),
+                                           Name(path).c_str(),
+                                           host::TranslateNotice(view.problems.front()).c_str()));
   }
   std::vector<host::Rgb> colours;
   for (std::size_t i = 0; i < view.colour_count; ++i) {
@@ -106,7 +110,8 @@ struct EncodeArguments {
 int Encode(const EncodeArguments& arguments) {
   const auto layout = dmpic::LayoutOfName(arguments.output);
   if (!layout) {
-    Say(Name(arguments.output) + ": the name must end in .v (MCGA) or .c (CGA)");
+    Say(host::MessageText(_("%s: the name must end in .v (MCGA) or .c (CGA)"),
+                          Name(arguments.output).c_str()));
     return kExitFailure;
   }
   dmpic::EncodedPicture picture;
@@ -139,25 +144,26 @@ int Encode(const EncodeArguments& arguments) {
   if (arguments.fit) {
     const dmpic::PixelSize scaled =
         dmpic::ScaledToFit(image.width, image.height, 8 * width, 8 * height);
-    Report("%s: the whole of %s (%d x %d pixels) scaled to %d x %d pixels\n", output.c_str(),
+    Report(_("%s: the whole of %s (%d x %d pixels) scaled to %d x %d pixels\n"), output.c_str(),
            input.c_str(), image.width, image.height, scaled.width, scaled.height);
   }
-  Report("%s: %d x %d cells (%d x %d pixels), %zu colours%s, %zu bytes\n", output.c_str(), width,
-         height, width * 8, height * 8, picture.entries.size(),
-         picture.quantised ? " chosen by libimagequant" : "", picture.file.size());
+  Report(picture.quantised
+             ? _("%s: %d x %d cells (%d x %d pixels), %zu colours chosen by libimagequant, %zu "
+                 "bytes\n")
+             : _("%s: %d x %d cells (%d x %d pixels), %zu colours, %zu bytes\n"),
+         output.c_str(), width, height, width * 8, height * 8, picture.entries.size(),
+         picture.file.size());
   // Distances between the image's colours and those shown, in 8-bit RGB levels.
-  Report(
-      "%s: on the screen its colours are %.1f away from those of %s on average, and %.1f at "
-      "most (at %d, %d), as distances in levels of red, green and blue from 0 to 255\n",
-      output.c_str(), picture.error.mean, input.c_str(), picture.error.worst, picture.error.worst_x,
-      picture.error.worst_y);
+  Report(_("%s: on the screen its colours are %.1f away from those of %s on average, and %.1f at "
+           "most (at %d, %d), as distances in levels of red, green and blue from 0 to 255\n"),
+         output.c_str(), picture.error.mean, input.c_str(), picture.error.worst,
+         picture.error.worst_x, picture.error.worst_y);
   if (*layout == picture::PixelLayout::Planar &&
       picture.error.worst > picture.error_in_range.worst) {
-    Report(
-        "%s: MCGA shows no level brighter than %u of 255; from %s made no brighter than that, "
-        "%.1f on average and %.1f at most\n",
-        output.c_str(), unsigned{dmpic::ShownLevel(15)}, input.c_str(), picture.error_in_range.mean,
-        picture.error_in_range.worst);
+    Report(_("%s: MCGA shows no level brighter than %u of 255; from %s made no brighter than "
+             "that, %.1f on average and %.1f at most\n"),
+           output.c_str(), unsigned{dmpic::ShownLevel(15)}, input.c_str(),
+           picture.error_in_range.mean, picture.error_in_range.worst);
   }
   return 0;
 }
@@ -166,7 +172,10 @@ int Decode(const std::filesystem::path& input, const std::filesystem::path& outp
            bool as_launcher) {
   try {
     const auto layout = dmpic::LayoutOfName(input);
-    if (!layout) throw std::runtime_error(Name(input) + ": the name must end in .v or .c");
+    if (!layout) {
+      throw std::runtime_error(
+          host::MessageText(_("%s: the name must end in .v or .c"), Name(input).c_str()));
+    }
     dmpic::FileHead head;
     try {
       head = dmpic::ReadFileHead(input, picture::kPictureReadCount);
@@ -175,11 +184,12 @@ int Decode(const std::filesystem::path& input, const std::filesystem::path& outp
     }
     const dmpic::LauncherView view = dmpic::ViewAsLauncher(head.bytes, *layout);
     if (!view.problems.empty()) {
-      std::string text = Name(input) + ": not shown by the launcher: ";
+      std::string problems;
       for (std::size_t i = 0; i < view.problems.size(); ++i) {
-        text += (i > 0 ? "; " : "") + view.problems[i];
+        problems += (i > 0 ? "; " : "") + host::TranslateNotice(view.problems[i]);
       }
-      throw std::runtime_error(text);
+      throw std::runtime_error(host::MessageText(_("%s: not shown by the launcher: %s"),
+                                                 Name(input).c_str(), problems.c_str()));
     }
     host::WritePng(output, as_launcher ? view.screen : view.picture);
   } catch (const std::exception& e) {
@@ -220,19 +230,26 @@ int Info(const std::vector<std::filesystem::path>& paths, bool list_colours) {
     const dmpic::PictureInfo info = dmpic::DescribePictureFile(path);
     std::cout << Name(path) << ":";
     if (info.lines.empty()) {
-      std::cout << " " << info.problems.front() << "\n";
+      std::cout << " " << host::TranslateNotice(info.problems.front()) << "\n";
     } else {
       std::cout << "\n";
       for (const auto& line : info.lines) std::cout << "  " << line << "\n";
       if (list_colours) {
         for (const auto& line : info.colour_lines) std::cout << "  " << line << "\n";
       }
-      for (const auto& note : info.notes) std::cout << "  note: " << note << "\n";
-      for (const auto& problem : info.problems) std::cout << "  problem: " << problem << "\n";
-      const char* verdict = info.shown_as_is() ? "the launcher shows it as it is"
-                            : info.shown       ? "the launcher shows what it reads of it, which is "
-                                                 "not the file as it is"
-                                               : "not a picture that the launcher shows";
+      for (const auto& note : info.notes) {
+        std::cout << "  " << host::MessageText(_("note: %s"), host::TranslateNotice(note).c_str())
+                  << "\n";
+      }
+      for (const auto& problem : info.problems) {
+        std::cout << "  "
+                  << host::MessageText(_("problem: %s"), host::TranslateNotice(problem).c_str())
+                  << "\n";
+      }
+      const char* verdict = info.shown_as_is() ? _("the launcher shows it as it is")
+                            : info.shown ? _("the launcher shows what it reads of it, which is "
+                                             "not the file as it is")
+                                         : _("not a picture that the launcher shows");
       std::cout << "  " << verdict << "\n";
     }
     if (!info.shown_as_is()) status = kExitFailure;
@@ -244,7 +261,9 @@ int Info(const std::vector<std::filesystem::path>& paths, bool list_colours) {
       const auto layout = dmpic::LayoutOfName(first);
       if (!layout) continue;
       if (const auto warning = dmpic::RecolourWarning(first.parent_path(), *layout)) {
-        std::cout << Name(second) << ": warning: " << *warning << "\n";
+        std::cout << host::MessageText(_("%s: warning: %s"), Name(second).c_str(),
+                                       host::TranslateNotice(*warning).c_str())
+                  << "\n";
       }
     }
   }
@@ -272,7 +291,7 @@ int Show(const std::filesystem::path& directory, launcher::GraphicsMode mode,
          const std::filesystem::path& output) {
   std::error_code error;
   if (!std::filesystem::is_directory(directory, error)) {
-    Say(Name(directory) + ": not a directory");
+    Say(host::MessageText(_("%s: not a directory"), Name(directory).c_str()));
     return kExitFailure;
   }
   try {
@@ -296,7 +315,7 @@ CLI::Validator CellCount(int most) {
             !given.empty() && error == std::errc{} && end == given.data() + given.size();
         return number && value >= 1 && value <= most
                    ? std::string()
-                   : host::MessageText("\"%s\" is not a number of cells from 1 to %d",
+                   : host::MessageText(_("\"%s\" is not a number of cells from 1 to %d"),
                                        given.c_str(), most);
       },
       "");
@@ -310,94 +329,98 @@ std::string UsageError(const CLI::ParseError& error, const CLI::App* command) {
     std::string missing = error.what();
     if (const auto at = missing.rfind(" is required"); at != std::string::npos) missing.resize(at);
     if (command == nullptr) {
-      return host::MessageText("a command is needed: encode, decode, info or show (see %s)",
+      return host::MessageText(_("a command is needed: encode, decode, info or show (see %s)"),
                                help.c_str());
     }
-    return host::MessageText("%s needs %s (see %s)", command->get_name().c_str(), missing.c_str(),
-                             help.c_str());
+    return host::MessageText(_("%s needs %s (see %s)"), command->get_name().c_str(),
+                             missing.c_str(), help.c_str());
   }
-  return host::MessageText("%s (see %s)", host::UsageLine(error).c_str(), help.c_str());
+  return host::MessageText(_("%s (see %s)"), host::UsageLine(error).c_str(), help.c_str());
 }
 
 int Run(int argc, char** argv) {
-  CLI::App app{"Makes, views and checks the launcher's picture files (dm96.v, dm97.c, ...).",
+  CLI::App app{_("Makes, views and checks the launcher's picture files (dm96.v, dm97.c, ...)."),
                "dmpic"};
   app.require_subcommand(1);
-  app.set_version_flag("--version", std::string("dmpic ") + DMPIC_VERSION);
+  app.set_help_flag("-h,--help", _("Print this help message and exit"));
+  app.set_version_flag("--version", std::string("dmpic ") + DMPIC_VERSION,
+                       _("Display program version information and exit"));
   app.allow_windows_style_options(false);  // the same options on Windows: /dir is a path there
-  app.set_help_all_flag("--help-all", "Print this help message and every command's options");
+  app.set_help_all_flag("--help-all", _("Print this help message and every command's options"));
   // Before the commands are added: they take the program's layout of help.
   app.formatter(std::make_shared<host::HelpFormatter>());
 
   EncodeArguments encode;
   auto* encode_command = app.add_subcommand(
-      "encode", "Makes a picture file from a PNG: OUT.v for MCGA (32 colours), OUT.c for CGA");
-  host::AddPathOption(*encode_command, "IN.png", encode.input, "the image")->required();
-  host::AddPathOption(*encode_command, "OUT", encode.output, "the picture file, ending in .v or .c")
+      "encode", _("Makes a picture file from a PNG: OUT.v for MCGA (32 colours), OUT.c for CGA"));
+  host::AddPathOption(*encode_command, "IN.png", encode.input, _("the image"))->required();
+  host::AddPathOption(*encode_command, "OUT", encode.output,
+                      _("the picture file, ending in .v or .c"))
       ->required();
-  encode_command->add_option("--height", encode.height_cells, "picture height in cells, 1-25")
+  encode_command->add_option("--height", encode.height_cells, _("picture height in cells, 1-25"))
       ->check(CellCount(25))
       ->option_text("N");
-  encode_command->add_option("--width", encode.width_cells, "picture width in cells, 1-40")
+  encode_command->add_option("--width", encode.width_cells, _("picture width in cells, 1-40"))
       ->check(CellCount(40))
       ->option_text("N");
   std::string dither_name = "fs";
   encode_command
-      ->add_option("--dither", dither_name, "none, ordered or fs (Floyd-Steinberg, the default)")
+      ->add_option("--dither", dither_name, _("none, ordered or fs (Floyd-Steinberg, the default)"))
       ->check(CLI::Validator(
           [](std::string& given) {
             const std::string name = Lower(given);
             return name == "none" || name == "ordered" || name == "fs"
                        ? std::string()
-                       : host::MessageText("\"%s\" is not a way of dithering: none, ordered or fs",
-                                           given.c_str());
+                       : host::MessageText(
+                             _("\"%s\" is not a way of dithering: none, ordered or fs"),
+                             given.c_str());
           },
           ""))
       ->option_text("KIND");
-  encode_command->add_flag("--crop", encode.crop, "cut the image at its right and bottom to fit");
-  encode_command->add_flag("--pad", encode.pad, "fill the image out with black to fit");
+  encode_command->add_flag("--crop", encode.crop,
+                           _("cut the image at its right and bottom to fit"));
+  encode_command->add_flag("--pad", encode.pad, _("fill the image out with black to fit"));
   encode_command->add_flag("--fit", encode.fit,
-                           "scale the whole image into the picture (the whole screen, or --width "
-                           "and --height), keeping its shape as the PC's 4:3 screen shows it "
-                           "(640 x 480 fills 320 x 200), with black around it");
+                           _("scale the whole image into the picture (the whole screen, or "
+                             "--width and --height), keeping its shape as the PC's 4:3 screen "
+                             "shows it (640 x 480 fills 320 x 200), with black around it"));
   encode_command->add_flag("--quiet", encode.quiet,
-                           "say nothing when all is well: no size, colours or distances");
+                           _("say nothing when all is well: no size, colours or distances"));
   host::AddPathOption(*encode_command, "--palette", encode.palette,
-                      "the .v picture's colours: those of a PNG in order of appearance (at most "
-                      "32), or the entries of a picture file, such as the picture shown "
-                      "before this one");
+                      _("the .v picture's colours: those of a PNG in order of appearance (at "
+                        "most 32), or the entries of a picture file, such as the picture shown "
+                        "before this one"));
 
   std::filesystem::path decode_input, decode_output;
   bool as_launcher = false;
   auto* decode_command =
-      app.add_subcommand("decode", "Makes a PNG of a picture file as the launcher shows it");
-  host::AddPathOption(*decode_command, "IN", decode_input, "the picture file, .v or .c")
+      app.add_subcommand("decode", _("Makes a PNG of a picture file as the launcher shows it"));
+  host::AddPathOption(*decode_command, "IN", decode_input, _("the picture file, .v or .c"))
       ->required();
-  host::AddPathOption(*decode_command, "OUT.png", decode_output, "the image")->required();
+  host::AddPathOption(*decode_command, "OUT.png", decode_output, _("the image"))->required();
   decode_command->add_flag("--as-launcher", as_launcher,
-                           "the whole 320 x 200 screen, not only the picture");
+                           _("the whole 320 x 200 screen, not only the picture"));
 
   std::vector<std::filesystem::path> info_files;
   auto* info_command = app.add_subcommand(
-      "info",
-      "Describes picture files and how they break the limits; exit status 0 only when "
-      "the launcher shows every one as it is");
+      "info", _("Describes picture files and how they break the limits; exit status 0 only when "
+                "the launcher shows every one as it is"));
   host::AddPathOption(*info_command, "FILE", info_files,
-                      "picture files, or game directories (their pictures 96 and 97); given "
-                      "pictures 96 and 97, also whether 97's colours change what stays of 96")
+                      _("picture files, or game directories (their pictures 96 and 97); given "
+                        "pictures 96 and 97, also whether 97's colours change what stays of 96"))
       ->required();
   bool list_colours = false;
-  info_command->add_flag("--colors", list_colours, "list every colour entry");
+  info_command->add_flag("--colors", list_colours, _("list every colour entry"));
 
   std::filesystem::path show_directory, show_output;
   auto* show_command = app.add_subcommand(
-      "show", "Makes a PNG of the screen after picture 96 and after picture 97, side by side");
-  host::AddPathOption(*show_command, "DIR", show_directory, "the game directory")->required();
+      "show", _("Makes a PNG of the screen after picture 96 and after picture 97, side by side"));
+  host::AddPathOption(*show_command, "DIR", show_directory, _("the game directory"))->required();
   std::string mode_name;
-  show_command->add_option("--mode", mode_name, "cga or mcga")
+  show_command->add_option("--mode", mode_name, _("cga or mcga"))
       ->required()
       ->check(CLI::IsMember({"cga", "mcga"}, CLI::ignore_case));
-  host::AddPathOption(*show_command, "OUT.png", show_output, "the image")->required();
+  host::AddPathOption(*show_command, "OUT.png", show_output, _("the image"))->required();
 
   // Read before CLI11 parses the line: a mistyped option or command is told as one, with the one
   // meant.
@@ -408,8 +431,10 @@ int Run(int argc, char** argv) {
       const std::string nearest = host::NearestOption(argv[1], commands);
       Say(nearest.empty()
               ? host::MessageText(
-                    "no command \"%s\": encode, decode, info or show (see dmpic --help)", argv[1])
-              : host::MessageText("no command \"%s\"; did you mean %s?", argv[1], nearest.c_str()));
+                    _("no command \"%s\": encode, decode, info or show (see dmpic --help)"),
+                    argv[1])
+              : host::MessageText(_("no command \"%s\"; did you mean %s?"), argv[1],
+                                  nearest.c_str()));
       return kExitUsage;
     }
   }
@@ -432,7 +457,8 @@ int Run(int argc, char** argv) {
   }
   if (*encode_command) {
     if (encode.fit && (encode.crop || encode.pad)) {
-      Say("--fit scales the whole image into the picture: it goes with neither --crop nor --pad");
+      Say(_(
+          "--fit scales the whole image into the picture: it goes with neither --crop nor --pad"));
       return kExitUsage;
     }
     const std::map<std::string, dmpic::Dither> dithers = {{"none", dmpic::Dither::None},
@@ -452,6 +478,7 @@ int Run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   const host::ConsoleText console_text;
+  host::UseLanguages(host::UserLanguages());
   host::ProgramArguments arguments(argc, argv);
   // A file size limit or a reader that went away is told as a full disk is, with no .part left.
   host::WriteFailuresAsErrors();
@@ -465,7 +492,7 @@ int main(int argc, char** argv) {
   // silence.
   errno = 0;
   if (!std::cout.flush()) {
-    Say(std::string("standard output: ") + std::strerror(errno != 0 ? errno : EIO));
+    Say(host::MessageText(_("standard output: %s"), std::strerror(errno != 0 ? errno : EIO)));
     status = kExitFailure;
   }
   return status;

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <string>
 
+#include "frame/message_text.h"
+#include "frame/translation.h"
 #include "picture/picture_file.h"
 #include "resample.h"
 #include "run_tokens.h"
@@ -14,10 +16,10 @@ namespace {
 constexpr int kCellPixels = 8;
 
 std::string Pixels(int width, int height) {
-  return std::to_string(width) + " x " + std::to_string(height) + " pixels";
+  return host::MessageText(_("%d x %d pixels"), width, height);
 }
 std::string Cells(int width, int height) {
-  return std::to_string(width) + " x " + std::to_string(height) + " cells";
+  return host::MessageText(_("%d x %d cells"), width, height);
 }
 
 PixelSize ShownWhole(int width, int height) {
@@ -36,23 +38,28 @@ std::string Offers(int width, int height) {
   std::string text;
   if (width > screen_w || height > screen_h) {
     const PixelSize fitted = ShownWhole(width, height);
-    text = "--fit scales the whole of it to " + Pixels(fitted.width, fitted.height) +
-           ", in a picture of the whole screen (40 x 25 cells)";
+    text = host::MessageText(
+        _("--fit scales the whole of it to %s, in a picture of the whole screen (40 x 25 cells)"),
+        Pixels(fitted.width, fitted.height).c_str());
     if (10 * crop_w * kCellPixels >= 9 * width && 10 * crop_h * kCellPixels >= 9 * height) {
-      text += ", --crop cuts it to " + Pixels(crop_w * kCellPixels, crop_h * kCellPixels) + " (" +
-              Cells(crop_w, crop_h) + ")";
+      text += ", " + host::MessageText(_("--crop cuts it to %s (%s)"),
+                                       Pixels(crop_w * kCellPixels, crop_h * kCellPixels).c_str(),
+                                       Cells(crop_w, crop_h).c_str());
     }
     return text;
   }
   const int pad_w = (width + kCellPixels - 1) / kCellPixels;
   const int pad_h = (height + kCellPixels - 1) / kCellPixels;
   if (crop_w >= 1 && crop_h >= 1) {
-    text += "--crop makes it " + Pixels(crop_w * kCellPixels, crop_h * kCellPixels) + " (" +
-            Cells(crop_w, crop_h) + ")";
+    text += host::MessageText(_("--crop makes it %s (%s)"),
+                              Pixels(crop_w * kCellPixels, crop_h * kCellPixels).c_str(),
+                              Cells(crop_w, crop_h).c_str());
   }
   if (pad_w * kCellPixels != width || pad_h * kCellPixels != height) {
-    text += std::string(text.empty() ? "" : ", ") + "--pad makes it " +
-            Pixels(pad_w * kCellPixels, pad_h * kCellPixels) + " (" + Cells(pad_w, pad_h) + ")";
+    text += std::string(text.empty() ? "" : ", ") +
+            host::MessageText(_("--pad makes it %s (%s)"),
+                              Pixels(pad_w * kCellPixels, pad_h * kCellPixels).c_str(),
+                              Cells(pad_w, pad_h).c_str());
   }
   return text;
 }
@@ -112,8 +119,8 @@ std::vector<ColourEntry> PlanarEntries(const host::Image& image, const EncodeReq
   std::vector<ColourEntry> entries;
   if (!request.palette.empty()) {
     if (request.palette.size() > kPlanarColours) {
-      throw Refusal("the palette has " + std::to_string(request.palette.size()) +
-                    " colours; a .v picture has at most 32");
+      throw Refusal(host::MessageText(_("the palette has %s colours; a .v picture has at most 32"),
+                                      std::to_string(request.palette.size()).c_str()));
     }
     for (const host::Rgb c : request.palette) entries.push_back(NearestEntry(c));
     return entries;
@@ -176,28 +183,30 @@ host::Image FitToCells(const host::Image& image, const FitRequest& request) {
   const std::string size = Pixels(image.width, image.height);
   if (!width || !height) {
     const std::string offers = Offers(image.width, image.height);
-    throw Refusal(size + " is not whole cells of 8 x 8 pixels" +
+    throw Refusal(host::MessageText(_("%s is not whole cells of 8 x 8 pixels"), size.c_str()) +
                   (offers.empty() ? "" : "; " + offers));
   }
   if (*width < 1 || *width > picture::kMaxPictureWidthCells || *height < 1 ||
       *height > picture::kMaxPictureHeightCells) {
     const std::string offers = Offers(image.width, image.height);
     throw Refusal(
-        "a picture of " + Cells(*width, *height) + " (" +
-        Pixels(*width * kCellPixels, *height * kCellPixels) +
-        ") is outside the launcher's 1-40 x 1-25 cells" +
+        host::MessageText(_("a picture of %s (%s) is outside the launcher's 1-40 x 1-25 cells"),
+                          Cells(*width, *height).c_str(),
+                          Pixels(*width * kCellPixels, *height * kCellPixels).c_str()) +
         (offers.empty() || request.width_cells || request.height_cells ? "" : "; " + offers));
   }
   const int target_w = *width * kCellPixels;
   const int target_h = *height * kCellPixels;
   if ((target_w < image.width || target_h < image.height) && !request.crop) {
-    throw Refusal(size + " is larger than the picture of " + Cells(*width, *height) + " (" +
-                  Pixels(target_w, target_h) +
-                  "); --fit scales the whole of it into that, --crop cuts it to that");
+    throw Refusal(host::MessageText(_("%s is larger than the picture of %s (%s); --fit scales the "
+                                      "whole of it into that, --crop cuts it to that"),
+                                    size.c_str(), Cells(*width, *height).c_str(),
+                                    Pixels(target_w, target_h).c_str()));
   }
   if ((target_w > image.width || target_h > image.height) && !request.pad) {
-    throw Refusal(size + " is smaller than the picture of " + Cells(*width, *height) + " (" +
-                  Pixels(target_w, target_h) + "); --pad fills it out with black");
+    throw Refusal(host::MessageText(
+        _("%s is smaller than the picture of %s (%s); --pad fills it out with black"), size.c_str(),
+        Cells(*width, *height).c_str(), Pixels(target_w, target_h).c_str()));
   }
   host::Image fitted{target_w, target_h, {}};
   fitted.rgb.assign(static_cast<std::size_t>(target_w * target_h) * 3, 0);
@@ -259,7 +268,7 @@ EncodedPicture EncodePicture(const host::Image& image, const EncodeRequest& requ
     for (const ColourEntry& entry : result.entries) colours.push_back(ShownColour(entry));
   } else {
     if (!request.palette.empty()) {
-      throw Refusal("a .c picture has the four CGA colours; --palette is for .v pictures");
+      throw Refusal(_("a .c picture has the four CGA colours; --palette is for .v pictures"));
     }
     for (const host::Rgb c : CgaPictureColours()) {
       colours.push_back(c);
@@ -284,9 +293,10 @@ EncodedPicture EncodePicture(const host::Image& image, const EncodeRequest& requ
                                        result.pixels);
   result.file = EncodeRuns(result.decoded);
   if (result.file.size() > picture::kPictureReadCount) {
-    throw Refusal("the encoded picture takes " + std::to_string(result.file.size()) +
-                  " bytes, more than the " + std::to_string(picture::kPictureReadCount) +
-                  " that the launcher reads");
+    throw Refusal(host::MessageText(
+        _("the encoded picture takes %s bytes, more than the %s that the launcher reads"),
+        std::to_string(result.file.size()).c_str(),
+        std::to_string(picture::kPictureReadCount).c_str()));
   }
   return result;
 }

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "frame/message_text.h"
+#include "frame/translation.h"
 #include "launcher_view.h"
 #include "pc/dos_files.h"
 #include "picture/picture_file.h"
@@ -23,8 +24,10 @@ std::string Format(const char* format, auto... values) {
   return text;
 }
 
-std::string Plural(std::size_t count, const char* word) {
-  return std::to_string(count) + " " + word + (count == 1 ? "" : "s");
+// A number and what it counts, in the user's language: Plural(3, "%s byte", "%s bytes").
+std::string Plural(std::size_t count, const char* one, const char* many) {
+  return host::MessageText(host::TranslatePlural(one, many, static_cast<unsigned long>(count)),
+                           std::to_string(count).c_str());
 }
 
 }  // namespace
@@ -39,74 +42,91 @@ PictureInfo DescribePicture(std::span<const std::uint8_t> head, std::size_t file
   const auto& decoded = view.decoded;
 
   const auto field = [&](std::size_t i) { return i < decoded.size() ? int{decoded[i]} : -1; };
-  const auto shown_field = [&](std::size_t i, const char* name, const char* unit) {
-    return field(i) < 0 ? std::string(name) + " not decoded"
-                        : std::string(name) + " " + std::to_string(field(i)) + unit;
-  };
-  info.lines.push_back(
-      std::string(planar ? "MCGA picture (5 bit planes)" : "CGA picture (packed)") + ": " +
-      shown_field(0, "height", " cells") + ", " + shown_field(1, "width", " cells") + ", " +
-      (field(2) < 0 ? std::string("colour count not decoded")
-                    : Plural(static_cast<std::size_t>(field(2)), "colour")));
+  const auto count = [&](std::size_t i) { return static_cast<std::size_t>(field(i)); };
+  info.lines.push_back(host::MessageText(
+      _("%s: %s, %s, %s"), planar ? _("MCGA picture (5 bit planes)") : _("CGA picture (packed)"),
+      (field(0) < 0 ? std::string(_("height not decoded"))
+                    : Plural(count(0), "height %s cell", "height %s cells"))
+          .c_str(),
+      (field(1) < 0 ? std::string(_("width not decoded"))
+                    : Plural(count(1), "width %s cell", "width %s cells"))
+          .c_str(),
+      (field(2) < 0 ? std::string(_("colour count not decoded"))
+                    : Plural(count(2), "%s colour", "%s colours"))
+          .c_str()));
 
   // The encoded stream.
-  std::string stream_line = "encoded: file of " + Plural(file_bytes, "byte") + ", ";
-  if (stream.end_marker) {
-    stream_line += "stream of " + Plural(stream.stream_bytes, "byte") + " in " +
-                   Plural(stream.tokens, "token") + " and the end marker";
-  } else {
-    stream_line += Plural(stream.tokens, "token") + " and no end marker";
-  }
-  info.lines.push_back(stream_line);
+  const std::string file_size = Plural(file_bytes, "%s byte", "%s bytes");
+  const std::string tokens = Plural(stream.tokens, "%s token", "%s tokens");
+  info.lines.push_back(
+      stream.end_marker
+          ? host::MessageText(
+                _("encoded: file of %s, stream of %s in %s and the end marker"), file_size.c_str(),
+                Plural(stream.stream_bytes, "%s byte", "%s bytes").c_str(), tokens.c_str())
+          : host::MessageText(_("encoded: file of %s, %s and no end marker"), file_size.c_str(),
+                              tokens.c_str()));
   if (file_bytes == 0) {
-    info.problems.emplace_back("empty: the file has no bytes");
+    info.problems.emplace_back(_("empty: the file has no bytes"));
   } else if (!stream.end_marker && stream.stream_bytes > picture::kPictureReadCount) {
     // The zeros after a shorter file end the stream only where two of them still lie within
     // the bytes read.
-    info.problems.emplace_back(picture::StreamCutText(picture::StreamEnd::ReadLimit));
+    info.problems.push_back(
+        host::TranslateNotice(picture::StreamCutText(picture::StreamEnd::ReadLimit)));
   } else if (stream.cut_short > 0) {
-    info.problems.push_back("cut short: its last token lacks " + Plural(stream.cut_short, "byte") +
-                            ", which the launcher takes as zeros");
+    info.problems.push_back(
+        Plural(stream.cut_short,
+               "cut short: its last token lacks %s byte, which the launcher takes as zeros",
+               "cut short: its last token lacks %s bytes, which the launcher takes as zeros"));
   } else if (!stream.end_marker) {
     info.notes.emplace_back(
-        "the stream ends without its end marker; the launcher reads zeros "
-        "after the file, which end it there");
+        _("the stream ends without its end marker; the launcher reads zeros after the file, which "
+          "end it there"));
   }
   if (stream.end_marker && file_bytes > stream.stream_bytes) {
-    info.notes.push_back(Plural(file_bytes - stream.stream_bytes, "byte") +
-                         " after the end marker are never read");
+    info.notes.push_back(Plural(file_bytes - stream.stream_bytes,
+                                "%s byte after the end marker is never read",
+                                "%s bytes after the end marker are never read"));
   }
 
   // The decoded picture.
-  std::string decoded_line = "decoded: " + Plural(view.decoded_length, "byte");
+  std::string decoded_line = host::MessageText(
+      _("decoded: %s"), Plural(view.decoded_length, "%s byte", "%s bytes").c_str());
   if (stream.decoded_bytes != view.decoded_length) {
-    decoded_line += " (the tokens read describe " + Plural(stream.decoded_bytes, "byte") + ")";
+    decoded_line = host::MessageText(_("decoded: %s (the tokens read describe %s)"),
+                                     Plural(view.decoded_length, "%s byte", "%s bytes").c_str(),
+                                     Plural(stream.decoded_bytes, "%s byte", "%s bytes").c_str());
   }
   if (field(2) >= 0) {
     const auto n = static_cast<std::uint8_t>(field(2));
     const auto h = static_cast<std::uint8_t>(std::max(0, field(0)));
     const auto w = static_cast<std::uint8_t>(std::max(0, field(1)));
-    decoded_line += "; a picture of this size and colour count takes " +
-                    Plural(picture::PictureHeaderBytes(n), "header byte") + " and " +
-                    Plural(picture::PixelDataBytes(layout, h, w), "byte") + " of pixel data";
+    decoded_line = host::MessageText(
+        _("%s; a picture of this size and colour count takes %s and %s"), decoded_line.c_str(),
+        Plural(picture::PictureHeaderBytes(n), "%s header byte", "%s header bytes").c_str(),
+        Plural(picture::PixelDataBytes(layout, h, w), "%s byte of pixel data",
+               "%s bytes of pixel data")
+            .c_str());
   }
   info.lines.push_back(decoded_line);
   if (stream.decoded_bytes > picture::kMaxDecodedPictureBytes) {
-    info.problems.push_back(
-        "the stream decodes to " + std::to_string(stream.decoded_bytes) + " bytes, more than the " +
-        std::to_string(picture::kMaxDecodedPictureBytes) + " that the launcher's buffer holds");
+    info.problems.push_back(host::MessageText(
+        _("the stream decodes to %s bytes, more than the %s that the launcher's buffer holds"),
+        std::to_string(stream.decoded_bytes).c_str(),
+        std::to_string(picture::kMaxDecodedPictureBytes).c_str()));
   }
   for (const std::string& problem : view.problems) {
     if (problem.starts_with("empty:") && file_bytes == 0) continue;
-    info.problems.push_back(problem);
+    info.problems.push_back(host::TranslateNotice(problem));
   }
 
   // The colour entries, as far as the decoded bytes hold them.
   if (field(2) > 0) {
     const std::size_t n = static_cast<std::size_t>(field(2));
     const std::size_t whole = std::min(n, decoded.size() > 3 ? (decoded.size() - 3) / 3 : 0);
-    info.colour_lines.push_back("colours: entry  bytes     intensities  DAC levels" +
-                                std::string(planar ? "" : " (not shown in CGA)"));
+    // TRANSLATORS: the heading of columns of numbers: each word starts where it does here.
+    info.colour_lines.emplace_back(
+        planar ? _("colours: entry  bytes     intensities  DAC levels")
+               : _("colours: entry  bytes     intensities  DAC levels (not shown in CGA)"));
     const auto& levels = LauncherLevels();
     for (std::size_t i = 0; i < whole; ++i) {
       const std::uint8_t r = decoded[3 + 3 * i], g = decoded[4 + 3 * i], b = decoded[5 + 3 * i];
@@ -116,7 +136,8 @@ PictureInfo DescribePicture(std::span<const std::uint8_t> head, std::size_t file
                  unsigned{levels[r >> 4]}, unsigned{levels[g >> 4]}, unsigned{levels[b >> 4]}));
     }
     if (whole < n) {
-      info.colour_lines.emplace_back("  (the rest of the entries lie beyond the decoded bytes)");
+      info.colour_lines.emplace_back(std::string("  ") +
+                                     _("(the rest of the entries lie beyond the decoded bytes)"));
     }
   }
 
@@ -126,17 +147,18 @@ PictureInfo DescribePicture(std::span<const std::uint8_t> head, std::size_t file
     const std::size_t used = picture::PictureHeaderBytes(view.colour_count) +
                              picture::PixelDataBytes(layout, view.height_cells, view.width_cells);
     if (view.decoded_length > used) {
-      info.notes.push_back(Plural(view.decoded_length - used, "decoded byte") +
-                           " after the pixel data are not shown");
+      info.notes.push_back(Plural(view.decoded_length - used,
+                                  "%s decoded byte after the pixel data is not shown",
+                                  "%s decoded bytes after the pixel data are not shown"));
     }
     if (planar) {
       const std::uint8_t highest =
           *std::max_element(view.ready_pixels.begin(), view.ready_pixels.end());
       if (highest >= view.colour_count) {
-        info.notes.push_back(
-            Format("pixels use colours up to %u, beyond the %u that the file sets: those show the "
-                   "colours of an earlier picture, or white",
-                   unsigned{highest}, unsigned{view.colour_count}));
+        info.notes.push_back(host::MessageText(
+            _("pixels use colours up to %u, beyond the %u that the file sets: those show "
+              "the colours of an earlier picture, or white"),
+            unsigned{highest}, unsigned{view.colour_count}));
       }
     }
   }
@@ -147,20 +169,21 @@ FileHead ReadFileHead(const std::filesystem::path& path, std::size_t count) {
   // The launcher opens regular files only; a FIFO or a device would also block or never end.
   std::error_code error;
   const auto type = std::filesystem::status(path, error).type();
-  if (type == std::filesystem::file_type::directory) throw std::runtime_error("is a directory");
+  if (type == std::filesystem::file_type::directory) throw std::runtime_error(_("is a directory"));
   if (type == std::filesystem::file_type::none || type == std::filesystem::file_type::not_found) {
-    throw std::runtime_error("cannot be opened (" + error.message() + ")");
+    throw std::runtime_error(
+        host::MessageText(_("cannot be opened (%s)"), error.message().c_str()));
   }
   if (type != std::filesystem::file_type::regular) {
-    throw std::runtime_error("is not a regular file, and the launcher opens no other");
+    throw std::runtime_error(_("is not a regular file, and the launcher opens no other"));
   }
   std::ifstream file(path, std::ios::binary);
   if (!file)
-    throw std::runtime_error(std::string("cannot be opened (") + std::strerror(errno) + ")");
+    throw std::runtime_error(host::MessageText(_("cannot be opened (%s)"), std::strerror(errno)));
   FileHead head;
   head.bytes.resize(count);
   file.read(reinterpret_cast<char*>(head.bytes.data()), static_cast<std::streamsize>(count));
-  if (file.bad()) throw std::runtime_error("cannot be read");
+  if (file.bad()) throw std::runtime_error(_("cannot be read"));
   head.bytes.resize(static_cast<std::size_t>(file.gcount()));
   head.file_bytes = head.bytes.size();
   if (head.bytes.size() == count) {
@@ -177,8 +200,7 @@ PictureInfo DescribePictureFile(const std::filesystem::path& path) {
   const auto layout = LayoutOfName(path);
   if (!layout) {
     info.problems.emplace_back(
-        "not a picture file name: the launcher reads only .v (MCGA) and "
-        ".c (CGA) files");
+        _("not a picture file name: the launcher reads only .v (MCGA) and .c (CGA) files"));
     return info;
   }
   FileHead head;
@@ -213,14 +235,14 @@ EpisodePictures FindEpisodePictures(const std::filesystem::path& directory) {
       }
     }
     if (there.size() == 2) {
-      found.lines.push_back(host::MessageText("%s (menu key %s): %s and %s are there", mode.name,
+      found.lines.push_back(host::MessageText(_("%s (menu key %s): %s and %s are there"), mode.name,
                                               mode.menu_key, there[0].c_str(), there[1].c_str()));
     } else if (missing.size() == 2) {
-      found.lines.push_back(host::MessageText("%s (menu key %s): %s and %s are both missing",
+      found.lines.push_back(host::MessageText(_("%s (menu key %s): %s and %s are both missing"),
                                               mode.name, mode.menu_key, missing[0].c_str(),
                                               missing[1].c_str()));
     } else {
-      found.lines.push_back(host::MessageText("%s (menu key %s): %s is there, %s is missing",
+      found.lines.push_back(host::MessageText(_("%s (menu key %s): %s is there, %s is missing"),
                                               mode.name, mode.menu_key, there[0].c_str(),
                                               missing[0].c_str()));
     }
@@ -244,9 +266,13 @@ std::optional<std::string> RecolourWarning(const std::filesystem::path& director
     }
   }
   if (changed == 0) return std::nullopt;
-  return "dm97.v's colours recolour " + Plural(changed, "pixel") +
-         " of dm96.v that stay on the screen beside and below it (in MCGA picture 97's colour "
-         "entries replace picture 96's); encode dm97.v with --palette dm96.v to keep them";
+  return Plural(changed,
+                "dm97.v's colours recolour %s pixel of dm96.v that stay on the screen beside and "
+                "below it (in MCGA picture 97's colour entries replace picture 96's); encode "
+                "dm97.v with --palette dm96.v to keep them",
+                "dm97.v's colours recolour %s pixels of dm96.v that stay on the screen beside and "
+                "below it (in MCGA picture 97's colour entries replace picture 96's); encode "
+                "dm97.v with --palette dm96.v to keep them");
 }
 
 }  // namespace dmpic

@@ -4,6 +4,8 @@
 
 #include <stdexcept>
 
+#include "frame/translation.h"
+
 namespace dmpic {
 
 host::Image Resample(const host::Image& image, int width, int height) {
@@ -13,7 +15,7 @@ host::Image Resample(const host::Image& image, int width, int height) {
                                  resampled.rgb.data(), width, height, width * 3, 3,
                                  STBIR_ALPHA_CHANNEL_NONE, 0, STBIR_EDGE_CLAMP,
                                  STBIR_FILTER_DEFAULT, STBIR_COLORSPACE_SRGB, nullptr) == 0) {
-    throw std::runtime_error("the image could not be scaled (out of memory)");
+    throw std::runtime_error(_("the image could not be scaled (out of memory)"));
   }
   return resampled;
 }

@@ -87,6 +87,9 @@ describe('the page', () => {
     await page.keyboard.press('b');
     assert.equal(await waitForScreen(page, native['002.png']), 0, `picture 96\n${messages.join('\n')}`);
     await watchFrames(page, native['003.png']);
+    // The game's second is longer than the emulator may take for one answer: a game that runs
+    // long is not an emulator that stopped answering.
+    await page.evaluate(() => { window.launcherPage.stallMs = 500; });
     await page.keyboard.press('x');
     await page.waitForFunction(() => window.launcherPage.gameExitCodes.length > 0, { timeout: 20000 });
     // Picture 97 came before the game, which may follow it at once (the emulator was fetched
@@ -110,17 +113,27 @@ describe('the page', () => {
     await page.close();
   });
 
-  test("the demo's DOS stand-in takes its keys in the emulator: 1 gives the continuation screen", async () => {
+  test("the demo's DOS stand-in starts in the emulator while picture 96 waits, and a key typed before it shows reaches it: 1 gives the continuation screen", async () => {
     const native = nativeRun('b,x,y', 1);
     const { page, messages } = await openPage(browser, server.url);
     await page.keyboard.press('b');
     assert.equal(await waitForScreen(page, native['002.png']), 0, messages.join('\n'));
-    await page.keyboard.press('x');
-    await page.waitForFunction(() => window.launcherPage.game.lastFrame !== null, { timeout: 20000 });
-    await new Promise((resolve) => setTimeout(resolve, 500));
-    await page.keyboard.press('Digit1');
+    // Its DOSBox starts while picture 96 waits for its key, and it is the one the game runs in.
+    await page.waitForFunction(() => window.launcherPage.emulatorStarts.length > 0, { timeout: 20000 });
+    assert.equal(await page.evaluate(() => window.launcherPage.game.running), false);
+    // The key after picture 96 and the game's 1 at once, as the screen's own keys come: the 1 is
+    // typed before the game can have started.
+    await page.evaluate(() => {
+      const stage = document.getElementById('stage');
+      for (const [key, code] of [['x', 'KeyX'], ['1', 'Digit1']]) {
+        for (const type of ['keydown', 'keyup']) {
+          stage.dispatchEvent(new KeyboardEvent(type, { key, code, bubbles: true, cancelable: true }));
+        }
+      }
+    });
     await page.waitForFunction(() => window.launcherPage.gameExitCodes.length > 0, { timeout: 20000 });
-    assert.deepEqual(await page.evaluate(() => window.launcherPage.gameExitCodes), [1]);
+    assert.deepEqual(await page.evaluate(() => window.launcherPage.gameExitCodes), [1], messages.join('\n'));
+    assert.deepEqual(await page.evaluate(() => window.launcherPage.emulatorStarts.map((s) => s.early)), [true]);
     assert.equal(await waitForScreen(page, native['004.png']), 0, messages.join('\n'));
     await page.close();
   });

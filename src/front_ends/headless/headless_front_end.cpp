@@ -2,8 +2,10 @@
 
 #include <iostream>
 
+#include "frame/message_text.h"
 #include "frame/notice_line.h"
 #include "frame/stop_signal.h"
+#include "frame/translation.h"
 #include "os/signal_owner.h"
 #include "pc/machine.h"
 
@@ -21,8 +23,9 @@ void HeadlessFrontEnd::TakeInput(const pc::Machine& machine, pc::Moment moment,
 
   if (recorder_ != nullptr) recorder_->SnapshotIfChanged(machine, "key-wait");
   if (!keys_.TakeNext(keys)) {
-    throw pc::HostStop(kExitKeysRanOut, "no more keys: the launcher is waiting for a key at " +
-                                            DescribeScreen(machine));
+    throw pc::HostStop(kExitKeysRanOut,
+                       MessageText(_("no more keys: the launcher is waiting for a key at %s"),
+                                   DescribeScreen(machine).c_str()));
   }
 }
 
@@ -46,7 +49,8 @@ std::vector<std::uint16_t> HeadlessFrontEnd::TakeGameKeys() {
   return keys;
 }
 
-void HeadlessFrontEnd::Notice(pc::NoticeKind /*kind*/, std::string_view text) {
+void HeadlessFrontEnd::Notice(pc::NoticeKind /*kind*/, std::string_view english) {
+  const std::string text = TranslateNotice(english);  // the core's words, in the user's
   std::cerr << FormatNotice(text);
 }
 

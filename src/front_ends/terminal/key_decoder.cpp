@@ -11,6 +11,8 @@
 #include <utility>
 
 #include "frame/bios_keys.h"
+#include "frame/message_text.h"
+#include "frame/translation.h"
 
 namespace host::terminal {
 namespace {
@@ -179,14 +181,14 @@ KeyDecoder::KeyDecoder(TermKey* handle) : handle_(handle) {
 
 KeyDecoder KeyDecoder::ForTerminal(int fd) {
   TermKey* handle = termkey_new(fd, kFlags);
-  if (handle == nullptr) throw std::runtime_error("cannot read the terminal's keys");
+  if (handle == nullptr) throw std::runtime_error(_("cannot read the terminal's keys"));
   return KeyDecoder(handle);
 }
 
 KeyDecoder KeyDecoder::ForTerminalType(const char* term_name) {
   TermKey* handle = termkey_new_abstract(term_name, kFlags);
   if (handle == nullptr) {
-    throw std::runtime_error(std::string("cannot read the keys of terminal type ") + term_name);
+    throw std::runtime_error(MessageText(_("cannot read the keys of terminal type %s"), term_name));
   }
   return KeyDecoder(handle);
 }

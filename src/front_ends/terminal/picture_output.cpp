@@ -15,6 +15,7 @@
 
 #include "frame/cell_painter.h"
 #include "frame/notice_line.h"
+#include "frame/translation.h"
 #include "front_ends/terminal/tty.h"
 
 namespace host::terminal {
@@ -82,7 +83,7 @@ GLogWriterOutput WriteGlibLog(GLogLevelFlags level, const GLogField* fields, gsi
     return g_log_writer_default(level, fields, count, data);
   }
   GiveRawTerminalBack();
-  std::string message = "the picture library failed";
+  std::string message = _("the picture library failed");
   for (gsize i = 0; i < count; ++i) {
     if (std::string_view(fields[i].key) == "MESSAGE" && fields[i].length < 0) {
       message += std::string(": ") + static_cast<const char*>(fields[i].value);

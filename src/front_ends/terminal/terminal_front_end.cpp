@@ -12,6 +12,7 @@
 #include "frame/console_font.h"
 #include "frame/notice_line.h"
 #include "frame/stop_signal.h"
+#include "frame/translation.h"
 #include "front_ends/terminal/terminal_reset.h"
 
 namespace host::terminal {
@@ -282,7 +283,8 @@ void TerminalFrontEnd::Ended(const pc::Machine& machine, std::uint8_t /*return_c
   PrintNotices();
 }
 
-void TerminalFrontEnd::Notice(pc::NoticeKind /*kind*/, std::string_view text) {
+void TerminalFrontEnd::Notice(pc::NoticeKind /*kind*/, std::string_view english) {
+  const std::string text = TranslateNotice(english);  // the core's words, in the user's
   notices_.emplace_back(text);
   if (holder_ == Holder::Nobody) PrintNotices();
 }
@@ -349,7 +351,7 @@ void TerminalFrontEnd::Wait(const pc::Machine* machine, Clock::time_point deadli
 void TerminalFrontEnd::StopForClosedTerminal() {
   GiveTerminal(Holder::Nobody);
   PrintNotices();
-  throw pc::HostStop(1, "the terminal has closed");
+  throw pc::HostStop(1, _("the terminal has closed"));
 }
 
 void TerminalFrontEnd::Handle(int signal_number, const pc::Machine* machine) {

@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include "frame/message_text.h"
+#include "frame/translation.h"
 #include "os/signal_owner.h"
 
 namespace host::terminal {
@@ -43,17 +45,18 @@ LikelyTerminal GuessTerminal(const std::function<const char*(const char*)>& vari
       {is("TERM_PROGRAM", "WezTerm"), "wezterm", "WezTerm"},
       {set("ALACRITTY_WINDOW_ID") || set("ALACRITTY_SOCKET"), "alacritty", "Alacritty"},
       {set("KONSOLE_VERSION"), "konsole-256color", "Konsole"},
-      {set("VTE_VERSION"), "xterm-256color", "a terminal of the VTE kind (GNOME Terminal, say)"},
+      {set("VTE_VERSION"), "xterm-256color",
+       N_("a terminal of the VTE kind (GNOME Terminal, say)")},
       {set("WT_SESSION"), "xterm-256color", "Windows Terminal"},
       {is("TERM_PROGRAM", "iTerm.app"), "xterm-256color", "iTerm2"},
       {is("TERM_PROGRAM", "Apple_Terminal"), "xterm-256color", "Terminal"},
-      {is("TERM_PROGRAM", "vscode"), "xterm-256color", "the terminal of Visual Studio Code"},
+      {is("TERM_PROGRAM", "vscode"), "xterm-256color", N_("the terminal of Visual Studio Code")},
       {set("TMUX"), "tmux-256color", "tmux"},
       {set("STY"), "screen-256color", "GNU screen"},
       {device.starts_with("/dev/tty") && device.size() > 8 &&
            std::all_of(device.begin() + 8, device.end(),
                        [](char c) { return c >= '0' && c <= '9'; }),
-       "linux", "the Linux console"},
+       "linux", N_("the Linux console")},
       {set("XTERM_VERSION"), "xterm-256color", "xterm"},
   };
   for (const Sign& sign : signs) {
@@ -106,24 +109,29 @@ std::string Advice() {
   const LikelyTerminal likely = GuessTerminal([](const char* name) { return std::getenv(name); },
                                               device != nullptr ? device : "", HasTerminfoEntry);
   if (likely.term.empty()) {
-    return "the shell buffer of " + likely.name +
-           " shows no screens: run the launcher in a terminal (M-x term, or a terminal window)";
+    return MessageText(_("the shell buffer of %s shows no screens: run the launcher in a terminal "
+                         "(M-x term, or a terminal window)"),
+                       _(likely.name.c_str()));
   }
-  if (likely.name.empty()) return "set TERM to your terminal's; most take TERM=" + likely.term;
-  return "this looks like " + likely.name + ": set TERM=" + likely.term;
+  if (likely.name.empty()) {
+    return MessageText(_("set TERM to your terminal's; most take TERM=%s"), likely.term.c_str());
+  }
+  return MessageText(_("this looks like %s: set TERM=%s"), _(likely.name.c_str()),
+                     likely.term.c_str());
 }
 
 }  // namespace
 
 std::optional<std::string> WhyNoTerminal() {
-  if (isatty(STDIN_FILENO) != 1) return "no terminal: standard input is not a terminal";
-  if (isatty(STDOUT_FILENO) != 1) return "no terminal: standard output is not a terminal";
+  if (isatty(STDIN_FILENO) != 1) return _("no terminal: standard input is not a terminal");
+  if (isatty(STDOUT_FILENO) != 1) return _("no terminal: standard output is not a terminal");
   const char* term = std::getenv("TERM");
   if (term == nullptr || *term == '\0') {
-    return "no terminal type: TERM is not set (" + Advice() + ")";
+    return MessageText(_("no terminal type: TERM is not set (%s)"), Advice().c_str());
   }
   if (std::strcmp(term, "dumb") == 0) {
-    return "the terminal type TERM=dumb cannot place text or show colours (" + Advice() + ")";
+    return MessageText(_("the terminal type TERM=dumb cannot place text or show colours (%s)"),
+                       Advice().c_str());
   }
   return std::nullopt;
 }
@@ -182,8 +190,8 @@ void GiveRawTerminalBack() {
 
 TerminalModes::TerminalModes(int fd, int output_fd) : fd_(fd), output_fd_(output_fd) {
   if (tcgetattr(fd_, &saved_) != 0) {
-    throw std::runtime_error(std::string("cannot take the terminal's modes: ") +
-                             std::strerror(errno));
+    throw std::runtime_error(
+        MessageText(_("cannot take the terminal's modes: %s"), std::strerror(errno)));
   }
 }
 

@@ -26,10 +26,18 @@ EM_JS(void, launcher_page_add_game_file, (const char* path, const std::uint8_t* 
 });
 EM_JS(int, launcher_page_start_game, (const char* program, const char* config,
                                       const char* directory, const char* c_drive,
-                                      const char* result_file), {
+                                      const char* result_file, const char* screen_file), {
   return Module.launcherPage.startGame(UTF8ToString(program), UTF8ToString(config),
                                        UTF8ToString(directory), UTF8ToString(c_drive),
-                                       UTF8ToString(result_file)) ? 1 : 0;
+                                       UTF8ToString(result_file), UTF8ToString(screen_file)) ? 1 : 0;
+});
+EM_JS(int, launcher_page_prepare_game, (const char* program, const char* config,
+                                        const char* directory, const char* c_drive), {
+  return Module.launcherPage.prepareGame(UTF8ToString(program), UTF8ToString(config),
+                                         UTF8ToString(directory), UTF8ToString(c_drive)) ? 1 : 0;
+});
+EM_JS(void, launcher_page_drop_early_game, (), {
+  Module.launcherPage.dropEarlyGame();
 });
 EM_JS(int, launcher_page_game_exit_code, (), {
   return Module.launcherPage.gameExitCode();
@@ -73,10 +81,23 @@ void PageAddGameFile(std::string_view path, std::span<const std::uint8_t> bytes)
 }
 
 bool PageStartGame(std::string_view program, std::string_view config, std::string_view directory,
-                   std::string_view c_drive, std::string_view result_file) {
+                   std::string_view c_drive, std::string_view result_file,
+                   std::string_view screen_file) {
   return launcher_page_start_game(std::string(program).c_str(), std::string(config).c_str(),
                                   std::string(directory).c_str(), std::string(c_drive).c_str(),
-                                  std::string(result_file).c_str()) != 0;
+                                  std::string(result_file).c_str(),
+                                  std::string(screen_file).c_str()) != 0;
+}
+
+bool PagePrepareGame(std::string_view program, std::string_view config, std::string_view directory,
+                     std::string_view c_drive) {
+  return launcher_page_prepare_game(std::string(program).c_str(), std::string(config).c_str(),
+                                    std::string(directory).c_str(),
+                                    std::string(c_drive).c_str()) != 0;
+}
+
+void PageDropEarlyGame() {
+  launcher_page_drop_early_game();
 }
 
 int PageGameExitCode() {

@@ -25,9 +25,19 @@ void PageAddGameFile(std::string_view path, std::span<const std::uint8_t> bytes)
 // Starts DOSBox in the page's emulator to run `program` (its name, for messages) with `config` as
 // its configuration, the game directory `directory` (a path in the page's file system) at `c_drive`
 // and the files added before; the game's exit code is read from `result_file` once it is there.
-// False when the page has no emulator.
+// `screen_file`, when not empty, is the path of one of those files: the emulator started early for
+// this program (PagePrepareGame) takes it on its drive and goes on, and only when it cannot does
+// the page start another with the files. False when the page has no emulator.
 bool PageStartGame(std::string_view program, std::string_view config, std::string_view directory,
-                   std::string_view c_drive, std::string_view result_file);
+                   std::string_view c_drive, std::string_view result_file,
+                   std::string_view screen_file);
+// Starts DOSBox early, out of sight, with the files added before, as PageStartGame would; it runs
+// until PageStartGame names its screen file or PageDropEarlyGame. False when the page has no
+// emulator.
+bool PagePrepareGame(std::string_view program, std::string_view config, std::string_view directory,
+                     std::string_view c_drive);
+// Ends the emulator started early (its game will not come).
+void PageDropEarlyGame();
 // The game's exit code once it has ended; -1 while it runs.
 int PageGameExitCode();
 // Once the game has ended: what the screen loader wrote down of its end (screen_loader.h), or ""

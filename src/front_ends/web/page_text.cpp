@@ -1,6 +1,7 @@
 #include "front_ends/web/page_text.h"
 
 #include "frame/cp437.h"
+#include "frame/translation.h"
 #include "pc/memory.h"
 #include "pc/video.h"
 
@@ -35,7 +36,7 @@ std::string NoticeForThePage(std::string_view notice, std::string_view game_dire
       continue;
     }
     if (starts && (after == text.size() || Delimits(text[after]))) {
-      shown += "the episode's folder";
+      shown += _("the episode's folder");
       i = after;
       continue;
     }

@@ -10,6 +10,7 @@
 #include "frame/notice_line.h"
 #include "frame/rasteriser.h"
 #include "frame/screen_kind.h"
+#include "frame/translation.h"
 #include "front_ends/web/page_bridge.h"
 #include "front_ends/web/page_text.h"
 #include "front_ends/web/web_keys.h"
@@ -84,7 +85,7 @@ void WebFrontEnd::TakeInput(const pc::Machine& machine, pc::Moment /*moment*/,
     Present(machine);
     Yield(0ms);
   }
-  if (PageStopRequested()) throw pc::HostStop(kExitPageStop, "the page started another run");
+  if (PageStopRequested()) throw pc::HostStop(kExitPageStop, _("the page started another run"));
   if (!game_running_) keys.insert(keys.end(), typed_.begin(), typed_.end());
   typed_.clear();
 }
@@ -127,9 +128,10 @@ void WebFrontEnd::Ended(const pc::Machine& machine, std::uint8_t return_code) {
   PageEnded(return_code);
 }
 
-void WebFrontEnd::Notice(pc::NoticeKind kind, std::string_view text) {
+void WebFrontEnd::Notice(pc::NoticeKind kind, std::string_view english) {
+  const std::string text = TranslateNotice(english);  // the core's words, in the user's
   std::fputs(FormatNotice(text).c_str(), stderr);
-  PageNotice(NoticeLine(NoticeForThePage(text, game_directory_)));
+  PageNotice(NoticeLine(TranslateNotice(NoticeForThePage(english, game_directory_))));
   // A game that does not start ends the episode at once: the picture that it would have started
   // from is shown for a frame at least, as the PC shows it until the text mode comes back.
   if (kind == pc::NoticeKind::GameCannotStart && machine_ != nullptr) {

@@ -4,6 +4,8 @@
 #include <cstdlib>
 
 #include "frame/bios_keys.h"
+#include "frame/message_text.h"
+#include "frame/translation.h"
 
 namespace host::window {
 namespace {
@@ -97,10 +99,10 @@ std::string GamepadHint(ScreenKind screen, SDL_GameControllerType type) {
   const ButtonNames names = NamesOf(type);
   switch (screen) {
     case ScreenKind::Title:
-      return std::string(names.a) + ": CGA  " + names.b + ": MCGA  " + names.back + ": leave";
+      return MessageText(_("%s: CGA  %s: MCGA  %s: leave"), names.a, names.b, names.back);
     case ScreenKind::Picture:
     case ScreenKind::Continuation:
-      return std::string(names.a) + " or " + names.start + ": go on";
+      return MessageText(_("%s or %s: go on"), names.a, names.start);
     case ScreenKind::OtherText:
       break;
   }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/translation.h"
 #include "front_ends/window/desktop_events.h"
 
 namespace host::window {
@@ -69,11 +70,11 @@ SdlScreen::SdlScreen(const char* title, PixelSize largest_screen, bool square_pi
   window_.reset(SDL_CreateWindow(
       title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, shown.width * factor,
       shown.height * factor, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN));
-  if (!window_) throw SdlError("cannot open the window");
+  if (!window_) throw SdlError(_("cannot open the window"));
   SDL_SetWindowMinimumSize(window_.get(), shown.width / 2, shown.height / 2);
 
   renderer_.reset(MakeRenderer(window_.get(), {whole.w, whole.h}, software_));
-  if (!renderer_) throw SdlError("cannot draw in the window");
+  if (!renderer_) throw SdlError(_("cannot draw in the window"));
   SDL_RendererInfo info{};
   if (SDL_GetRendererInfo(renderer_.get(), &info) == 0 && info.max_texture_width > 0 &&
       info.max_texture_height > 0) {

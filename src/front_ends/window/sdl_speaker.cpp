@@ -7,7 +7,9 @@
 #include <iostream>
 #include <string>
 
+#include "frame/message_text.h"
 #include "frame/notice_line.h"
+#include "frame/translation.h"
 
 namespace host::window {
 namespace {
@@ -58,7 +60,7 @@ SdlSpeaker::SdlSpeaker() {
     if (!device_) problem = SDL_GetError();
   }
   if (!device_) {
-    std::cerr << FormatNotice("no sound: " + problem);
+    std::cerr << FormatNotice(MessageText(_("no sound: %s"), problem.c_str()));
     audio_.reset();  // a sound driver left running would look for devices in the background
     return;
   }

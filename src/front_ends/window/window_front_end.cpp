@@ -8,11 +8,13 @@
 #include <string>
 
 #include "frame/image_scale.h"
+#include "frame/message_text.h"
 #include "frame/notice_line.h"
 #include "frame/png_writer.h"
 #include "frame/rasteriser.h"
 #include "frame/screen_lines.h"
 #include "frame/stop_signal.h"
+#include "frame/translation.h"
 #include "os/environment.h"
 #include "os/local_time.h"
 #include "os/signal_owner.h"
@@ -47,10 +49,12 @@ std::string UnreachableDisplay() {
   for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
     const char* value = std::getenv(name);
     if (value == nullptr || *value == 0) continue;
-    if (!named.empty()) named += " or ";
+    if (!named.empty()) named += _(" or ");
     named += std::string(name) + "=" + value;
   }
-  return "no window: the display " + named + " cannot be reached (no display server answers there)";
+  return MessageText(_("no window: the display %s cannot be reached (no display server answers "
+                       "there)"),
+                     named.c_str());
 }
 
 constexpr int kSmallestScreenshotWidth = 640;
@@ -83,7 +87,7 @@ std::filesystem::path ScreenshotFolder() {
 WindowFrontEnd::WindowFrontEnd(ConsoleFont font, WindowSettings settings)
     : video_(SDL_INIT_VIDEO), font_(std::move(font)), settings_(std::move(settings)) {
   if (!video_.ok())
-    throw std::runtime_error(std::string("cannot start SDL's video: ") + SDL_GetError());
+    throw std::runtime_error(MessageText(_("cannot start SDL's video: %s"), SDL_GetError()));
   const PixelSize text_screen{settings_.nine_dot_cells ? 720 : 640, 400};
   screen_ =
       std::make_unique<SdlScreen>(settings_.title.c_str(), text_screen, settings_.square_pixels,
@@ -257,7 +261,8 @@ void WindowFrontEnd::Ended(const pc::Machine& machine, std::uint8_t /*return_cod
   if (StandardOutputIsTerminal()) std::cout << TextScreenLines(machine) << std::flush;
 }
 
-void WindowFrontEnd::Notice(pc::NoticeKind kind, std::string_view text) {
+void WindowFrontEnd::Notice(pc::NoticeKind kind, std::string_view english) {
+  const std::string text = TranslateNotice(english);  // the core's words, in the user's
   std::cerr << FormatNotice(text);
   // Started from the desktop's menu, the user sees no standard error: each notice is on the
   // window's notice line for a while too, and the show goes on.
@@ -475,8 +480,8 @@ void WindowFrontEnd::Refresh(const pc::Machine& machine, bool now) {
 // Also while the game runs: the window closed then (with the game's inside it) ends the game too.
 void WindowFrontEnd::ThrowIfClosed() const {
   if (!close_requested_) return;
-  throw pc::HostStop(kExitWindowClosed,
-                     window_closed_ ? "the window was closed" : "stopped by a request to quit");
+  throw pc::HostStop(kExitWindowClosed, window_closed_ ? _("the window was closed")
+                                                       : _("stopped by a request to quit"));
 }
 
 void WindowFrontEnd::SaveScreenshot() {
@@ -496,9 +501,9 @@ void WindowFrontEnd::SaveScreenshot() {
   try {
     const std::filesystem::path path =
         WriteNewPng([&](int attempt) { return folder / ScreenshotName(now, attempt); }, image);
-    said = "screenshot saved as " + path.string();
+    said = MessageText(_("screenshot saved as %s"), path.string().c_str());
   } catch (const std::exception& e) {
-    said = std::string("cannot save the screenshot: ") + e.what();
+    said = MessageText(_("cannot save the screenshot: %s"), e.what());
   }
   std::cerr << FormatNotice(said);
   Tell(NoticeLine(said));
@@ -507,7 +512,7 @@ void WindowFrontEnd::SaveScreenshot() {
 std::unique_ptr<pc::FrontEnd> MakeWindowFrontEnd(const WindowSettings& settings,
                                                  std::string* why_not) {
   if (!DisplayAvailable()) {
-    if (why_not != nullptr) *why_not = "no display to open a window on (DISPLAY is not set)";
+    if (why_not != nullptr) *why_not = _("no display to open a window on (DISPLAY is not set)");
     return nullptr;
   }
   // Set before SDL's video starts: a launcher idle at its menu lets the screen saver run, and a
@@ -526,8 +531,9 @@ std::unique_ptr<pc::FrontEnd> MakeWindowFrontEnd(const WindowSettings& settings,
   const SdlSubsystems probe(SDL_INIT_VIDEO);
   if (!probe.ok()) {
     if (why_not != nullptr) {
-      *why_not = drivers.for_displays ? UnreachableDisplay()
-                                      : std::string("cannot start SDL's video: ") + SDL_GetError();
+      *why_not = drivers.for_displays
+                     ? UnreachableDisplay()
+                     : MessageText(_("cannot start SDL's video: %s"), SDL_GetError());
     }
     return nullptr;
   }

@@ -1,6 +1,7 @@
 // The window front end from its module, loaded the first time a run asks for a window.
 #include <bit>
 
+#include "frame/translation.h"
 #include "front_ends/window/window_module.h"
 #include "os/environment.h"
 #include "os/modules.h"
@@ -18,7 +19,7 @@ std::unique_ptr<pc::FrontEnd> LoadWindowFrontEnd(const WindowSettings& settings,
                                                  std::string& why_not) {
   // With no display to show it on, neither the module nor SDL2 is loaded.
   if (!DisplayAvailable()) {
-    why_not = "no display to open a window on (DISPLAY is not set)";
+    why_not = _("no display to open a window on (DISPLAY is not set)");
     return nullptr;
   }
   static WindowEntry entry = nullptr;

@@ -5,6 +5,7 @@
 
 #include "frame/font_text.h"
 #include "frame/rasteriser.h"
+#include "frame/translation.h"
 
 namespace host::window {
 namespace {
@@ -63,7 +64,7 @@ Image WindowWords::DrawBox(const ConsoleFont& font, int columns) const {
   const int width = std::clamp(columns, 1, kWidestBox);
   std::vector<std::string> lines = WrapText(box_, width, kLinesOfTheBox);
   lines.emplace_back();
-  lines.emplace_back("Press a key to go on.");
+  lines.emplace_back(Cp437Text(_("Press a key to go on.")));
   int widest = 0;
   for (const std::string& line : lines) widest = std::max(widest, static_cast<int>(line.size()));
   return DrawTextBox(font, lines, std::min(widest, width), kBoxStyle);

@@ -9,7 +9,9 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "frame/message_text.h"
 #include "frame/stop_signal.h"
+#include "frame/translation.h"
 #include "handoff/dosbox/dosbox_batch.h"
 #include "handoff/dosbox/dosbox_config.h"
 #include "handoff/dosbox/dosbox_mapper.h"
@@ -51,7 +53,7 @@ void WriteBytes(const std::filesystem::path& path, std::span<const std::uint8_t>
   out.write(reinterpret_cast<const char*>(bytes.data()),
             static_cast<std::streamsize>(bytes.size()));
   out.close();
-  if (!out) throw std::runtime_error(path.string() + ": cannot write it");
+  if (!out) throw std::runtime_error(MessageText(_("%s: cannot write it"), path.string().c_str()));
 }
 
 void WriteText(const std::filesystem::path& path, const std::string& text) {
@@ -87,16 +89,22 @@ void CheckUserConfig(const std::filesystem::path& path) {
   std::error_code error;
   const auto type = std::filesystem::status(path, error).type();
   if (type == std::filesystem::file_type::not_found || type == std::filesystem::file_type::none) {
-    throw std::runtime_error(named + ": cannot be opened (" + error.message() + ")");
+    throw std::runtime_error(
+        MessageText(_("%s: cannot be opened (%s)"), named.c_str(), error.message().c_str()));
   }
   if (type != std::filesystem::file_type::regular) {
-    throw std::runtime_error(named + ": is not a regular file, and the launcher opens no other");
+    throw std::runtime_error(MessageText(
+        _("%s: is not a regular file, and the launcher opens no other"), named.c_str()));
   }
   const std::uintmax_t size = std::filesystem::file_size(path, error);
-  if (error) throw std::runtime_error(named + ": cannot be read (" + error.message() + ")");
+  if (error) {
+    throw std::runtime_error(
+        MessageText(_("%s: cannot be read (%s)"), named.c_str(), error.message().c_str()));
+  }
   if (size > kLargestUserConfig) {
-    throw std::runtime_error(named + ": " + std::to_string(size) +
-                             " bytes, larger than any DOSBox configuration (1 MiB at most)");
+    throw std::runtime_error(
+        MessageText(_("%s: %s bytes, larger than any DOSBox configuration (1 MiB at most)"),
+                    named.c_str(), std::to_string(size).c_str()));
   }
 }
 
@@ -110,13 +118,15 @@ DosBoxSession::DosBoxSession(const DosBoxSettings& settings, const std::filesyst
       user_directory_(DosBoxUserDirectory(TemporaryBase())),
       directory_(user_directory_) {
   if (!DosFileName(program_name_)) {
-    throw std::runtime_error(program.string() + ": \"" + program_name_ +
-                             "\" is not a DOS file name, so DOSBox cannot run it");
+    throw std::runtime_error(MessageText(_("%s: \"%s\" is not a DOS file name, so DOSBox cannot "
+                                           "run it"),
+                                         program.string().c_str(), program_name_.c_str()));
   }
   std::string command = Upper(program_name_);
   for (const std::string& argument : arguments) {
     if (!PlainPath(argument)) {
-      throw std::runtime_error("the argument \"" + argument + "\" cannot be handed to DOSBox");
+      throw std::runtime_error(
+          MessageText(_("the argument \"%s\" cannot be handed to DOSBox"), argument.c_str()));
     }
     command += " " + argument;
   }
@@ -134,8 +144,8 @@ DosBoxSession::DosBoxSession(const DosBoxSettings& settings, const std::filesyst
   if (const auto* link_error = std::get_if<std::error_code>(&c_drive)) error = *link_error;
   if (!error) std::filesystem::create_directory(directory / kDriveD, error);
   if (error) {
-    throw std::runtime_error("cannot prepare " + directory.string() +
-                             " for DOSBox: " + error.message());
+    throw std::runtime_error(MessageText(_("cannot prepare %s for DOSBox: %s"),
+                                         directory.string().c_str(), error.message().c_str()));
   }
   const auto in_directory = [&](const std::filesystem::path& path) {
     return path.parent_path() == directory ? path.filename() : path;
@@ -191,8 +201,9 @@ DosBoxSession::DosBoxSession(const DosBoxSettings& settings, const std::filesyst
     if (argument.size() > kLongestDosBoxPath) {
       std::filesystem::create_symlink(user_config, directory / kUserConfigLink, error);
       if (error) {
-        throw std::runtime_error("cannot hand " + user_config.string() +
-                                 " (--dosbox-conf) to DOSBox: " + error.message());
+        throw std::runtime_error(MessageText(_("cannot hand %s (--dosbox-conf) to DOSBox: %s"),
+                                             user_config.string().c_str(),
+                                             error.message().c_str()));
       }
       argument = kUserConfigLink;
     }
@@ -214,8 +225,9 @@ DosBoxSession::DosBoxSession(const DosBoxSettings& settings, const std::filesyst
   request.terminal_later = settings.early_mode.has_value();
   auto spawned = ChildProcess::Spawn(request);
   if (const int* spawn_error = std::get_if<int>(&spawned)) {
-    throw std::runtime_error("cannot start DOSBox (" + settings.dosbox.string() +
-                             "): " + std::strerror(*spawn_error));
+    throw std::runtime_error(MessageText(_("cannot start DOSBox (%s): %s"),
+                                         settings.dosbox.string().c_str(),
+                                         std::strerror(*spawn_error)));
   }
   dosbox_.emplace(std::move(std::get<ChildProcess>(spawned)));
 }
@@ -231,8 +243,9 @@ void DosBoxSession::Go(std::span<const std::uint8_t> screen) {
   std::error_code error;
   std::filesystem::rename(d / kScreenFileWritten, d / kScreenFileName, error);
   if (error) {
-    throw std::runtime_error((d / kScreenFileName).string() +
-                             ": cannot write it: " + error.message());
+    throw std::runtime_error(MessageText(_("%s: cannot write it: %s"),
+                                         (d / kScreenFileName).string().c_str(),
+                                         error.message().c_str()));
   }
   if (dosbox_) dosbox_->HandTerminal();
 }
@@ -285,18 +298,22 @@ pc::ChildExit DosBoxSession::ReadResult(const ProcessEnd& end) const {
   // a window to close only once it is shown): that ends the run, as the launcher's own window's
   // closing does. Otherwise it failed, and what it said stays in its log, which the notice names.
   if (watched_ && end.signal == 0 && end.exit_status == 0 && (!started_early_ || Shown())) {
-    throw pc::HostStop(kExitWindowClosed,
-                       "DOSBox's window was closed before " + program_name_ + " ended");
+    throw pc::HostStop(
+        kExitWindowClosed,
+        MessageText(_("DOSBox's window was closed before %s ended"), program_name_.c_str()));
   }
   pc::ChildExit exit;
   exit.ending = pc::ChildEnding::CriticalError;
-  std::string how = end.signal != 0
-                        ? "DOSBox was ended by " + DescribeSignal(end.signal)
-                        : "DOSBox ended (status " + std::to_string(end.exit_status) + ")";
+  const std::string how =
+      end.signal != 0 ? MessageText(_("DOSBox was ended by %s"), DescribeSignal(end.signal).c_str())
+                      : MessageText(_("DOSBox ended (status %d)"), end.exit_status);
   const auto log = KeepDosBoxLog(user_directory_, DosBoxOutput(directory_.path()));
   exit.notice_kind = pc::NoticeKind::DosBox;
-  exit.notice = how + " before " + program_name_ + " did; taken as exit code 0" +
-                (log ? "; DOSBox's output is in " + log->string() : "");
+  exit.notice =
+      log ? MessageText(_("%s before %s did; taken as exit code 0; DOSBox's output is in %s"),
+                        how.c_str(), program_name_.c_str(), log->string().c_str())
+          : MessageText(_("%s before %s did; taken as exit code 0"), how.c_str(),
+                        program_name_.c_str());
   return exit;
 }
 
@@ -318,8 +335,9 @@ std::string DosBoxSession::CapturesSaved() const {
   if (names.empty()) return "";
   std::string list;
   for (const std::string& name : names) list += (list.empty() ? "" : ", ") + name;
-  return std::string(names.size() == 1 ? "DOSBox's capture " : "DOSBox's captures ") + list +
-         (names.size() == 1 ? " is in " : " are in ") + capture_directory_->string();
+  return MessageText(P_("DOSBox's capture %s is in %s", "DOSBox's captures %s are in %s",
+                        static_cast<unsigned long>(names.size())),
+                     list.c_str(), capture_directory_->string().c_str());
 }
 
 }  // namespace host

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "frame/message_text.h"
+#include "frame/translation.h"
 #include "handoff/dosbox/find_dosbox.h"
 
 namespace host {
@@ -30,7 +32,7 @@ std::optional<std::filesystem::path> FindDosBox(
 }
 
 std::string DosBoxPlacesLooked() {
-  return "none on PATH";
+  return _("none on PATH");
 }
 
 }  // namespace host

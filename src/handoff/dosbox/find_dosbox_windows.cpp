@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "frame/message_text.h"
+#include "frame/translation.h"
 #include "handoff/dosbox/find_dosbox.h"
 #include "os/executable_path.h"
 #include "os/wide_text_windows.h"
@@ -84,14 +86,14 @@ std::optional<std::filesystem::path> FindDosBox(
 }
 
 std::string DosBoxPlacesLooked() {
-  std::string looked = "none in ";
+  std::string looked;
   if (const auto own = ExecutableDirectory()) {
     looked += windows::Narrow((*own / L"dosbox").wstring()) + ", ";
   }
   for (const std::filesystem::path& place : InstallPlaces()) {
     looked += windows::Narrow((place / L"DOSBox*").wstring()) + ", ";
   }
-  return looked + "nor on PATH";
+  return MessageText(_("none in %snor on PATH"), looked.c_str());
 }
 
 }  // namespace host

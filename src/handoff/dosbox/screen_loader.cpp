@@ -2,6 +2,9 @@
 
 #include <charconv>
 
+#include "frame/message_text.h"
+#include "frame/translation.h"
+
 namespace host {
 namespace {
 
@@ -43,21 +46,21 @@ namespace {
 const char* DosErrorName(std::uint16_t error) {
   switch (error) {
     case 2:
-      return "file not found";
+      return N_("file not found");
     case 3:
-      return "path not found";
+      return N_("path not found");
     case 4:
-      return "too many open files";
+      return N_("too many open files");
     case 5:
-      return "access denied";
+      return N_("access denied");
     case 8:
-      return "not enough memory";
+      return N_("not enough memory");
     case 10:
-      return "bad environment";
+      return N_("bad environment");
     case 11:
-      return "bad format";
+      return N_("bad format");
     default:
-      return "error";
+      return N_("error");
   }
 }
 
@@ -65,8 +68,9 @@ const char* DosErrorName(std::uint16_t error) {
 
 std::string RefusedGameNotice(std::string_view program, std::string_view emulator,
                               std::uint16_t error) {
-  return "cannot start the game: " + std::string(program) + ": " + std::string(emulator) +
-         " cannot load it (" + DosErrorName(error) + ", DOS error " + std::to_string(error) + ")";
+  return MessageText(_("cannot start the game: %s: %s cannot load it (%s, DOS error %s)"),
+                     std::string(program).c_str(), _(std::string(emulator).c_str()),
+                     _(DosErrorName(error)), std::to_string(error).c_str());
 }
 
 }  // namespace host
