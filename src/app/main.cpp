@@ -4,6 +4,7 @@
 #include "app/ending_message.h"
 #include "app/options.h"
 #include "app/program.h"
+#include "frame/translation.h"
 #include "os/console_text.h"
 #include "os/own_console.h"
 #include "os/program_arguments.h"

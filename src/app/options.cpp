@@ -202,7 +202,8 @@ std::variant<Options, int> ParseOptions(int argc, char** argv) {
   };
   const SystemHelp& system_help = HelpOfThisSystem();
   std::vector<std::pair<std::string, std::string>> examples;
-  for (const auto& [line, what] : system_help.examples) examples.emplace_back(_(line), _(what));
+  for (const auto& [line, what] : system_help.examples)
+    examples.emplace_back(_(line.c_str()), _(what.c_str()));
   app.footer(std::string(_("Keys in a run:")) + "\n" + HelpRows(keys_of_a_run) + "\n" +
              _("Examples:") + "\n" + HelpRows(examples));
 
@@ -314,14 +315,14 @@ std::variant<Options, int> ParseOptions(int argc, char** argv) {
                            {"8", ColourChoice::Ansi8}},
                           N_("a colour setting"), system_help.colours);
   using terminal::GraphicsChoice;
-  auto* graphics = AddChoice<GraphicsChoice>(
-      app, "--graphics", options.terminal_graphics,
-      {{"auto", GraphicsChoice::Auto},
-       {"kitty", GraphicsChoice::Kitty},
-       {"sixel", GraphicsChoice::Sixel},
-       {"symbols", GraphicsChoice::Symbols}},
-      N_("a kind of terminal pictures"),
-      system_help.graphics != nullptr ? system_help.graphics : "");
+  auto* graphics =
+      AddChoice<GraphicsChoice>(app, "--graphics", options.terminal_graphics,
+                                {{"auto", GraphicsChoice::Auto},
+                                 {"kitty", GraphicsChoice::Kitty},
+                                 {"sixel", GraphicsChoice::Sixel},
+                                 {"symbols", GraphicsChoice::Symbols}},
+                                N_("a kind of terminal pictures"),
+                                system_help.graphics != nullptr ? system_help.graphics : "");
   if (system_help.graphics == nullptr) graphics->group("");
 
   std::string draw_pictures;
@@ -402,10 +403,12 @@ std::variant<Options, int> ParseOptions(int argc, char** argv) {
 
 std::filesystem::path ScreenshotDirectory(const Options& options) {
   std::error_code error;
-  if (options.screenshot_directory) return std::filesystem::absolute(*options.screenshot_directory, error);
+  if (options.screenshot_directory)
+    return std::filesystem::absolute(*options.screenshot_directory, error);
   // DOSBox's captures go where the window's screenshots go, but no folder is made for them
   // before there is one to keep.
-  if (const auto pictures = PicturesFolder(); pictures && std::filesystem::is_directory(*pictures, error)) {
+  if (const auto pictures = PicturesFolder();
+      pictures && std::filesystem::is_directory(*pictures, error)) {
     return *pictures;
   }
   return std::filesystem::current_path(error);
