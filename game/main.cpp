@@ -31,12 +31,11 @@ int ExitCodeFromEnvironment() {
 }  // namespace
 
 int main() {
+  // On Windows, a program of the desktop's kind: the launcher's console, when it has one, is its.
+  host::TakeStartingConsole();
   const char* front_end = std::getenv("LAUNCHER_FRONTEND");
   const std::string_view looking = front_end != nullptr ? front_end : "";
   if (looking == "window") {
-    // Started on Windows by a launcher that let its console go, a console program is given one
-    // of its own: in the window it would only stand empty.
-    host::LeaveOwnConsole();
     if (const auto choice = stand_in::ChooseInWindow()) return *choice;
   } else if (looking == "terminal") {
     if (const auto choice = stand_in::ChooseOnTerminal()) return *choice;

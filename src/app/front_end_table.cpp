@@ -55,14 +55,13 @@ window::WindowSettings WindowSettingsOf(const Options& options) {
   const std::string game_name =
       (game.has_filename() ? game.filename() : game.parent_path().filename()).string();
   settings.title = game_name.empty() ? "launcher" : game_name + " - launcher";
+  settings.no_episode_in_a_box = OpenedFromTheDesktop();
   return settings;
 }
 
 MadeFrontEnd Window(std::unique_ptr<pc::FrontEnd> window) {
   // The one place that knows it has made a window, and so the one that hands it to the game.
   auto* desktop = dynamic_cast<DesktopWindow*>(window.get());
-  // Opened from the desktop, the launcher's console would stand empty beside its window.
-  LeaveOwnConsole();
   MadeFrontEnd made{std::move(window), {}};
   made.stage.front_end = "window";
   made.stage.watched = true;

@@ -10,7 +10,8 @@
 namespace host {
 
 // The places looked at for the demo game directory installed with the launcher, most likely
-// first: beside an installed program, then beside one in the build tree.
+// first: where an installed program has it (share/launcher/demo; on Windows demo beside the
+// program, as the zip holds it), then where the build tree has it.
 std::vector<std::filesystem::path> DemoDirectoryCandidates();
 
 // The first candidate that is a directory.

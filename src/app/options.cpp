@@ -8,14 +8,18 @@
 #include <iostream>
 #include <memory>
 #include <span>
+#include <sstream>
 #include <string_view>
 #include <utility>
 
 #include "app/command_line.h"
+#include "app/ending_message.h"
+#include "app/episode_folder.h"
 #include "app/front_end_table.h"
 #include "app/install_layout.h"
 #include "app/path_option.h"
 #include "app/picture_drawing.h"
+#include "app/system_help.h"
 #include "app/version.h"
 #include "frame/message_text.h"
 #include "frame/notice_line.h"
@@ -106,22 +110,78 @@ CLI::Validator Existing(PathKind kind) {
       kind == PathKind::Directory ? "DIR" : "FILE");
 }
 
-// A game folder in the form every call of the system takes, or why the system cannot open it.
-CLI::Validator SystemFolder() {
+// The words after `given` on the command line that, joined to it by spaces, name something that
+// is there: a name with spaces that was not put in quotes. Nothing when no such words follow.
+std::optional<std::string> CompletedByTheWordsAfter(std::span<char* const> words,
+                                                    const std::string& given) {
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (PlainFolderPath(words[i]).path != given) continue;
+    std::string joined = words[i];
+    for (std::size_t j = i + 1; j < words.size() && words[j][0] != '-'; ++j) {
+      joined += std::string(" ") + words[j];
+      std::error_code error;
+      if (std::filesystem::exists(PathFromUtf8(PlainFolderPath(joined).path), error)) {
+        return joined;
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+// The game folder: a folder that is there, in the form every call of the system takes. A file
+// of an episode's folder (its game or a picture, dropped on the launcher) names that folder; a
+// name that is not there but that the words after it complete is told to be put in quotes.
+CLI::Validator GameFolder(std::span<char* const> words) {
   return CLI::Validator(
-      [](std::string& given) -> std::string {
-        FolderPath folder = PlainFolderPath(given);
-        if (!folder.problem.empty()) return folder.problem;
-        given = std::move(folder.path);
-        return {};
+      [words](std::string& given) -> std::string {
+        FolderPath plain = PlainFolderPath(given);
+        if (!plain.problem.empty()) return plain.problem;
+        given = std::move(plain.path);
+        if (given.empty()) return "an empty name is no directory";
+        const std::filesystem::path path = PathFromUtf8(given);
+        std::error_code error;
+        const auto status = std::filesystem::status(path, error);
+        if (!std::filesystem::exists(status)) {
+          if (const auto whole = CompletedByTheWordsAfter(words, given)) {
+            return MessageText(
+                "no directory \"%s\", but with the words after it \"%s\" is there: put a name "
+                "with spaces in quotes",
+                given.c_str(), whole->c_str());
+          }
+          return "no directory " + Quoted(given);
+        }
+        if (std::filesystem::is_directory(status)) return {};
+        const std::filesystem::path folder =
+            std::filesystem::absolute(path, error).lexically_normal().parent_path();
+        if (!error && HoldsEpisode(folder)) {
+          const std::u8string text = folder.u8string();
+          given.assign(text.begin(), text.end());
+          return {};
+        }
+        return MessageText(
+            "\"%s\" is a file, and no episode is beside it: name the episode's folder, or drop "
+            "it on the launcher",
+            given.c_str());
       },
       "DIR");
+}
+
+// --help and --version, where the user looks.
+int Answer(const CLI::App& app, const CLI::Error& asked) {
+  std::ostringstream out;
+  std::ostringstream err;
+  const int status = app.exit(asked, out, err);
+  ShowAnswer(out.str());
+  std::cerr << err.str();
+  return status;
 }
 
 }  // namespace
 
 std::variant<Options, int> ParseOptions(int argc, char** argv) {
   Options options;
+  const std::span<char* const> words =
+      std::span<char* const>(argv, static_cast<std::size_t>(argc)).subspan(1);
   CLI::App app{
       _("Starts the episode: title screen and graphics-mode menu, the two pictures, the game, and "
         "the continuation and exit screens, on a model of the PC it was written for."),
@@ -140,13 +200,10 @@ std::variant<Options, int> ParseOptions(int argc, char** argv) {
        _("In a window: A for CGA, B for MCGA, Back to leave; A or Start goes on; the D-pad and "
          "stick are the arrow keys, in DOSBox too")},
   };
-  const std::vector<std::pair<std::string, std::string>> examples = {
-      {"launcher --demo",
-       _("The demo installed with the launcher: in a window on a desktop, else in the terminal")},
-      {_("launcher ~/games/episode"),
-       _("A folder of one's own with an episode: its pictures dm96 and dm97, and its game "
-         "zk2.exe")},
-  };
+  const SystemHelp& system_help = HelpOfThisSystem();
+  std::vector<std::pair<std::string, std::string>> examples;
+  for (const auto& [line, what] : system_help.examples)
+    examples.emplace_back(_(line.c_str()), _(what.c_str()));
   app.footer(std::string(_("Keys in a run:")) + "\n" + HelpRows(keys_of_a_run) + "\n" +
              _("Examples:") + "\n" + HelpRows(examples));
 
@@ -164,13 +221,11 @@ std::variant<Options, int> ParseOptions(int argc, char** argv) {
       AddPathOption(
           app, "--dir", options.game_directory,
           _("The game directory with the pictures and the game (default: the current one)"))
-          ->transform(SystemFolder())
-          ->check(Existing(PathKind::Directory))
+          ->transform(GameFolder(words))
           ->option_text("DIR");
   auto* dir_argument =
       AddPathOption(app, "DIR", options.game_directory, _("The game directory, as --dir"))
-          ->transform(SystemFolder())
-          ->check(Existing(PathKind::Directory))
+          ->transform(GameFolder(words))
           ->excludes(dir_option)
           ->option_text(" ");
   bool demo = false;
@@ -215,13 +270,10 @@ std::variant<Options, int> ParseOptions(int argc, char** argv) {
                 _("Write one line for every request the launcher makes of the PC into FILE "
                   "(default: none)"))
       ->option_text("FILE");
-  AddPathOption(app, "--font", options.font,
-                _("Console font (PSF) for text-mode pictures of the screen (default: "
-                  "$LAUNCHER_FONT or Debian's Uni2-VGA16)"))
+  AddPathOption(app, "--font", options.font, _(system_help.font))
       ->check(Existing(PathKind::File))
       ->option_text("FILE");
-  AddPathOption(app, "--dosbox", options.dosbox,
-                _("DOSBox, to run a game that is a DOS program (default: dosbox on PATH)"))
+  AddPathOption(app, "--dosbox", options.dosbox, _(system_help.dosbox))
       ->check(Existing(PathKind::File))
       ->option_text("PATH");
   AddPathOption(app, "--dosbox-conf", options.dosbox_config,
@@ -261,18 +313,17 @@ std::variant<Options, int> ParseOptions(int argc, char** argv) {
                            {"256", ColourChoice::Ansi256},
                            {"16", ColourChoice::Ansi16},
                            {"8", ColourChoice::Ansi8}},
-                          N_("a colour setting"),
-                          N_("Terminal colours: 24bit, 256, 16, 8, or auto (COLORTERM and the "
-                             "terminfo entry)"));
+                          N_("a colour setting"), system_help.colours);
   using terminal::GraphicsChoice;
-  AddChoice<GraphicsChoice>(app, "--graphics", options.terminal_graphics,
-                            {{"auto", GraphicsChoice::Auto},
-                             {"kitty", GraphicsChoice::Kitty},
-                             {"sixel", GraphicsChoice::Sixel},
-                             {"symbols", GraphicsChoice::Symbols}},
-                            N_("a kind of terminal pictures"),
-                            N_("Terminal pictures: kitty, sixel, symbols (cell symbols in "
-                               "colours), or auto (asks the terminal; symbols inside tmux)"));
+  auto* graphics =
+      AddChoice<GraphicsChoice>(app, "--graphics", options.terminal_graphics,
+                                {{"auto", GraphicsChoice::Auto},
+                                 {"kitty", GraphicsChoice::Kitty},
+                                 {"sixel", GraphicsChoice::Sixel},
+                                 {"symbols", GraphicsChoice::Symbols}},
+                                N_("a kind of terminal pictures"),
+                                system_help.graphics != nullptr ? system_help.graphics : "");
+  if (system_help.graphics == nullptr) graphics->group("");
 
   std::string draw_pictures;
   app.add_option("--draw-pictures", draw_pictures)->group("");  // not in --help
@@ -293,11 +344,10 @@ std::variant<Options, int> ParseOptions(int argc, char** argv) {
   // Read before CLI11 parses the line, whose checks of values (a game directory that is not there)
   // would come first: help asked for anywhere is given, and a mistyped option is told as one
   // even when a value follows it.
-  const OptionScan scan =
-      ScanOptions(app, std::span<char* const>(argv, static_cast<std::size_t>(argc)).subspan(1));
-  if (scan.help) return app.exit(CLI::CallForHelp());
+  const OptionScan scan = ScanOptions(app, words);
+  if (scan.help) return Answer(app, CLI::CallForHelp());
   if (!scan.unknown.empty()) {
-    std::cerr << FormatNotice(UnknownOptionLine(scan, "launcher"));
+    TellEnding(UnknownOptionLine(scan, "launcher"));
     return kExitUsage;
   }
   try {
@@ -308,7 +358,8 @@ std::variant<Options, int> ParseOptions(int argc, char** argv) {
                                        std::pair{"--trace", &options.trace_file}}) {
       if (*path && (*path)->empty()) Refuse(option, _("an empty name is no place to write to"));
     }
-    if (demo && dir_option->count() == 0 && dir_argument->count() == 0) {
+    options.game_directory_named = dir_option->count() > 0 || dir_argument->count() > 0;
+    if (demo && !options.game_directory_named) {
       const std::optional<std::filesystem::path> found = FindDemoDirectory();
       if (!found) {
         std::string places;
@@ -316,7 +367,7 @@ std::variant<Options, int> ParseOptions(int argc, char** argv) {
         for (std::size_t i = 0; i < looked.size(); ++i) {
           places += (i == 0 ? "" : ", ") + looked[i].string();
         }
-        std::cerr << FormatNotice(
+        TellEnding(
             looked.empty()
                 ? std::string(_("--demo: no demo directory installed with the launcher"))
                 : MessageText(_("--demo: no demo directory installed with the launcher (looked in "
@@ -334,17 +385,17 @@ std::variant<Options, int> ParseOptions(int argc, char** argv) {
       if (!error) options.dosbox = std::move(absolute);
     }
   } catch (const CLI::CallForHelp& e) {
-    return app.exit(e);
+    return Answer(app, e);
   } catch (const CLI::CallForVersion& e) {
-    return app.exit(e);
+    return Answer(app, e);
   } catch (const CLI::ParseError& e) {
-    std::cerr << FormatNotice(MessageText(_("%s (see launcher --help)"), UsageLine(e).c_str()));
+    TellEnding(MessageText(_("%s (see launcher --help)"), UsageLine(e).c_str()));
     return kExitUsage;
   } catch (const KeyScriptError& e) {
-    std::cerr << FormatNotice(e.what());
+    TellEnding(e.what());
     return kExitUsage;
   } catch (const PictureDrawingError& e) {
-    std::cerr << FormatNotice(e.what());
+    TellEnding(e.what());
     return kExitUsage;
   }
   return options;
@@ -352,10 +403,12 @@ std::variant<Options, int> ParseOptions(int argc, char** argv) {
 
 std::filesystem::path ScreenshotDirectory(const Options& options) {
   std::error_code error;
-  if (options.screenshot_directory) return std::filesystem::absolute(*options.screenshot_directory, error);
+  if (options.screenshot_directory)
+    return std::filesystem::absolute(*options.screenshot_directory, error);
   // DOSBox's captures go where the window's screenshots go, but no folder is made for them
   // before there is one to keep.
-  if (const auto pictures = PicturesFolder(); pictures && std::filesystem::is_directory(*pictures, error)) {
+  if (const auto pictures = PicturesFolder();
+      pictures && std::filesystem::is_directory(*pictures, error)) {
     return *pictures;
   }
   return std::filesystem::current_path(error);

@@ -20,6 +20,8 @@ struct Options {
   // A front end's name in the table of front ends (app/front_end_table.h), or "auto".
   std::string front_end = "auto";
   std::filesystem::path game_directory = ".";
+  // A game directory was named (--dir, the argument); --demo sets none.
+  bool game_directory_named = false;
   std::uint32_t turn_us = 50;
   std::vector<ScriptedKey> keys;
   std::optional<std::filesystem::path> record_directory;

@@ -4,7 +4,10 @@
 #include <memory>
 #include <optional>
 
+#include "app/ending_message.h"
+#include "app/episode_folder.h"
 #include "app/front_end_table.h"
+#include "app/install_layout.h"
 #include "app/picture_drawing.h"
 #include "app/run.h"
 #include "frame/message_text.h"
@@ -13,6 +16,7 @@
 #include "frame/trace_file.h"
 #include "frame/translation.h"
 #include "handoff/game_runner.h"
+#include "os/own_console.h"
 #include "pc/dos_files.h"
 #include "launcher/launcher_state.h"
 
@@ -27,24 +31,40 @@ void Tell(std::string_view text) {
 // A game directory with none of the files that the launcher opens is most likely not the one
 // meant: the user is told so before the title, and the run goes on as the PC's would.
 void TellWhenNoEpisode(pc::FrontEnd& front_end, const std::filesystem::path& directory) {
-  for (const char* name : {"dm96.c", "dm97.c", "dm96.v", "dm97.v", "zk2.exe"}) {
-    if (pc::FindDosEntry(directory, name)) return;
-  }
+  if (HoldsEpisode(directory)) return;
   front_end.Notice(pc::NoticeKind::NoEpisode,
                    MessageText(_("no episode here: no dm96/dm97 pictures and no zk2.exe in %s; "
                                  "pick the episode's folder (launcher FOLDER)"),
                                pc::DirectoryForMessages(directory).string().c_str()));
 }
 
+// The launcher opened where it lies, from the desktop (a double click), with no folder named and
+// none of the episode's files where it runs: the demo installed with it is the likely wish.
+// Nothing for a run started from a console, or a scripted or headless one, which plays what it
+// was given.
+std::optional<std::filesystem::path> DemoInstead(const Options& options) {
+  if (!OpenedFromTheDesktop() || options.game_directory_named || !options.keys.empty() ||
+      options.record_directory || options.draw_pictures || options.front_end == "headless" ||
+      HoldsEpisode(options.game_directory)) {
+    return std::nullopt;
+  }
+  return FindDemoDirectory();
+}
+
 }  // namespace
 
-int RunProgram(const Options& options) {
+int RunProgram(const Options& given) {
+  Options options = given;
+  const std::filesystem::path started_in = options.game_directory;
+  const std::optional<std::filesystem::path> demo = DemoInstead(options);
+  if (demo) options.game_directory = *demo;
+
   std::unique_ptr<TraceFile> trace;
   if (options.trace_file) {
     try {
       trace = std::make_unique<TraceFile>(*options.trace_file);
     } catch (const std::exception& e) {
-      Tell(e.what());
+      TellEnding(e.what());
       return kExitCannotStart;
     }
   }
@@ -59,7 +79,7 @@ int RunProgram(const Options& options) {
     }
     made = MakeFrontEnd(options, recorder.get());
   } catch (const std::exception& e) {
-    Tell(e.what());
+    TellEnding(e.what());
     return kExitCannotStart;
   }
 
@@ -74,7 +94,16 @@ int RunProgram(const Options& options) {
       options.game_timeout_s.value_or(runner_settings.stage.watched ? 0 : kHeadlessGameTimeoutS));
   GameRunner runner(std::move(runner_settings));
 
-  if (!options.draw_pictures) TellWhenNoEpisode(*made.front_end, options.game_directory);
+  if (demo) {
+    made.front_end->Notice(
+        pc::NoticeKind::NoEpisode,
+        MessageText("no episode here: no dm96/dm97 pictures and no zk2.exe in %s, so the demo "
+                    "installed with the launcher plays. To play an episode, drop its folder on "
+                    "the launcher or name it (launcher FOLDER).",
+                    pc::DirectoryForMessages(started_in).string().c_str()));
+  } else if (!options.draw_pictures) {
+    TellWhenNoEpisode(*made.front_end, options.game_directory);
+  }
   RunSetup setup;
   setup.front_end = WithEarlyGameStart(std::move(made.front_end), runner);
   setup.game_runner = &runner;
@@ -89,7 +118,13 @@ int RunProgram(const Options& options) {
   }
   const RunResult result = RunLauncher(std::move(setup));
   int status = result.status;
-  if (!result.told.empty()) Tell(result.told);
+  // A stop (the window closed, a signal) was the user's own doing; a failure is told in a box
+  // too where nobody would see it.
+  if (result.end == RunEnd::Failed) {
+    TellEnding(result.told);
+  } else if (!result.told.empty()) {
+    Tell(result.told);
+  }
   if (recorder) {
     try {
       recorder->WriteSpeakerWav(result.modelled_time);

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cstring>
 
+#include "frame/cp437.h"
+
 namespace host {
 namespace {
 
@@ -117,6 +119,17 @@ std::optional<std::uint16_t> BiosWordForCharacter(char character, Modifier modif
       }
       if (cap->plain == ' ') return Word(0x39, 0x20);
       return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::uint16_t> BiosWordForTypedCharacter(char32_t character, Modifier modifier) {
+  if (character >= 0x20 && character < 0x7F) {
+    return BiosWordForCharacter(static_cast<char>(character),
+                                modifier == Modifier::Shift ? Modifier::None : modifier);
+  }
+  if (const auto byte = UnicodeToCp437(character); byte && *byte >= 0x80 && *byte < 0xFF) {
+    return static_cast<std::uint16_t>(*byte);
   }
   return std::nullopt;
 }

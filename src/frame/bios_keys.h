@@ -23,6 +23,12 @@ std::optional<std::uint16_t> BiosWordForNamedKey(NamedKey key, Modifier modifier
 // on. Nothing for a character the layout has no key for.
 std::optional<std::uint16_t> BiosWordForCharacter(char character, Modifier modifier);
 
+// A character that a terminal or console reports typed, shifted already: a printable ASCII
+// character as BiosWordForCharacter gives it with Ctrl or Alt (Shift adds nothing to it); a
+// character of another layout as the keyboard interrupt stores one entered on the keypad, its
+// code page 437 byte (80h-FEh) with no scan code. Nothing for a character code page 437 lacks.
+std::optional<std::uint16_t> BiosWordForTypedCharacter(char32_t character, Modifier modifier);
+
 // The scan code of the key that types `character` (unshifted or shifted) on a US layout; for a
 // front end that knows the character from the host layout and the key from its position.
 std::optional<std::uint8_t> UsScanCodeForCharacter(char character);

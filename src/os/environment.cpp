@@ -9,8 +9,4 @@ bool EnvironmentSet(const char* name) {
   return value != nullptr && *value != 0;
 }
 
-bool DisplayNamed() {
-  return EnvironmentSet("DISPLAY") || EnvironmentSet("WAYLAND_DISPLAY");
-}
-
 }  // namespace host

@@ -9,6 +9,10 @@ std::optional<std::filesystem::path> EnvironmentPath(const char* name) {
   return std::filesystem::path(std::getenv(name));
 }
 
+bool DisplayNamed() {
+  return EnvironmentSet("DISPLAY") || EnvironmentSet("WAYLAND_DISPLAY");
+}
+
 bool DisplayAvailable() {
   return EnvironmentSet("SDL_VIDEODRIVER") || DisplayNamed();
 }

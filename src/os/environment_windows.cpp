@@ -13,6 +13,10 @@ std::optional<std::filesystem::path> EnvironmentPath(const char* name) {
 }
 
 // The desktop is always there.
+bool DisplayNamed() {
+  return true;
+}
+
 bool DisplayAvailable() {
   return true;
 }

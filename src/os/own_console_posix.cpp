@@ -2,8 +2,12 @@
 
 namespace host {
 
-bool LeaveOwnConsole() {
+void TakeStartingConsole() {}
+
+bool OpenedFromTheDesktop() {
   return false;
 }
+
+void ShowMessageBox(std::string_view /*title*/, std::string_view /*text*/, bool /*problem*/) {}
 
 }  // namespace host

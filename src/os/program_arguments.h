@@ -1,6 +1,7 @@
 // The program's command line as UTF-8 text, the program's own. On Windows main() is handed its
 // arguments in the system's code page, where a name beyond it (a folder named in Cyrillic on a
-// Western system) has already lost its letters: they are read from the wide command line instead.
+// Western system) has already lost its letters: they are read from the wide command line instead,
+// split into words as os/command_line_words.h says.
 #pragma once
 
 #include <string>

@@ -23,7 +23,8 @@
 // launcher starts get both back at their defaults.
 //
 // On Windows the console's Ctrl+C and Ctrl+Break stand for SIGINT, its closing, log-off and
-// shut-down for SIGHUP; there is no pipe there (SignalDescriptor is -1), and no terminal front end.
+// shut-down for SIGHUP; there is no pipe there (SignalDescriptor is -1), and no terminal signals
+// (the console's front end reads its new sizes from its input records).
 #pragma once
 
 #include <memory>

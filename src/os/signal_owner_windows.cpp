@@ -95,7 +95,7 @@ void RaiseCaughtSignal() {
   if (caught_signal.load() == kInterrupt) ExitProcess(static_cast<UINT>(STATUS_CONTROL_C_EXIT));
 }
 
-// No terminal front end runs on Windows: there are no terminal signals to take.
+// The console sends no terminal signals (its new sizes come as its input records): none to take.
 TerminalSignals::TerminalSignals() = default;
 TerminalSignals::~TerminalSignals() = default;
 

@@ -26,6 +26,15 @@ ProgramResult RunProgram(const std::filesystem::path& program,
                          const std::vector<std::string>& arguments,
                          const std::vector<std::string>& extra_environment = {});
 
+#ifdef _WIN32
+// Runs the launcher with a command line of `arguments` after the program's name, as they are
+// written (the program splits them into words itself, as Windows programs do): launcher.exe, or
+// `through_launcher_com`, launcher.com beside it, as a console starts `launcher`.
+ProgramResult RunLauncherWithCommandLine(const std::string& arguments,
+                                         const std::vector<std::string>& extra_environment = {},
+                                         bool through_launcher_com = false);
+#endif
+
 #ifndef _WIN32
 // How SpawnProgram starts a program. Standard input is /dev/null; the stop signals (SIGINT,
 // SIGTERM, SIGHUP, SIGQUIT) and SIGPIPE are at their defaults and none is blocked, whatever the

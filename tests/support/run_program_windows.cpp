@@ -34,14 +34,20 @@ std::string WithoutCarriageReturns(std::string text) {
 
 ProgramResult RunLauncher(const std::vector<std::string>& arguments,
                           const std::vector<std::string>& extra_environment) {
+  std::string line;
+  for (const std::string& argument : arguments) line += " \"" + argument + "\"";
+  return RunLauncherWithCommandLine(line, extra_environment);
+}
+
+ProgramResult RunLauncherWithCommandLine(const std::string& arguments,
+                                         const std::vector<std::string>& extra_environment,
+                                         bool through_launcher_com) {
   ScratchDirectory capture;
   const auto out_path = capture.path() / "stdout";
   const auto err_path = capture.path() / "stderr";
 
-  std::wstring command_line = L"launcher.exe";
-  for (const std::string& argument : arguments) {
-    command_line += L" \"" + host::windows::Widen(argument) + L"\"";
-  }
+  std::wstring command_line =
+      (through_launcher_com ? L"launcher " : L"launcher.exe ") + host::windows::Widen(arguments);
   std::wstring environment;
   for (const std::string& entry : host::EnvironmentWith(extra_environment)) {
     environment += host::windows::Widen(entry) + L'\0';
@@ -55,7 +61,9 @@ ProgramResult RunLauncher(const std::vector<std::string>& arguments,
   startup.hStdOutput = OpenForChild(out_path, GENERIC_WRITE, CREATE_ALWAYS);
   startup.hStdError = OpenForChild(err_path, GENERIC_WRITE, CREATE_ALWAYS);
   PROCESS_INFORMATION started{};
-  const std::wstring program = std::filesystem::path(LAUNCHER_BINARY).wstring();
+  const std::wstring program = std::filesystem::path(LAUNCHER_BINARY)
+                                   .replace_extension(through_launcher_com ? ".com" : ".exe")
+                                   .wstring();
   const BOOL ok =
       CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, TRUE,
                      CREATE_UNICODE_ENVIRONMENT, environment.data(), nullptr, &startup, &started);

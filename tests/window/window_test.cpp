@@ -19,6 +19,7 @@ using namespace std::chrono_literals;
 using testing_support::RunLauncher;
 using testing_support::ScratchDirectory;
 using window_testing::ChildProcess;
+using window_testing::ShowsWithNoticeLine;
 using window_testing::XvfbServer;
 
 // The headless run's pictures of the title screen (at its key wait) and of the exit screen.
@@ -96,30 +97,6 @@ host::Image WithExitCursor(host::Image image, int cell_width) {
     }
   }
   return image;
-}
-
-// The window's own notice line over the foot of a window that the picture fills: `shown` is
-// `expected` down to the line, and differs from it in the line, at most three lines of the
-// font (16 lines each, and a margin) high.
-::testing::AssertionResult ShowsWithNoticeLine(const host::Image& shown,
-                                               const host::Image& expected) {
-  if (shown.width != expected.width || shown.height != expected.height) {
-    return ::testing::AssertionFailure() << window_testing::Difference(shown, expected);
-  }
-  int first = -1;
-  for (int y = 0; y < shown.height && first < 0; ++y) {
-    for (int x = 0; x < shown.width; ++x) {
-      if (shown.At(x, y) != expected.At(x, y)) {
-        first = y;
-        break;
-      }
-    }
-  }
-  if (first < 0) return ::testing::AssertionFailure() << "no notice line";
-  if (first < shown.height - 3 * 16 - 4) {
-    return ::testing::AssertionFailure() << "the window differs from line " << first << " on";
-  }
-  return ::testing::AssertionSuccess();
 }
 
 TEST_F(WindowTest, ShowsTheTitleAndTheBlinkingExitScreenAsTheHeadlessRunDoes) {

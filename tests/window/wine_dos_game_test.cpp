@@ -177,11 +177,11 @@ TEST_P(WineDosWindowTest, FromTheWindowTheGameFindsTheHeadlessRunsScreen) {
       window_testing::ReadPng(record_.path() / (continuation + ".png"));
   std::filesystem::remove(game_ / testing_support::kScreenProbeOutput);
 
-  // Under Wine, SDL draws through Windows' own video driver, which Wine puts on the X server.
+  // Under Wine, SDL draws through Windows' own video driver, which Wine puts on the X server:
+  // the launcher chooses it itself.
   std::vector<std::string> environment = server_->environment();
-  for (std::string& entry : environment) {
-    if (entry.starts_with("SDL_VIDEODRIVER=")) entry = "SDL_VIDEODRIVER=windows";
-  }
+  std::erase_if(environment,
+                [](const std::string& entry) { return entry.starts_with("SDL_VIDEODRIVER="); });
   window_testing::ChildProcess launcher(
       {WineRun(), "--fresh-server", windows_launcher_, "--frontend", "window", "--mute",
        "--square-pixels", "--dir", game_.string(), "--dosbox", dosbox_path_.string()},
@@ -247,10 +247,10 @@ TEST(WineZipTest, ItsDosDemoRunsInItsOwnDosBoxToTheContinuationFromAnEmptyPrefix
 
   window_testing::XvfbServer server(1024, 768);
   const window_testing::WindowManager window_manager(server);
+  // No SDL video driver named: the launcher chooses Windows' own, as on a machine of a user.
   std::vector<std::string> environment = server.environment();
-  for (std::string& entry : environment) {
-    if (entry.starts_with("SDL_VIDEODRIVER=")) entry = "SDL_VIDEODRIVER=windows";
-  }
+  std::erase_if(environment,
+                [](const std::string& entry) { return entry.starts_with("SDL_VIDEODRIVER="); });
   // A prefix of its own that does not exist yet: Wine makes it, as on a machine where nothing
   // else is installed.
   environment.push_back("WINEPREFIX=" + (scratch.path() / "prefix").string());

@@ -7,6 +7,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <gtest/gtest.h>
 #include <png.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -327,6 +328,30 @@ inline std::string Difference(const host::Image& shown, const host::Image& expec
 
 inline bool SameImage(const host::Image& a, const host::Image& b) {
   return a.width == b.width && a.height == b.height && a.rgb == b.rgb;
+}
+
+// The window's own notice line over the foot of a window that the picture fills: `shown` is
+// `expected` down to the line, and differs from it in the line, at most three lines of the
+// font (16 lines each, and a margin) high.
+inline ::testing::AssertionResult ShowsWithNoticeLine(const host::Image& shown,
+                                                      const host::Image& expected) {
+  if (shown.width != expected.width || shown.height != expected.height) {
+    return ::testing::AssertionFailure() << Difference(shown, expected);
+  }
+  int first = -1;
+  for (int y = 0; y < shown.height && first < 0; ++y) {
+    for (int x = 0; x < shown.width; ++x) {
+      if (shown.At(x, y) != expected.At(x, y)) {
+        first = y;
+        break;
+      }
+    }
+  }
+  if (first < 0) return ::testing::AssertionFailure() << "no notice line";
+  if (first < shown.height - 3 * 16 - 4) {
+    return ::testing::AssertionFailure() << "the window differs from line " << first << " on";
+  }
+  return ::testing::AssertionSuccess();
 }
 
 }  // namespace window_testing

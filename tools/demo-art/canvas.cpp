@@ -1,5 +1,7 @@
 #include "canvas.h"
 
+#include "exact_math.h"
+
 namespace demo_art {
 
 void Canvas::Fill(const std::function<Colour(float, float)>& paint) {
@@ -47,8 +49,11 @@ void Canvas::AddLight(Box box, Colour colour, const std::function<float(float, f
 host::Image Canvas::ToImage() const {
   host::Image image{width_, height_, {}};
   image.rgb.reserve(pixels_.size() * 3);
+  // Rounded half up by hand: MinGW's lroundf adds the half in single precision, and takes a
+  // level just below a half up with it.
   const auto byte = [](float v) {
-    return static_cast<std::uint8_t>(std::clamp(std::lround(v), 0L, 255L));
+    return static_cast<std::uint8_t>(
+        std::clamp(std::floor(static_cast<double>(v) + 0.5), 0.0, 255.0));
   };
   for (const Colour& c : pixels_)
     image.rgb.insert(image.rgb.end(), {byte(c.r), byte(c.g), byte(c.b)});
@@ -69,7 +74,7 @@ float DistanceToSegment(Point a, Point b, float x, float y) {
   const float length2 = dx * dx + dy * dy;
   const float t =
       length2 == 0 ? 0 : std::clamp(((x - a.x) * dx + (y - a.y) * dy) / length2, 0.0f, 1.0f);
-  return std::hypot(x - (a.x + t * dx), y - (a.y + t * dy));
+  return Length(x - (a.x + t * dx), y - (a.y + t * dy));
 }
 
 Box BoundsOf(const std::vector<Point>& points, float margin) {

@@ -4,6 +4,8 @@
 #include <map>
 #include <numbers>
 
+#include "exact_math.h"
+
 namespace demo_art {
 namespace {
 
@@ -19,7 +21,7 @@ Stroke Arc(float cx, float cy, float rx, float ry, float a0, float a1, Stroke be
   constexpr int kSteps = 18;
   for (int i = 0; i <= kSteps; ++i) {
     const float a = (a0 + (a1 - a0) * float(i) / kSteps) * std::numbers::pi_v<float> / 180;
-    before.push_back({cx + rx * std::cos(a), cy - ry * std::sin(a)});
+    before.push_back({cx + rx * Cosine(a), cy - ry * Sine(a)});
   }
   before.insert(before.end(), after.begin(), after.end());
   return before;

@@ -10,10 +10,13 @@
 #include <filesystem>
 #include <numbers>
 #include <string>
+#include <vector>
 
 #include "canvas.h"
+#include "exact_math.h"
 #include "frame/png_writer.h"
 #include "lettering.h"
+#include "os/whole_file.h"
 
 namespace demo_art {
 namespace {
@@ -120,7 +123,7 @@ void Star(Canvas& canvas, Point at, float size, Colour colour) {
   const float core = 0.45f + 0.5f * size;
   canvas.FillShape(
       {at.x - core, at.y - core, at.x + core, at.y + core},
-      [&](float x, float y) { return std::hypot(x - at.x, y - at.y) <= core; },
+      [&](float x, float y) { return Length(x - at.x, y - at.y) <= core; },
       [&](float, float) { return colour; });
   if (size < 1.2f) return;
   const float ray = 2.5f * size;
@@ -150,8 +153,8 @@ void Moon(Canvas& canvas, const Look& look, Point at, float radius) {
   canvas.FillShape(
       {at.x - radius, at.y - radius, at.x + radius, at.y + radius},
       [&](float x, float y) {
-        return std::hypot(x - at.x, y - at.y) <= radius &&
-               std::hypot(x - at.x - 0.45f * radius, y - at.y + 0.3f * radius) > 0.85f * radius;
+        return Length(x - at.x, y - at.y) <= radius &&
+               Length(x - at.x - 0.45f * radius, y - at.y + 0.3f * radius) > 0.85f * radius;
       },
       [&](float x, float y) {
         return Mix(look.moon, look.moon_shade,
@@ -160,10 +163,10 @@ void Moon(Canvas& canvas, const Look& look, Point at, float radius) {
 }
 
 float FarHill(float x) {
-  return 146 + 5 * std::sin(x / 37) + 3 * std::sin(x / 13 + 1);
+  return 146 + 5 * Sine(x / 37) + 3 * Sine(x / 13 + 1);
 }
 float NearGround(float x) {
-  return 172 + 4 * std::sin(x / 53 + 2) + 2 * std::sin(x / 19);
+  return 172 + 4 * Sine(x / 53 + 2) + 2 * Sine(x / 19);
 }
 
 // Roofs, a church spire and a castle tower on the far hills, with lit windows.
@@ -244,8 +247,8 @@ void Gem(Canvas& canvas, const Look& look, Point centre, float width, float heig
   canvas.AddLight({centre.x - glow_radius, centre.y - glow_radius, centre.x + glow_radius,
                    centre.y + glow_radius},
                   look.glow, [&](float x, float y) {
-                    const float d = std::hypot((x - centre.x) / glow_radius,
-                                               (y - centre.y) / (0.7f * glow_radius));
+                    const float d =
+                        Length((x - centre.x) / glow_radius, (y - centre.y) / (0.7f * glow_radius));
                     return d >= 1 ? 0.0f : (1 - d) * (1 - d);
                   });
 
@@ -389,6 +392,40 @@ host::Image BrightIcon(int size) {
   return image;
 }
 
+// The programs' icon for Windows: an icon file with the icon at the sizes Windows shows, each a
+// PNG image (which Windows Vista and later take at every size).
+void WriteWindowsIcon(const std::filesystem::path& path) {
+  constexpr int kSizes[] = {16, 20, 24, 32, 40, 48, 64, 128, 256};
+  std::vector<std::vector<std::uint8_t>> images;
+  for (const int size : kSizes) images.push_back(host::EncodeIconPng(BrightIcon(size)));
+  std::vector<std::uint8_t> file;
+  const auto put16 = [&](unsigned value) {
+    file.push_back(static_cast<std::uint8_t>(value));
+    file.push_back(static_cast<std::uint8_t>(value >> 8));
+  };
+  const auto put32 = [&](std::size_t value) {
+    put16(static_cast<unsigned>(value & 0xFFFF));
+    put16(static_cast<unsigned>(value >> 16));
+  };
+  // The directory: reserved, type 1 (icon), the count; then an entry for each image, 256
+  // written as 0.
+  put16(0);
+  put16(1);
+  put16(static_cast<unsigned>(std::size(kSizes)));
+  std::size_t offset = 6 + 16 * std::size(kSizes);
+  for (std::size_t i = 0; i < std::size(kSizes); ++i) {
+    const auto side = static_cast<std::uint8_t>(kSizes[i] % 256);
+    file.insert(file.end(), {side, side, 0, 0});  // width, height, no palette, reserved
+    put16(1);                                     // planes
+    put16(32);                                    // bits a pixel
+    put32(images[i].size());
+    put32(offset);
+    offset += images[i].size();
+  }
+  for (const auto& image : images) file.insert(file.end(), image.begin(), image.end());
+  host::WriteWholeFile(path, file);
+}
+
 }  // namespace
 }  // namespace demo_art
 
@@ -396,13 +433,19 @@ int main(int argc, char** argv) {
   const std::string usage =
       "usage: demo-art DIR\n  draws dm96-mcga.png, dm97-mcga.png, dm96-cga.png and dm97-cga.png "
       "into DIR\n       demo-art --icon SIZE OUT.png\n  draws the program's icon, SIZE pixels "
-      "square (16 to 512)\n";
+      "square (16 to 512)\n       demo-art --windows-icon OUT.ico\n  draws it as a Windows icon "
+      "file\n";
   const bool icon = argc == 4 && std::string(argv[1]) == "--icon";
-  if (argc != 2 && !icon) {
+  const bool windows_icon = argc == 3 && std::string(argv[1]) == "--windows-icon";
+  if (argc != 2 && !icon && !windows_icon) {
     std::fputs(usage.c_str(), stderr);
     return 2;
   }
   try {
+    if (windows_icon) {
+      demo_art::WriteWindowsIcon(argv[2]);
+      return 0;
+    }
     if (icon) {
       const int size = std::atoi(argv[2]);
       if (size < 16 || size > 512) {

@@ -11,7 +11,6 @@
 #include <utility>
 
 #include "frame/bios_keys.h"
-#include "frame/cp437.h"
 #include "frame/message_text.h"
 #include "frame/translation.h"
 
@@ -89,19 +88,8 @@ std::optional<std::uint16_t> WordForFunctionKey(int number, int modifiers) {
 }
 
 std::optional<std::uint16_t> WordForCharacter(long code_point, int modifiers) {
-  if (code_point >= 0x20 && code_point < 0x7F) {
-    // The character comes shifted already; Shift adds nothing to it.
-    Modifier modifier = ModifierOf(modifiers & ~TERMKEY_KEYMOD_SHIFT);
-    return BiosWordForCharacter(static_cast<char>(code_point), modifier);
-  }
-  // A character of another layout: the keyboard interrupt stores it as a character entered on
-  // the keypad, with no scan code, when code page 437 has it.
-  for (int byte = 0x80; byte <= 0xFE; ++byte) {
-    if (Cp437ToUnicode(static_cast<std::uint8_t>(byte)) == static_cast<char32_t>(code_point)) {
-      return static_cast<std::uint16_t>(byte);
-    }
-  }
-  return std::nullopt;
+  if (code_point < 0) return std::nullopt;
+  return BiosWordForTypedCharacter(static_cast<char32_t>(code_point), ModifierOf(modifiers));
 }
 
 std::optional<std::uint16_t> WordForKey(const TermKeyKey& key) {

@@ -20,18 +20,6 @@
 
 namespace host::terminal {
 
-PictureSize FitPicture(int columns, int rows) {
-  constexpr int kMaxHeight = 200;
-  int height = 2 * std::min(std::max(rows, 0), kMaxHeight / 2);
-  int width = (height * 4 + 1) / 3;  // rounded
-  if (width > columns) {
-    width = std::max(columns, 0);
-    height = (width * 3 / 4) / 2 * 2;
-  }
-  if (height < 2 || width < 1) return {0, 0};
-  return {width, height};
-}
-
 bool PlausibleCell(CellPixels cell) {
   return cell.width >= 1 && cell.height >= 1 && cell.width <= kLargestCell &&
          cell.height <= kLargestCell;

@@ -14,6 +14,7 @@
 
 #include "frame/rasteriser.h"
 #include "frame/terminal_colours.h"
+#include "front_ends/terminal/terminal_screen.h"
 
 namespace host::terminal {
 
@@ -40,17 +41,6 @@ struct PicturePlace {
   CellPixels cell;
   bool operator==(const PicturePlace&) const = default;
 };
-
-// The size, in half-block pixels (two to a cell, one above the other), of a 320 x 200 screen
-// shown in a terminal of `columns` x `rows`: as large as fits, never larger than 320 x 200
-// pixels would take, with the 4:3 shape of the monitor (a half block is about square). The height
-// is even, so every cell row holds two pixel lines.
-struct PictureSize {
-  int width = 0;
-  int height = 0;
-  bool operator==(const PictureSize&) const = default;
-};
-PictureSize FitPicture(int columns, int rows);
 
 // The cell size assumed where the terminal tells none.
 inline constexpr CellPixels kUsualCell{8, 16};

@@ -22,32 +22,9 @@ namespace {
 // wait and hand-over it is drawn at once.
 constexpr auto kPaintInterval = std::chrono::milliseconds(15);
 
-// The longest of the wordings that fits on the terminal's last line, all of them saying what to
-// do: enlarge the terminal.
-std::string TooSmallMessage(TerminalSize size) {
-  const std::string has = std::to_string(size.columns) + " x " + std::to_string(size.rows);
-  const std::string wordings[] = {
-      " The screen needs 80 x 25 cells; this terminal has " + has +
-          ". Enlarge it to see the whole screen. ",
-      " The screen needs 80 x 25 cells, this terminal has " + has + ": enlarge it ",
-      " Needs 80 x 25 cells, has " + has + ": enlarge the terminal ",
-      " Enlarge the terminal to 80 x 25 ",
-      " Enlarge to 80x25 ",
-  };
-  const auto width = static_cast<std::size_t>(std::max(size.columns, 0));
-  for (const std::string& text : wordings) {
-    if (text.size() <= width) return text;
-  }
-  return std::string(" Enlarge ").substr(0, width);
-}
-
 std::string_view EnvironmentValue(const char* name) {
   const char* value = std::getenv(name);
   return value != nullptr ? value : "";
-}
-
-bool TooSmallForText(TerminalSize size) {
-  return size.columns < kTextColumns || size.rows < kTextRows;
 }
 
 TerminalIdentity Identity() {
@@ -56,8 +33,6 @@ TerminalIdentity Identity() {
                        term.substr(0, 6) == "screen";
   return {term, EnvironmentValue("TERM_PROGRAM"), in_tmux};
 }
-
-constexpr std::string_view kClearScreen = "\x1b[0m\x1b[H\x1b[2J";
 
 // How long answers the terminal did not give in time are waited for, dropped as they come.
 constexpr auto kLateAnswersOwed = std::chrono::seconds(10);

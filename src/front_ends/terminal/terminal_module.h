@@ -1,8 +1,8 @@
 // The terminal front end lives in a module of its own, launcher-terminal.so, with the libraries
 // that only it needs (libtermkey, terminfo, and libchafa with GLib for the pictures): a headless
 // run or a window loads none of them. A build without run-time modules links the terminal front
-// end into the program instead, and a build with no terminal front end says so; the program asks
-// for it the same way.
+// end into the program instead, as Windows does with the console's own front end; the program
+// asks for it the same way.
 #pragma once
 
 #include <memory>

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "front_ends/terminal/terminal_screen.h"
+
 namespace host::terminal {
 
 // Why standard input and output are not a terminal that can show the launcher's screen, in the
@@ -64,14 +66,6 @@ class TerminalModes {
 // is raw.
 void GiveRawTerminalBack();
 
-// The most cells taken from what a terminal reports: more is read as this many.
-inline constexpr int kMostCells = 1024;
-
-struct TerminalSize {
-  int columns = 80;
-  int rows = 25;
-  bool operator==(const TerminalSize&) const = default;
-};
 // The terminal's size in cells, each held to 1 to kMostCells.
 std::optional<TerminalSize> QueryTerminalSize(int fd);
 // The terminal's size in pixels, where it tells it (zero where not), and in cells as it says.

@@ -7,8 +7,21 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <string>
 
 namespace host::window {
+
+// Which of SDL's video drivers the window may use. On Windows SDL's own Windows driver, always,
+// whatever the environment says: nothing else SDL offers there opens a window. Elsewhere the
+// drivers of the displays that the environment names (x11 for DISPLAY, wayland for
+// WAYLAND_DISPLAY), unless the user chose SDL's driver (SDL_VIDEODRIVER): SDL would otherwise go
+// on to draw off screen when the named display cannot be reached, and the user would look at a
+// terminal that nothing is shown in.
+struct VideoDrivers {
+  std::string names;          // for SDL's hint, as a list; empty: the user's choice stands
+  bool for_displays = false;  // the named displays' drivers: a failure means none answers there
+};
+VideoDrivers DesktopVideoDrivers();
 
 class DesktopEvents {
  public:
@@ -31,6 +44,13 @@ class DesktopEvents {
 // X11 one that says it supports _NET_WM_STATE_FULLSCREEN); true where that cannot be told. Without
 // one SDL would take a window for full screen that the X server never made so.
 bool WindowManagerTakesFullScreen(SDL_Window* window);
+
+// `window` raised and given the keyboard, as after the game's window has gone. On Windows the
+// system lets a program take the foreground only while it has it (or had the last input), and the
+// game's window had both: the launcher's window joins the input of the window in front for the
+// moment it takes it over, else Windows only flashes it in the taskbar and the keys go on to
+// whatever had them (the console it was started from).
+void TakeKeyboardBack(SDL_Window* window);
 
 // Whether the system has a graphics card with a driver for drawing (on Linux a render node in
 // /dev/dri): without one an accelerated renderer draws on the processor too, only more slowly to

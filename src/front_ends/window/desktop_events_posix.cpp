@@ -11,9 +11,18 @@
 #include <vector>
 
 #include "front_ends/window/desktop_events.h"
+#include "os/environment.h"
 #include "os/signal_owner.h"
 
 namespace host::window {
+
+VideoDrivers DesktopVideoDrivers() {
+  if (EnvironmentSet("SDL_VIDEODRIVER")) return {};
+  std::string drivers;
+  if (EnvironmentSet("DISPLAY")) drivers = "x11";
+  if (EnvironmentSet("WAYLAND_DISPLAY")) drivers += drivers.empty() ? "wayland" : ",wayland";
+  return {drivers, true};
+}
 
 DesktopEvents::DesktopEvents(SDL_Window* window) {
 #if defined(SDL_VIDEO_DRIVER_X11)
@@ -100,6 +109,11 @@ bool WindowManagerTakesFullScreen(SDL_Window* window) {
   (void)window;
   return true;
 #endif
+}
+
+void TakeKeyboardBack(SDL_Window* window) {
+  SDL_RaiseWindow(window);
+  SDL_SetWindowInputFocus(window);
 }
 
 bool GraphicsCardPresent() {

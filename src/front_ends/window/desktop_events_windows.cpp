@@ -1,8 +1,13 @@
+#include <SDL_syswm.h>
 #include <windows.h>
 
 #include "front_ends/window/desktop_events.h"
 
 namespace host::window {
+
+VideoDrivers DesktopVideoDrivers() {
+  return {"windows", false};
+}
 
 DesktopEvents::DesktopEvents(SDL_Window* /*window*/) {}
 
@@ -16,6 +21,26 @@ bool DesktopEvents::Wait(std::chrono::milliseconds timeout) {
 // Windows makes a window full screen itself.
 bool WindowManagerTakesFullScreen(SDL_Window* /*window*/) {
   return true;
+}
+
+void TakeKeyboardBack(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_WINDOWS) {
+    SDL_RaiseWindow(window);
+    return;
+  }
+  const HWND own = info.info.win.window;
+  const HWND front = GetForegroundWindow();
+  if (front == own) return;
+  const DWORD own_thread = GetCurrentThreadId();
+  const DWORD front_thread = front != nullptr ? GetWindowThreadProcessId(front, nullptr) : 0;
+  const bool joined = front_thread != 0 && front_thread != own_thread &&
+                      AttachThreadInput(front_thread, own_thread, TRUE) != 0;
+  BringWindowToTop(own);
+  SetForegroundWindow(own);
+  SetFocus(own);
+  if (joined) AttachThreadInput(front_thread, own_thread, FALSE);
 }
 
 // Windows draws through Direct3D, on the graphics card or on WARP, its own fast rasteriser.

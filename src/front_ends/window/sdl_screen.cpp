@@ -82,11 +82,11 @@ SdlScreen::SdlScreen(const char* title, PixelSize largest_screen, bool square_pi
   }
   // Full screen before it is shown: the desktop never sees the window at its other size.
   if (fullscreen) ToggleFullscreen();
-  // Shown only now: a renderer may have had SDL make the window anew for its own visual.
+  // Shown only now: a renderer may have had SDL make the window anew for its own visual. Until
+  // the PC's first screen it shows a black one, which a box told before the title lies over.
   SDL_ShowWindow(window_.get());
-  SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
-  SDL_RenderClear(renderer_.get());
-  SDL_RenderPresent(renderer_.get());
+  const auto pixels = static_cast<std::size_t>(largest_screen.width * largest_screen.height) * 3;
+  Show(Image{largest_screen.width, largest_screen.height, std::vector<std::uint8_t>(pixels, 0)});
 }
 
 void SdlScreen::Show(Image image) {

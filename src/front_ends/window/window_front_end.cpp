@@ -227,7 +227,7 @@ void WindowFrontEnd::Reveal() {
   SDL_RaiseWindow(screen_->window());
   // The keys come back to the launcher's window, where the game's window took them from it (a
   // desktop with no window manager gives them to nobody when the game's window goes).
-  if (had_focus_) SDL_SetWindowInputFocus(screen_->window());
+  if (had_focus_) TakeKeyboardBack(screen_->window());
   screen_->ShowAgain();
 }
 
@@ -268,8 +268,12 @@ void WindowFrontEnd::Notice(pc::NoticeKind kind, std::string_view english) {
   // window's notice line for a while too, and the show goes on.
   Tell(NoticeLine(text));
   // A game that does not start ends the episode there: that waits in a box until the user has
-  // seen it.
-  if (kind == pc::NoticeKind::GameCannotStart) ShowBox(NoticeLine(text));
+  // seen it. So does a folder with no episode where nobody reads standard error (opened from the
+  // desktop), which is most likely not the one meant.
+  if (kind == pc::NoticeKind::GameCannotStart ||
+      (kind == pc::NoticeKind::NoEpisode && settings_.no_episode_in_a_box)) {
+    ShowBox(NoticeLine(text));
+  }
 }
 
 void WindowFrontEnd::Tell(const std::string& line) {
@@ -518,22 +522,18 @@ std::unique_ptr<pc::FrontEnd> MakeWindowFrontEnd(const WindowSettings& settings,
   // The software renderer draws into the system's own framebuffer of the window (on X11 a
   // shared-memory image), not into one that SDL would make of a GL texture.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  // Unless the user chose SDL's video driver, only a desktop's own will do: SDL would otherwise
-  // go on to draw off screen when the named display cannot be reached, and the user would look
-  // at a terminal that nothing is shown in.
-  const bool driver_chosen = EnvironmentSet("SDL_VIDEODRIVER");
-  if (!driver_chosen) {
-    std::string drivers;
-    if (EnvironmentSet("DISPLAY")) drivers = "x11";
-    if (EnvironmentSet("WAYLAND_DISPLAY")) drivers += drivers.empty() ? "wayland" : ",wayland";
-    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers.c_str(), SDL_HINT_OVERRIDE);
+  // Only a desktop's own video driver will do (see DesktopVideoDrivers).
+  const VideoDrivers drivers = DesktopVideoDrivers();
+  if (!drivers.names.empty()) {
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers.names.c_str(), SDL_HINT_OVERRIDE);
   }
   const NoBusLaunch no_bus_launch;
   const SdlSubsystems probe(SDL_INIT_VIDEO);
   if (!probe.ok()) {
     if (why_not != nullptr) {
-      *why_not = driver_chosen ? MessageText(_("cannot start SDL's video: %s"), SDL_GetError())
-                               : UnreachableDisplay();
+      *why_not = drivers.for_displays
+                     ? UnreachableDisplay()
+                     : MessageText(_("cannot start SDL's video: %s"), SDL_GetError());
     }
     return nullptr;
   }

@@ -23,6 +23,9 @@ struct WindowSettings {
   std::optional<std::filesystem::path> font;  // the console font; else ConsoleFont's default
   // The window's title: what runs in it.
   std::string title = "launcher";
+  // The program was opened from the desktop, where nobody reads standard error: a game folder
+  // with no episode is said in a box before the title, not only on the notice line.
+  bool no_episode_in_a_box = false;
   // How long the exit screen stays after the launcher has ended, unless a key is pressed.
   std::chrono::milliseconds exit_screen_time{3000};
 };
