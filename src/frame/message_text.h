@@ -3,10 +3,14 @@
 // joined from parts.
 #pragma once
 
+#include <cstdarg>
 #include <string>
 
 namespace host {
 
 std::string MessageText(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// The same, for a function that takes the places' values itself.
+std::string MessageTextOf(const char* format, std::va_list args)
+    __attribute__((format(printf, 1, 0)));
 
 }  // namespace host

@@ -54,15 +54,8 @@ void Say(const std::string& text) {
 __attribute__((format(gnu_printf, 1, 2))) void Report(const char* format, ...) {
   std::va_list args;
   va_start(args, format);
-  std::va_list again;
-  va_copy(again, args);
-  const int length = std::vsnprintf(nullptr, 0, format, args);
+  std::cerr << host::MessageTextOf(format, args);
   va_end(args);
-  std::string text(static_cast<std::size_t>(length > 0 ? length : 0) + 1, '\0');
-  std::vsnprintf(text.data(), text.size(), format, again);
-  va_end(again);
-  text.pop_back();
-  std::cerr << text;
 }
 
 // The colours of a palette PNG in order of first appearance, or the colour entries of a picture
