@@ -31,10 +31,10 @@ int WriteAndClose(std::FILE* file, const std::function<void(std::FILE*)>& write)
   return 0;
 }
 
-}  // namespace
-
-void WriteWholeFile(const std::filesystem::path& path,
-                    const std::function<void(std::FILE*)>& write) {
+// A new file of a name of its own beside `path`, written whole and closed: its path. Nothing of
+// it is left when it cannot be.
+std::filesystem::path WrittenBeside(const std::filesystem::path& path,
+                                    const std::function<void(std::FILE*)>& write) {
   static std::atomic<unsigned> counter{0};
   std::filesystem::path temporary = path;
   temporary.replace_filename(path.filename().wstring() + L".part-" +
@@ -53,6 +53,14 @@ void WriteWholeFile(const std::filesystem::path& path,
     DeleteFileW(temporary.c_str());
     throw Failure(path, std::strerror(failed));
   }
+  return temporary;
+}
+
+}  // namespace
+
+void WriteWholeFile(const std::filesystem::path& path,
+                    const std::function<void(std::FILE*)>& write) {
+  const std::filesystem::path temporary = WrittenBeside(path, write);
   if (MoveFileExW(temporary.c_str(), path.c_str(),
                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) == 0) {
     const DWORD error = GetLastError();
@@ -64,25 +72,8 @@ void WriteWholeFile(const std::filesystem::path& path,
 std::filesystem::path WriteNewFile(const std::function<std::filesystem::path(int attempt)>& name,
                                    const std::function<void(std::FILE*)>& write) {
   constexpr int kAttempts = 10000;
-  static std::atomic<unsigned> counter{0};
   const std::filesystem::path first = name(1);
-  std::filesystem::path temporary = first;
-  temporary.replace_filename(first.filename().wstring() + L".part-" +
-                             std::to_wstring(GetCurrentProcessId()) + L"-" +
-                             std::to_wstring(counter++));
-  std::FILE* file = _wfopen(temporary.c_str(), L"wbx");
-  if (file == nullptr) throw Failure(first, std::strerror(errno));
-  int failed = 0;
-  try {
-    failed = WriteAndClose(file, write);
-  } catch (...) {
-    DeleteFileW(temporary.c_str());
-    throw;
-  }
-  if (failed != 0) {
-    DeleteFileW(temporary.c_str());
-    throw Failure(first, std::strerror(failed));
-  }
+  const std::filesystem::path temporary = WrittenBeside(first, write);
   // Without MOVEFILE_REPLACE_EXISTING the move takes the name only where nothing has it.
   for (int attempt = 1; attempt <= kAttempts; ++attempt) {
     std::filesystem::path target = attempt == 1 ? first : name(attempt);
