@@ -4,10 +4,18 @@
 // keys and the lines while the launcher runs there. This program, of the console's kind, starts
 // launcher.exe beside it with the same command line and the console's standard handles, leaves
 // Ctrl+C and Ctrl+Break to it, waits for it and ends with its exit status. It builds no model PC
-// and reads no option: the run is launcher.exe's.
+// and reads no option: the run is launcher.exe's. Its own two messages are in the user's
+// language, as launcher.exe's are.
 #include <windows.h>
 
 #include <string>
+#include <string_view>
+
+#include "frame/message_text.h"
+#include "frame/notice_line.h"
+#include "frame/translation.h"
+#include "os/user_language.h"
+#include "os/wide_text_windows.h"
 
 namespace {
 
@@ -50,7 +58,11 @@ HANDLE Inheritable(DWORD which) {
   return copy;
 }
 
-void Tell(const std::wstring& text) {
+// A message as launcher.exe writes one ("launcher: TEXT"), ended as a console's line is.
+void Tell(std::string_view message) {
+  std::string line = host::FormatNotice(message);
+  if (line.ends_with('\n')) line.insert(line.size() - 1, "\r");
+  const std::wstring text = host::windows::Widen(line);
   const HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
   DWORD written = 0;
   if (WriteConsoleW(error, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) != 0) {
@@ -78,10 +90,11 @@ constexpr int kCannotStart = 3;
 }  // namespace
 
 int main() {
+  host::UseLanguages(host::UserLanguages());
   std::wstring program = OwnPath();
   const std::size_t dot = program.find_last_of(L".\\");
   if (program.empty() || dot == std::wstring::npos || program[dot] != L'.') {
-    Tell(L"launcher: this program's own path is unknown\r\n");
+    Tell(_("this program's own path is unknown"));
     return kCannotStart;
   }
   program.replace(dot, std::wstring::npos, L".exe");
@@ -99,8 +112,9 @@ int main() {
   PROCESS_INFORMATION process{};
   if (CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, TRUE, 0, nullptr,
                      nullptr, &startup, &process) == 0) {
-    Tell(L"launcher: cannot start " + program + L" (Windows error " +
-         std::to_wstring(GetLastError()) + L"): it belongs beside launcher.com\r\n");
+    const std::string error = std::to_string(GetLastError());
+    Tell(host::MessageText(_("cannot start %s (Windows error %s): it belongs beside launcher.com"),
+                           host::windows::Narrow(program).c_str(), error.c_str()));
     return kCannotStart;
   }
   CloseHandle(process.hThread);

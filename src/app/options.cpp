@@ -137,18 +137,18 @@ CLI::Validator GameFolder(std::span<char* const> words) {
         FolderPath plain = PlainFolderPath(given);
         if (!plain.problem.empty()) return plain.problem;
         given = std::move(plain.path);
-        if (given.empty()) return "an empty name is no directory";
+        if (given.empty()) return _("an empty name is no directory");
         const std::filesystem::path path = PathFromUtf8(given);
         std::error_code error;
         const auto status = std::filesystem::status(path, error);
         if (!std::filesystem::exists(status)) {
           if (const auto whole = CompletedByTheWordsAfter(words, given)) {
             return MessageText(
-                "no directory \"%s\", but with the words after it \"%s\" is there: put a name "
-                "with spaces in quotes",
+                _("no directory \"%s\", but with the words after it \"%s\" is there: put a "
+                  "name with spaces in quotes"),
                 given.c_str(), whole->c_str());
           }
-          return "no directory " + Quoted(given);
+          return MessageText(_("no directory %s"), Quoted(given).c_str());
         }
         if (std::filesystem::is_directory(status)) return {};
         const std::filesystem::path folder =
@@ -159,8 +159,8 @@ CLI::Validator GameFolder(std::span<char* const> words) {
           return {};
         }
         return MessageText(
-            "\"%s\" is a file, and no episode is beside it: name the episode's folder, or drop "
-            "it on the launcher",
+            _("\"%s\" is a file, and no episode is beside it: name the episode's folder, or drop "
+              "it on the launcher"),
             given.c_str());
       },
       "DIR");

@@ -97,9 +97,9 @@ int RunProgram(const Options& given) {
   if (demo) {
     made.front_end->Notice(
         pc::NoticeKind::NoEpisode,
-        MessageText("no episode here: no dm96/dm97 pictures and no zk2.exe in %s, so the demo "
-                    "installed with the launcher plays. To play an episode, drop its folder on "
-                    "the launcher or name it (launcher FOLDER).",
+        MessageText(_("no episode here: no dm96/dm97 pictures and no zk2.exe in %s, so the demo "
+                      "installed with the launcher plays. To play an episode, drop its folder on "
+                      "the launcher or name it (launcher FOLDER)."),
                     pc::DirectoryForMessages(started_in).string().c_str()));
   } else if (!options.draw_pictures) {
     TellWhenNoEpisode(*made.front_end, options.game_directory);

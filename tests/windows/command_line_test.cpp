@@ -1,7 +1,7 @@
 // The launcher's command line as Windows writes it: a folder in quotes with its last backslash
 // inside them (Explorer's "Copy as path", a shell's completion), a folder dropped on the program,
 // a file of an episode's folder dropped on it, and a name with spaces left without quotes; the
-// same line typed in a console, which starts launcher.com.
+// same line typed in a console, which starts launcher.com, and its refusal in Spanish.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -30,6 +30,8 @@ struct LineCase {
   const char* refusal = "";
   // Started as a console starts `launcher`: launcher.com, which hands the line to launcher.exe.
   bool through_launcher_com = false;
+  // LANG for the run, when its words are not the English ones.
+  const char* lang = nullptr;
 };
 
 void PrintTo(const LineCase& c, std::ostream* out) {
@@ -59,8 +61,10 @@ TEST_P(CommandLineTest, NamesTheFolderMeant) {
   const std::string line =
       Replaced(Replaced(GetParam().line, "FOLDER", Utf8(folder)), "EPISODE", Utf8(episode));
 
-  const auto result =
-      testing_support::RunLauncherWithCommandLine(line, {}, GetParam().through_launcher_com);
+  std::vector<std::string> environment;
+  if (GetParam().lang != nullptr) environment.push_back(std::string("LANG=") + GetParam().lang);
+  const auto result = testing_support::RunLauncherWithCommandLine(line, environment,
+                                                                  GetParam().through_launcher_com);
   EXPECT_EQ(result.exit_status, GetParam().exit_status) << line << "\n" << result.standard_error;
   const std::vector<std::string> said = Lines(result.standard_error);
   switch (GetParam().said) {
@@ -105,6 +109,9 @@ INSTANTIATE_TEST_SUITE_P(
                  true},
         LineCase{"SpacesWithoutQuotesThroughLauncherCom",
                  R"(--frontend headless --keys esc FOLDER)", 2, Said::Refusal,
-                 "put a name with spaces in quotes", true}));
+                 "put a name with spaces in quotes", true},
+        LineCase{"SpacesWithoutQuotesInSpanish", R"(--frontend headless --keys esc FOLDER)", 2,
+                 Said::Refusal, "poner entre comillas un nombre con espacios", true,
+                 "es_ES.UTF-8"}));
 
 }  // namespace

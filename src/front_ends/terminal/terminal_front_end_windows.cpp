@@ -23,6 +23,7 @@
 #include "frame/screen_stamp.h"
 #include "frame/stop_signal.h"
 #include "frame/terminal_colours.h"
+#include "frame/translation.h"
 #include "front_ends/terminal/console_keys.h"
 #include "front_ends/terminal/half_block_picture.h"
 #include "front_ends/terminal/terminal_module.h"
@@ -180,8 +181,8 @@ class ConsoleFrontEnd final : public pc::FrontEnd {
   void TakeTerminal() {
     if (!modes_.EnterRaw()) {
       throw std::runtime_error(
-          "this console does not take the terminal's sequences (its virtual-terminal mode, in "
-          "Windows 10 and later): use --frontend window");
+          _("this console does not take the terminal's sequences (its virtual-terminal mode, in "
+            "Windows 10 and later): use --frontend window"));
     }
     size_ = ConsoleSize(output_).value_or(TerminalSize{});
     size_looked_ = Clock::now();
@@ -356,13 +357,15 @@ std::optional<std::string> WhyNoTerminalFrontEnd() {
   const HANDLE input = ConsoleHandle(STD_INPUT_HANDLE);
   const HANDLE output = ConsoleHandle(STD_OUTPUT_HANDLE);
   if (input == nullptr) {
-    return "the terminal front end needs a console to read its keys from, and standard input is "
-           "none: start it in cmd, PowerShell or Windows Terminal as launcher (launcher.com, which "
-           "the console waits for), not as launcher.exe";
+    return _(
+        "the terminal front end needs a console to read its keys from, and standard input "
+        "is none: start it in cmd, PowerShell or Windows Terminal as launcher (launcher.com, "
+        "which the console waits for), not as launcher.exe");
   }
   if (output == nullptr) {
-    return "the terminal front end needs a console to draw its screens in, and standard output is "
-           "none: start it in cmd, PowerShell or Windows Terminal, its output not redirected";
+    return _(
+        "the terminal front end needs a console to draw its screens in, and standard output "
+        "is none: start it in cmd, PowerShell or Windows Terminal, its output not redirected");
   }
   // The console takes the terminal's sequences: tried, and given back.
   DWORD mode = 0;
@@ -370,8 +373,9 @@ std::optional<std::string> WhyNoTerminalFrontEnd() {
   const bool sequences = SetConsoleMode(output, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
   SetConsoleMode(output, mode);
   if (!sequences) {
-    return "this console does not take the terminal's sequences (its virtual-terminal mode, in "
-           "Windows 10 and later): use --frontend window";
+    return _(
+        "this console does not take the terminal's sequences (its virtual-terminal mode, in "
+        "Windows 10 and later): use --frontend window");
   }
   return std::nullopt;
 }
