@@ -7,6 +7,7 @@
 #include "frame/message_text.h"
 #include "frame/png_writer.h"
 #include "frame/rasteriser.h"
+#include "frame/screen_kind.h"
 #include "frame/translation.h"
 #include "frame/wav_writer.h"
 #include "os/whole_file.h"
@@ -16,15 +17,6 @@ namespace {
 
 void WriteBytes(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
   WriteWholeFile(path, bytes);
-}
-
-bool TextRowHolds(const pc::Machine& machine, int row, std::string_view text) {
-  const auto memory = machine.memory().View(pc::kTextSegment, 0, pc::kTextMemoryBytes);
-  std::string characters;
-  for (int column = 0; column < 80; ++column) {
-    characters += static_cast<char>(memory[static_cast<std::size_t>(row * 160 + column * 2)]);
-  }
-  return characters.find(text) != std::string::npos;
 }
 
 }  // namespace
@@ -83,13 +75,19 @@ void Recorder::WriteSpeakerWav(std::chrono::microseconds end) {
 }
 
 std::string DescribeScreen(const pc::Machine& machine) {
-  if (machine.video().mode != pc::VideoMode::Text80x25) {
-    const std::string& name = machine.last_opened_name();
-    return name.empty() ? _("the graphics screen")
-                        : MessageText(_("the picture from %s"), name.c_str());
+  switch (KindOfScreen(machine)) {
+    case ScreenKind::Picture: {
+      const std::string& name = machine.last_opened_name();
+      return name.empty() ? _("the graphics screen")
+                          : MessageText(_("the picture from %s"), name.c_str());
+    }
+    case ScreenKind::Title:
+      return _("the title screen");
+    case ScreenKind::Continuation:
+      return _("the continuation screen");
+    case ScreenKind::OtherText:
+      break;
   }
-  if (TextRowHolds(machine, 1, "ZEBOR KASTRIN")) return _("the title screen");
-  if (TextRowHolds(machine, 11, "Continuara")) return _("the continuation screen");
   return _("a text screen");
 }
 

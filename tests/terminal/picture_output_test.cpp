@@ -106,10 +106,10 @@ std::vector<std::string> ReportedPalette() {
   std::vector<std::string> reported;
   for (int i = 0; i < 256; ++i) {
     const host::Rgb colour = testing_support::Colour256(i);
-    char spec[32];
-    std::snprintf(spec, sizeof spec, "rgb:%02x%02x/%02x%02x/%02x%02x", colour.r, colour.r, colour.g,
-                  colour.g, colour.b, colour.b);
-    reported.emplace_back(spec);
+    char answer[32];
+    std::snprintf(answer, sizeof answer, "rgb:%02x%02x/%02x%02x/%02x%02x", colour.r, colour.r,
+                  colour.g, colour.g, colour.b, colour.b);
+    reported.emplace_back(answer);
   }
   return reported;
 }

@@ -298,17 +298,17 @@ void TerminalView::Command(std::string_view body) {
   if (fields[0] != "4") return;
   for (std::size_t k = 1; k + 1 < fields.size(); k += 2) {
     const int index = number(fields[k]);
-    std::string_view spec = fields[k + 1];
-    if (index < 0 || index > 255 || !spec.starts_with("rgb:")) continue;
-    spec.remove_prefix(4);
+    std::string_view colour = fields[k + 1];
+    if (index < 0 || index > 255 || !colour.starts_with("rgb:")) continue;
+    colour.remove_prefix(4);
     std::array<std::uint8_t, 3> levels{};
     for (std::size_t c = 0; c < 3; ++c) {
-      const std::size_t end = std::min(spec.find('/'), spec.size());
+      const std::size_t end = std::min(colour.find('/'), colour.size());
       unsigned value = 0;
-      std::from_chars(spec.data(), spec.data() + end, value, 16);
+      std::from_chars(colour.data(), colour.data() + end, value, 16);
       const unsigned most = (1u << (4 * end)) - 1;
       levels[c] = static_cast<std::uint8_t>(most == 0 ? 0 : (value * 255 + most / 2) / most);
-      spec.remove_prefix(std::min(end + 1, spec.size()));
+      colour.remove_prefix(std::min(end + 1, colour.size()));
     }
     palette_[static_cast<std::size_t>(index)] = {levels[0], levels[1], levels[2]};
   }
