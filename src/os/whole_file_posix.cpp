@@ -45,6 +45,28 @@ int WriteAndClose(int fd, const std::function<void(std::FILE*)>& write) {
   return 0;
 }
 
+// A new file of a name of its own beside `destination`, written whole and closed: its path.
+// Nothing of it is left when it cannot be; a failure names `named`.
+std::filesystem::path WrittenBeside(const std::filesystem::path& destination,
+                                    const std::filesystem::path& named,
+                                    const std::function<void(std::FILE*)>& write) {
+  const std::filesystem::path temporary = TemporaryName(destination);
+  const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) throw Failure(named, errno);
+  int failed = 0;
+  try {
+    failed = WriteAndClose(fd, write);
+  } catch (...) {
+    unlink(temporary.c_str());
+    throw;
+  }
+  if (failed != 0) {
+    unlink(temporary.c_str());
+    throw Failure(named, failed);
+  }
+  return temporary;
+}
+
 }  // namespace
 
 void WriteWholeFile(const std::filesystem::path& path,
@@ -61,18 +83,9 @@ void WriteWholeFile(const std::filesystem::path& path,
     return;
   }
 
-  const std::filesystem::path temporary = TemporaryName(destination.file);
-  const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) throw Failure(path, errno);
-  int failed = 0;
-  try {
-    failed = WriteAndClose(fd, write);
-  } catch (...) {
-    unlink(temporary.c_str());
-    throw;
-  }
-  if (failed == 0 && std::rename(temporary.c_str(), destination.file.c_str()) != 0) failed = errno;
-  if (failed != 0) {
+  const std::filesystem::path temporary = WrittenBeside(destination.file, path, write);
+  if (std::rename(temporary.c_str(), destination.file.c_str()) != 0) {
+    const int failed = errno;
     unlink(temporary.c_str());
     throw Failure(path, failed);
   }
@@ -82,20 +95,7 @@ std::filesystem::path WriteNewFile(const std::function<std::filesystem::path(int
                                    const std::function<void(std::FILE*)>& write) {
   constexpr int kAttempts = 10000;
   const std::filesystem::path first = name(1);
-  const std::filesystem::path temporary = TemporaryName(first);
-  const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) throw Failure(first, errno);
-  int failed = 0;
-  try {
-    failed = WriteAndClose(fd, write);
-  } catch (...) {
-    unlink(temporary.c_str());
-    throw;
-  }
-  if (failed != 0) {
-    unlink(temporary.c_str());
-    throw Failure(first, failed);
-  }
+  const std::filesystem::path temporary = WrittenBeside(first, first, write);
   // The name is made, empty, by this call alone (O_EXCL), and at once replaced by the whole file:
   // a name that another program made first is passed over.
   for (int attempt = 1; attempt <= kAttempts; ++attempt) {
@@ -103,13 +103,13 @@ std::filesystem::path WriteNewFile(const std::function<std::filesystem::path(int
     const int taken = open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (taken < 0 && errno == EEXIST) continue;
     if (taken < 0) {
-      failed = errno;
+      const int failed = errno;
       unlink(temporary.c_str());
       throw Failure(target, failed);
     }
     close(taken);
     if (std::rename(temporary.c_str(), target.c_str()) != 0) {
-      failed = errno;
+      const int failed = errno;
       unlink(target.c_str());
       unlink(temporary.c_str());
       throw Failure(target, failed);
