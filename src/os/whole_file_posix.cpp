@@ -50,7 +50,7 @@ int WriteAndClose(int fd, const std::function<void(std::FILE*)>& write) {
 std::filesystem::path WrittenBeside(const std::filesystem::path& destination,
                                     const std::filesystem::path& named,
                                     const std::function<void(std::FILE*)>& write) {
-  const std::filesystem::path temporary = TemporaryName(destination);
+  std::filesystem::path temporary = TemporaryName(destination);
   const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) throw Failure(named, errno);
   int failed = 0;
