@@ -35,8 +35,9 @@ class DesktopWindow {
   // The game starts: its window takes the launcher's place, at its size, with the focus. False
   // while the desktop has not seen that window yet.
   virtual bool ShowGameWindow() { return false; }
-  // The game runs in a window of its own that the desktop does not place (or a program of this
-  // system runs the game): the launcher's window goes out of sight until the game has ended.
+  // DOSBox's window is one the desktop cannot keep out of sight or put in the launcher's place:
+  // the launcher's window goes out of sight until the game has ended. (A program of this system
+  // opens its own window over the launcher's, which stays beneath it.)
   virtual void GiveWay() {}
 
   // The desktop's keyboard layout, as X names it ("de", "fr(oss)"); "" where it cannot tell.
